@@ -1,0 +1,11 @@
+#include "achievements/components.h"
+
+#include "platform/reflect.h"
+
+namespace sky {
+
+void RegisterAchievementComponents(Registry& r) {
+    (void)r;
+}
+
+}  // namespace sky

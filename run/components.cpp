@@ -1,0 +1,11 @@
+#include "run/components.h"
+
+#include "platform/reflect.h"
+
+namespace sky {
+
+void RegisterRunComponents(Registry& r) {
+    (void)r;
+}
+
+}  // namespace sky
