@@ -1,0 +1,18 @@
+#!/usr/bin/env python3
+"""Writes every Skyhen sprite into assets/sprites/ (run: python3 assets/src/gen_sprites.py)."""
+import sys
+import os
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import svgkit
+import art_chicken
+
+MODULES = [art_chicken]
+for name in ("art_world", "art_ui", "art_menu"):
+    try:
+        MODULES.append(__import__(name))
+    except ImportError:
+        pass
+
+for m in MODULES:
+    m.build()
+print("wrote %d sprites" % len(svgkit.written()))
