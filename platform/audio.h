@@ -1,0 +1,53 @@
+// Audio: sources that play, stop and play a clip once at a volume factor, and music sources
+// that sound while their object is live. A backend (SDL_mixer, or the headless recorder) hears
+// what the runtime tells it.
+#pragma once
+#include <string>
+
+#include "platform/object.h"
+
+namespace sky {
+
+class AudioSource : public Component {
+public:
+    template <class B>
+    static void Reflect(B& t) {
+        t.field("clip", &AudioSource::clip).field("volume", &AudioSource::volume).field("loop", &AudioSource::loop)
+         .field("playOnAwake", &AudioSource::playOnAwake).field("music", &AudioSource::music)
+         .field("mute", &AudioSource::mute)
+         .op("Play", &AudioSource::Play).op("Stop", &AudioSource::Stop);
+    }
+    std::string clip;   // asset name under assets/sounds, without extension
+    float volume = 1;
+    bool loop = false;
+    bool playOnAwake = false;
+    // A music object: plays `clip` in a loop exactly while its object is live.
+    bool music = false;
+    bool mute = false;
+
+    void Play();
+    void Stop();
+    void PlayOneShot(const std::string& clipName, float volumeScale = 1);
+    bool isPlaying() const { return playing_; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    ~AudioSource() override;
+    bool playing_ = false;
+    int voice_ = 0;  // backend voice id for the looping clip
+    float appliedVolume_ = -1;
+};
+
+// What a backend implements. Volumes are 0..1 factors before the player's own settings.
+class AudioOut {
+public:
+    virtual ~AudioOut() = default;
+    virtual void PlayOnce(const std::string& clip, float volume) = 0;
+    // A looping or single voice that can be stopped and re-levelled; returns an id > 0.
+    virtual int StartVoice(const std::string& clip, float volume, bool loop) = 0;
+    virtual void SetVoiceVolume(int voice, float volume) = 0;
+    virtual void StopVoice(int voice) = 0;
+};
+
+}  // namespace sky

@@ -1,0 +1,575 @@
+// Scene and template files.
+//
+// A scene file:   {"include": ["more.json"], "materials": {"Sky": {...}}, "objects": [spec...]}
+// An object spec: {"name", "tag", "active", "position": [x,y,z], "rotation": deg,
+//                  "scale": [x,y,z], "components": [{"type": "T", "enabled": true, field: value}],
+//                  "children": [spec...]}
+// or a copy of a template: {"template": "Name", "name", "position", ..., "overrides":
+//                  {"Component.field": value}, "children": [...]}
+// A template file (scenes/templates/Name.json) holds one object spec.
+// Keys starting with "//" are comments.
+#include "platform/core/loader.h"
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+#include "platform/animation.h"
+#include "platform/core/engine.h"
+#include "platform/core/world.h"
+#include "platform/reflect.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace sky {
+
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+bool ReadJsonFile(const fs::path& file, Json& out, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file.string() + ": cannot be read";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    try {
+        out = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        size_t upto = std::min<size_t>(e.byte, text.size());
+        int line = 1;
+        for (size_t i = 0; i < upto; ++i) if (text[i] == '\n') ++line;
+        std::string what = e.what();
+        if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
+        error = file.string() + ":" + std::to_string(line) + ": not valid JSON (" + what + ")";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool IsComment(const std::string& key) { return key.rfind("//", 0) == 0; }
+
+bool SafeTemplateName(const std::string& n) {
+    if (n.empty() || n.size() > 128 || n == "." || n == "..") return false;
+    for (char c : n)
+        if (!(isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '_' || c == '-' || c == '(' ||
+              c == ')' || c == '.'))
+            return false;
+    return n.find("..") == std::string::npos;
+}
+
+std::string TypeOfJson(const Json& v) { return detail::describe(v); }
+
+// Builds object trees from specs in three phases: make objects and components, apply field
+// values (references can then name any object of the load), check button and animation
+// bindings. Nothing is woken until all phases pass.
+class Builder : public LoadContext {
+public:
+    Builder(Engine& e, bool lenient) : e_(e), w_(e.world()), lenient_(lenient) {}
+
+    struct Pending {
+        Component* c;
+        const TypeInfo* type;
+        const Json* spec;
+        std::string file;
+        GameObject* obj;
+        GameObject* scope;  // template copy the component belongs to, for local references
+    };
+    struct Override {
+        GameObject* obj;
+        std::string key;
+        const Json* value;
+        std::string file;
+        GameObject* scope;
+    };
+
+    bool BuildObject(const Json& spec, GameObject* parent, const std::string& file, GameObject* scope,
+                     GameObject** made = nullptr) {
+        std::string name = spec.contains("name") && spec["name"].is_string() ? spec["name"].get<std::string>() : "";
+        auto fail = [&](const std::string& what) {
+            error = file + ": object '" + (name.empty() ? std::string("?") : name) + "': " + what;
+            return false;
+        };
+        if (!spec.is_object()) return fail("expected an object description, got " + TypeOfJson(spec));
+        const Json* tmplSpec = nullptr;
+        TemplateRef tmpl;
+        if (spec.contains("template")) {
+            const Json& t = spec["template"];
+            if (!t.is_string()) return fail("template: expected a template name");
+            std::string err;
+            tmpl = LoadTemplate(e_, t.get<std::string>(), err);
+            if (!tmpl) return fail(err);
+            tmplSpec = &tmpl.data->root;
+            keepAlive_.push_back(tmpl.data);
+        }
+        for (auto& [k, v] : spec.items()) {
+            static const std::set<std::string> keys = {"name", "tag", "active", "position", "rotation", "scale",
+                                                       "components", "children", "template", "overrides"};
+            if (IsComment(k)) continue;
+            if (!keys.count(k)) return fail("unknown key '" + k + "'");
+            if (k == "overrides" && !tmplSpec) return fail("'overrides' needs a 'template'");
+            if (k == "components" && tmplSpec) return fail("a template copy takes 'overrides', not 'components'");
+        }
+        GameObject* obj = nullptr;
+        GameObject* localScope = scope;
+        if (tmplSpec) {
+            std::string tfile = tmpl.data->file.string();
+            if (!BuildObject(*tmplSpec, parent, tfile, nullptr, &obj)) return false;
+            localScope = obj;
+            // The template's own components resolve names inside the copy first.
+            for (auto& p : pending_) if (p.scope == nullptr && IsInside(p.obj, obj)) p.scope = obj;
+        } else {
+            if (name.empty()) return fail("needs a \"name\"");
+            obj = &w_.CreateObject(name);
+            created_.push_back(obj);
+            if (parent) w_.SetParent(*obj, parent);
+            else roots_.push_back(obj);
+        }
+        if (made) *made = obj;
+        if (!name.empty()) obj->setName(name);
+        if (spec.contains("tag")) {
+            if (!spec["tag"].is_string()) return fail("tag: expected a string");
+            obj->setTag(spec["tag"].get<std::string>());
+        }
+        if (spec.contains("active")) {
+            if (!spec["active"].is_boolean()) return fail("active: expected true or false");
+            // Applied before waking; SetActive here would send notices too early.
+            inactive_.push_back({obj, !spec["active"].get<bool>()});
+        }
+        Transform& tr = obj->transform();
+        if (spec.contains("position")) {
+            if (auto err = Codec<Vec3>::read(tr.localPosition, spec["position"], *this); !err.empty())
+                return fail("position: " + err);
+        }
+        if (spec.contains("rotation")) {
+            if (!spec["rotation"].is_number()) return fail("rotation: expected degrees");
+            tr.localRotation = spec["rotation"].get<float>();
+        }
+        if (spec.contains("scale")) {
+            if (auto err = Codec<Vec3>::read(tr.localScale, spec["scale"], *this); !err.empty())
+                return fail("scale: " + err);
+            if (spec["scale"].size() == 2) tr.localScale.z = 1;
+        }
+        if (spec.contains("components")) {
+            const Json& comps = spec["components"];
+            if (!comps.is_array()) return fail("components: expected a list");
+            for (const Json& cs : comps) {
+                if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string())
+                    return fail("components: each entry needs a \"type\"");
+                std::string type = cs["type"].get<std::string>();
+                const TypeInfo* info = e_.registry().find(type);
+                if (!info) return fail("unknown component type '" + type + "'");
+                Component& c = w_.AddComponent(*obj, info->make(), info);
+                pending_.push_back({&c, info, &cs, file, obj, localScope});
+            }
+        }
+        if (spec.contains("overrides")) {
+            const Json& ov = spec["overrides"];
+            if (!ov.is_object()) return fail("overrides: expected {\"Component.field\": value}");
+            for (auto& [k, v] : ov.items()) {
+                if (IsComment(k)) continue;
+                overrides_.push_back({obj, k, &v, file, localScope});
+            }
+        }
+        if (spec.contains("children")) {
+            const Json& ch = spec["children"];
+            if (!ch.is_array()) return fail("children: expected a list");
+            for (const Json& c : ch)
+                if (!BuildObject(c, obj, file, localScope)) return false;
+        }
+        return true;
+    }
+
+    bool ApplyFields() {
+        for (Pending& p : pending_) {
+            scope_ = p.scope;
+            for (auto& [k, v] : p.spec->items()) {
+                if (k == "type" || IsComment(k)) continue;
+                auto fail = [&](const std::string& what) {
+                    error = p.file + ": object '" + p.obj->name() + "': " + p.type->name + "." + k + ": " + what;
+                    return false;
+                };
+                if (k == "enabled") {
+                    if (!v.is_boolean()) return fail("expected true or false");
+                    p.c->enabled = v.get<bool>();
+                    continue;
+                }
+                const FieldInfo* f = p.type->field(k);
+                if (!f) return fail("no such field");
+                if (auto err = f->set(*p.c, v, *this); !err.empty()) return fail(err);
+            }
+        }
+        for (Override& o : overrides_) {
+            scope_ = o.scope;
+            auto fail = [&](const std::string& what) {
+                error = o.file + ": object '" + o.obj->name() + "': overrides." + o.key + ": " + what;
+                return false;
+            };
+            size_t dot = o.key.find('.');
+            if (dot == std::string::npos) return fail("expected \"Component.field\"");
+            std::string type = o.key.substr(0, dot), field = o.key.substr(dot + 1);
+            Component* c = o.obj->GetByTypeName(type);
+            if (!c) return fail("the copy has no component '" + type + "'");
+            if (field == "enabled") {
+                if (!o.value->is_boolean()) return fail("expected true or false");
+                c->enabled = o.value->get<bool>();
+                continue;
+            }
+            const FieldInfo* f = c->type()->field(field);
+            if (!f) return fail("no such field");
+            if (auto err = f->set(*c, *o.value, *this); !err.empty()) return fail(err);
+        }
+        scope_ = nullptr;
+        return true;
+    }
+
+    // Every binding must name an operation that exists, so a broken button is a load error.
+    bool CheckBindings() {
+        for (Pending& p : pending_) {
+            if (auto* b = dynamic_cast<Button*>(p.c)) {
+                scope_ = p.scope;
+                const std::pair<const char*, std::string*> binds[] = {
+                    {"onClick", &b->onClick}, {"onDown", &b->onDown}, {"onUp", &b->onUp}};
+                for (auto& [field, value] : binds) {
+                    if (value->empty()) continue;
+                    if (auto err = CheckBinding(*value, p.obj, true); !err.empty()) {
+                        error = p.file + ": object '" + p.obj->name() + "': Button." + field + ": " + err;
+                        return false;
+                    }
+                }
+            } else if (auto* a = dynamic_cast<Animator*>(p.c)) {
+                for (auto& [state, binding] : a->events) {
+                    if (auto err = CheckBinding(binding, p.obj, false); !err.empty()) {
+                        error = p.file + ": object '" + p.obj->name() + "': Animator.events." + state + ": " + err;
+                        return false;
+                    }
+                }
+            }
+        }
+        scope_ = nullptr;
+        return true;
+    }
+
+    std::string CheckBinding(const std::string& binding, GameObject* self, bool allowPath) {
+        size_t slash = binding.rfind('/');
+        std::string target = slash == std::string::npos ? "" : binding.substr(0, slash);
+        std::string rest = slash == std::string::npos ? binding : binding.substr(slash + 1);
+        size_t dot = rest.find('.');
+        if (dot == std::string::npos) return "expected \"Object/Component.Operation\", got \"" + binding + "\"";
+        if (!allowPath && !target.empty()) return "expected \"Component.Operation\" on the same object";
+        GameObject* obj = self;
+        if (!target.empty()) {
+            ObjectRef r = ResolveObject(target);
+            obj = r.get();
+            if (!obj) return "no object named '" + target + "'";
+        }
+        std::string type = rest.substr(0, dot), op = rest.substr(dot + 1);
+        Component* c = obj->GetByTypeName(type);
+        if (!c) return "object '" + obj->name() + "' has no component '" + type + "'";
+        if (!c->type()->op(op)) return "component '" + type + "' has no operation '" + op + "'";
+        return {};
+    }
+
+    ObjectRef ResolveObject(std::string_view path) override {
+        if (scope_) {
+            if (scope_->name() == path) return scope_->ref();
+            if (GameObject* c = scope_->FindChild(path)) return c->ref();
+        }
+        // Objects of this load first, in creation order.
+        size_t slash = path.find('/');
+        for (GameObject* o : created_) {
+            if (slash == std::string_view::npos) {
+                if (o->name() == path) return o->ref();
+            } else if (!o->parent().get() && o->name() == path.substr(0, slash)) {
+                if (GameObject* c = o->FindChild(path.substr(slash + 1))) return c->ref();
+            }
+        }
+        // Then what is already in the world (survivors of earlier scenes, or the scene that a
+        // template is copied into).
+        ObjectRef r = w_.FindPath(path);
+        if (GameObject* o = r.get()) {
+            if (instantiating_) return r;
+            GameObject* root = o;
+            while (GameObject* p = root->parent().get()) root = p;
+            if (root->survivesSceneLoad()) return r;
+        }
+        return {};
+    }
+
+    TemplateRef ResolveTemplate(const std::string& name, std::string& err) override {
+        TemplateRef t = LoadTemplate(e_, name, err);
+        if (t) keepAlive_.push_back(t.data);
+        return t;
+    }
+
+    bool lenient() const { return lenient_; }
+
+    // Activation flags are applied once all objects exist, silently (nothing is awake yet).
+    void ApplyActivation() {
+        for (auto& [obj, off] : inactive_) if (off) HideSilently(*obj);
+    }
+    void Abort() {
+        for (auto it = created_.rbegin(); it != created_.rend(); ++it) w_.Destroy(**it);
+        created_.clear();
+        roots_.clear();
+    }
+
+    std::string error;
+    std::vector<GameObject*> created_;
+    std::vector<GameObject*> roots_;
+    bool instantiating_ = false;
+
+private:
+    static bool IsInside(GameObject* o, GameObject* root) {
+        for (GameObject* p = o; p; p = p->parent().get()) if (p == root) return true;
+        return false;
+    }
+    void HideSilently(GameObject& obj);
+
+    Engine& e_;
+    World& w_;
+    bool lenient_;
+    GameObject* scope_ = nullptr;
+    std::vector<Pending> pending_;
+    std::vector<Override> overrides_;
+    std::vector<std::pair<GameObject*, bool>> inactive_;
+    std::vector<std::shared_ptr<const TemplateData>> keepAlive_;
+};
+
+void Builder::HideSilently(GameObject& obj) {
+    // Not awake yet, so no notices are due: only the flag changes.
+    obj.SetActive(false);
+}
+
+// Checks a template's types and fields without making objects: a scratch component of each
+// type takes every field value; names of objects are not resolved.
+class Validator : public LoadContext {
+public:
+    explicit Validator(Engine& e) : e_(e) {}
+    ObjectRef ResolveObject(std::string_view) override { return {}; }
+    TemplateRef ResolveTemplate(const std::string& name, std::string& err) override {
+        return LoadTemplate(e_, name, err);
+    }
+    bool Check(const Json& spec, const std::string& file, std::string& error) {
+        std::string name = spec.is_object() && spec.contains("name") && spec["name"].is_string()
+                               ? spec["name"].get<std::string>()
+                               : "?";
+        if (!spec.is_object()) {
+            error = file + ": expected an object description";
+            return false;
+        }
+        if (spec.contains("components")) {
+            if (!spec["components"].is_array()) {
+                error = file + ": object '" + name + "': components: expected a list";
+                return false;
+            }
+            for (const Json& cs : spec["components"]) {
+                if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string()) {
+                    error = file + ": object '" + name + "': components: each entry needs a \"type\"";
+                    return false;
+                }
+                std::string type = cs["type"].get<std::string>();
+                const TypeInfo* info = e_.registry().find(type);
+                if (!info) {
+                    error = file + ": object '" + name + "': unknown component type '" + type + "'";
+                    return false;
+                }
+                auto scratch = info->make();
+                for (auto& [k, v] : cs.items()) {
+                    if (k == "type" || k == "enabled" || IsComment(k)) continue;
+                    const FieldInfo* f = info->field(k);
+                    std::string what;
+                    if (!f) what = "no such field";
+                    else if (v.is_string() && (f->typeName == std::string("object") || f->typeName == std::string("component")))
+                        continue;  // names are resolved when the copy is made
+                    else what = f->set(*scratch, v, *this);
+                    if (!what.empty()) {
+                        error = file + ": object '" + name + "': " + type + "." + k + ": " + what;
+                        return false;
+                    }
+                }
+            }
+        }
+        if (spec.contains("children")) {
+            if (!spec["children"].is_array()) {
+                error = file + ": object '" + name + "': children: expected a list";
+                return false;
+            }
+            for (const Json& c : spec["children"])
+                if (!Check(c, file, error)) return false;
+        }
+        return true;
+    }
+
+private:
+    Engine& e_;
+};
+
+struct TemplateCache {
+    std::unordered_map<std::string, std::shared_ptr<const TemplateData>> loaded;
+    std::set<std::string> loading;
+};
+
+std::unordered_map<const Engine*, TemplateCache>& Caches() {
+    static std::unordered_map<const Engine*, TemplateCache> c;
+    return c;
+}
+
+bool CollectScene(const fs::path& file, Json& objects, Json& materials, std::set<fs::path>& seen,
+                  std::vector<std::pair<Json, std::string>>& out, std::string& error) {
+    fs::path canon = fs::weakly_canonical(file);
+    if (seen.count(canon)) {
+        error = file.string() + ": included twice";
+        return false;
+    }
+    seen.insert(canon);
+    Json doc;
+    if (!ReadJsonFile(file, doc, error)) return false;
+    if (!doc.is_object()) {
+        error = file.string() + ": expected a scene object {\"objects\": [...]}";
+        return false;
+    }
+    for (auto& [k, v] : doc.items()) {
+        if (IsComment(k) || k == "name" || k == "index") continue;
+        if (k == "include") {
+            if (!v.is_array()) { error = file.string() + ": include: expected a list of files"; return false; }
+            for (auto& inc : v) {
+                if (!inc.is_string()) { error = file.string() + ": include: expected file names"; return false; }
+                std::string rel = inc.get<std::string>();
+                if (rel.find("..") != std::string::npos || (!rel.empty() && rel[0] == '/')) {
+                    error = file.string() + ": include: '" + rel + "' must be a path inside the scenes folder";
+                    return false;
+                }
+                if (!CollectScene(file.parent_path() / rel, objects, materials, seen, out, error)) return false;
+            }
+        } else if (k == "materials") {
+            if (!v.is_object()) { error = file.string() + ": materials: expected {name: {...}}"; return false; }
+            for (auto& [mk, mv] : v.items()) materials[mk] = mv;
+        } else if (k == "objects") {
+            if (!v.is_array()) { error = file.string() + ": objects: expected a list"; return false; }
+            for (auto& o : v) out.push_back({o, file.string()});
+        } else {
+            error = file.string() + ": unknown key '" + k + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ApplyMaterials(Engine& e, const Json& materials, const std::string& file, std::string& error) {
+    struct NoRefs : LoadContext {
+        ObjectRef ResolveObject(std::string_view) override { return {}; }
+        TemplateRef ResolveTemplate(const std::string&, std::string& er) override { er = "not here"; return {}; }
+    } none;
+    for (auto& [name, spec] : materials.items()) {
+        Material m;
+        m.name = name;
+        if (!spec.is_object()) { error = file + ": material '" + name + "': expected an object"; return false; }
+        for (auto& [k, v] : spec.items()) {
+            std::string err;
+            if (k == "texture") err = Codec<std::string>::read(m.texture, v, none);
+            else if (k == "color") err = Codec<Color>::read(m.color, v, none);
+            else if (k == "offset") err = Codec<Vec2>::read(m.textureOffset, v, none);
+            else if (k == "tiling") err = Codec<Vec2>::read(m.tiling, v, none);
+            else if (!IsComment(k)) err = "no such field";
+            if (!err.empty()) { error = file + ": material '" + name + "': " + k + ": " + err; return false; }
+        }
+        e.world().materials[name] = m;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool BuildScene(Engine& e, const fs::path& file, std::string& error) {
+    Json objects = Json::array(), materials = Json::object();
+    std::set<fs::path> seen;
+    std::vector<std::pair<Json, std::string>> specs;
+    if (!CollectScene(file, objects, materials, seen, specs, error)) return false;
+
+    World& w = e.world();
+    std::vector<ObjectRef> oldRoots;
+    w.ForEachObject([&](GameObject& o) {
+        if (!o.parent().get() && !o.survivesSceneLoad()) oldRoots.push_back(o.ref());
+    });
+
+    Builder b(e, false);
+    bool ok = true;
+    for (auto& [spec, f] : specs)
+        if (!(ok = b.BuildObject(spec, nullptr, f, nullptr))) break;
+    if (ok) ok = b.ApplyFields();
+    if (ok) ok = b.CheckBindings();
+    if (ok) ok = ApplyMaterials(e, materials, file.string(), error);
+    else error = b.error;
+    if (!ok) {
+        if (error.empty()) error = b.error;
+        b.Abort();
+        return false;
+    }
+    for (ObjectRef r : oldRoots) if (GameObject* o = r.get()) w.Destroy(*o);
+    b.ApplyActivation();
+    for (GameObject* root : b.roots_) w.Awaken(*root);
+    return true;
+}
+
+TemplateRef LoadTemplate(Engine& e, const std::string& name, std::string& error) {
+    TemplateCache& cache = Caches()[&e];
+    if (auto it = cache.loaded.find(name); it != cache.loaded.end()) return {it->second, name};
+    if (!SafeTemplateName(name)) {
+        error = "template '" + name + "': not a valid template name";
+        return {};
+    }
+    if (cache.loading.count(name)) {
+        error = "template '" + name + "' contains a copy of itself";
+        return {};
+    }
+    fs::path file = e.config().contentRoot / "scenes" / "templates" / (name + ".json");
+    auto data = std::make_shared<TemplateData>();
+    data->name = name;
+    data->file = file;
+    if (!fs::exists(file)) {
+        error = "template '" + name + "': no file " + file.string();
+        return {};
+    }
+    if (!ReadJsonFile(file, data->root, error)) return {};
+    cache.loading.insert(name);
+    Validator v(e);
+    bool ok = v.Check(data->root, file.string(), error);
+    cache.loading.erase(name);
+    if (!ok) return {};
+    cache.loaded[name] = data;
+    return {data, name};
+}
+
+ObjectRef InstantiateTemplate(Engine& e, const TemplateRef& t, const Vec3* position, ObjectRef parent) {
+    if (!t) return {};
+    Builder b(e, false);
+    b.instantiating_ = true;
+    GameObject* root = nullptr;
+    GameObject* par = parent.get();
+    bool ok = b.BuildObject(t.data->root, par, t.data->file.string(), nullptr, &root);
+    if (ok) ok = b.ApplyFields();
+    if (ok) ok = b.CheckBindings();
+    if (!ok) {
+        e.LogOnce(b.error);
+        b.Abort();
+        return {};
+    }
+    if (position) {
+        root->setPosition(*position);
+        root->setRotation(0);
+    }
+    b.ApplyActivation();
+    e.world().Awaken(*root);
+    return root->ref();
+}
+
+void ForgetTemplates(const Engine* e) { Caches().erase(e); }
+
+}  // namespace sky

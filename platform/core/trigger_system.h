@@ -1,0 +1,44 @@
+// Box-trigger overlap tracking with a sweep-and-prune broad phase. Each pair of live triggers
+// that begins to overlap is reported once, until they separate or one stops being live.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace sky {
+
+class BoxTrigger;
+
+class TriggerSystem {
+public:
+    void Add(BoxTrigger* t);
+    void Remove(BoxTrigger* t);  // before the trigger's memory is released
+    // Recomputes overlaps and calls OnTriggerEnter2D on both sides of each new pair.
+    void Step();
+    // Pairs overlapping now, as (serial, serial) keys; for tests.
+    const std::vector<uint64_t>& currentPairs() const { return prevKeys_; }
+    int count() const { return static_cast<int>(entries_.size()); }
+    // Brute-force pairs for the current boxes, for tests of the broad phase.
+    std::vector<uint64_t> BruteForcePairs() const;
+
+private:
+    struct Entry {
+        BoxTrigger* t;
+        float minx, maxx, miny, maxy;
+        bool live;
+    };
+    struct Pair {
+        uint64_t key;
+        BoxTrigger* a;
+        BoxTrigger* b;
+        bool operator<(const Pair& o) const { return key < o.key; }
+    };
+    void Refresh();
+    std::vector<Entry> entries_;
+    std::vector<uint32_t> order_;  // entry indices sorted by minx (kept between steps)
+    std::vector<Pair> current_;
+    std::vector<uint64_t> prevKeys_;
+    std::vector<uint64_t> scratchKeys_;
+    uint32_t nextSerial_ = 1;
+};
+
+}  // namespace sky

@@ -1,0 +1,34 @@
+// Scene loading by index, templates and their copies.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/object.h"
+
+namespace sky {
+
+struct TemplateData;
+
+// A reference to a template (a JSON object tree under scenes/templates/<name>.json).
+struct TemplateRef {
+    std::shared_ptr<const TemplateData> data;
+    std::string name;
+    explicit operator bool() const { return data != nullptr; }
+};
+
+namespace Scenes {
+// Loads at once: every object not marked to survive is destroyed at the end of this frame and
+// the new scene's objects are made now.
+void LoadScene(int index);
+// Loads at the end of the frame ("in the background").
+void LoadSceneAsync(int index);
+int activeSceneIndex();
+// A copy of the template, at the template's own position, or at `position` with no rotation.
+ObjectRef Instantiate(const TemplateRef& t);
+ObjectRef Instantiate(const TemplateRef& t, Vec3 position);
+ObjectRef Instantiate(const TemplateRef& t, Vec3 position, ObjectRef parent);
+// A request to collect unused memory before loading (caches of unused assets are dropped).
+void RequestGarbageCollection();
+}  // namespace Scenes
+
+}  // namespace sky

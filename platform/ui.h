@@ -1,0 +1,95 @@
+// UI on the 700 x 1280 canvas: rectangles, text labels, images with fill, buttons.
+//
+// An object with a Canvas is a UI root. Below it, every object with a RectTransform is placed
+// in canvas pixels (y up, origin bottom-left): its anchor is a point of the parent's rectangle
+// (0..1 on each axis), its local position an offset from that point, its pivot the point of its
+// own rectangle that sits there.
+#pragma once
+#include <string>
+
+#include "platform/object.h"
+
+namespace sky {
+
+class Canvas : public Component {
+public:
+    template <class B>
+    static void Reflect(B& t) {
+        t.field("sortingOrder", &Canvas::sortingOrder);
+    }
+    int sortingOrder = 0;
+};
+
+class RectTransform : public Component {
+public:
+    template <class B>
+    static void Reflect(B& t) {
+        t.field("anchor", &RectTransform::anchor).field("pivot", &RectTransform::pivot)
+         .field("size", &RectTransform::size);
+    }
+    Vec2 anchor{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 size{100, 100};
+    // Canvas-space rectangle (x, y bottom-left; w, h), scaled by the transforms' scales.
+    struct Rect { float x, y, w, h; };
+    Rect canvasRect() const;
+};
+
+class Text : public Component {
+public:
+    template <class B>
+    static void Reflect(B& t) {
+        t.field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color)
+         .field("align", &Text::align).field("bold", &Text::bold).field("outline", &Text::outline);
+    }
+    std::string text;
+    int fontSize = 36;
+    Color color{1, 1, 1, 1};
+    std::string align = "center";  // left, center, right
+    bool bold = true;
+    Color outline{0, 0, 0, 0};  // drawn around glyphs when alpha > 0
+};
+
+class Image : public Component {
+public:
+    template <class B>
+    static void Reflect(B& t) {
+        t.field("sprite", &Image::sprite).field("color", &Image::color)
+         .field("fillAmount", &Image::fillAmount).field("fillMethod", &Image::fillMethod)
+         .field("fillOrigin", &Image::fillOrigin).field("raycastTarget", &Image::raycastTarget);
+    }
+    std::string sprite;
+    Color color;
+    float fillAmount = 1;
+    std::string fillMethod = "none";  // none, horizontal, vertical, radial
+    int fillOrigin = 0;               // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top
+    bool raycastTarget = true;
+};
+
+// A control bound to public operations by "Object/Component.Operation" (path as in scene files).
+// onDown fires when a finger or button goes down on it, onUp when it comes up, onClick when it
+// comes up after going down on it. `hotkey` names the keyboard/gamepad action that drives it
+// (Jump, Fever, Pause, Resume, Back) while it is on screen.
+class Button : public Component {
+public:
+    template <class B>
+    static void Reflect(B& t) {
+        t.field("onClick", &Button::onClick).field("onDown", &Button::onDown).field("onUp", &Button::onUp)
+         .field("interactable", &Button::interactable).field("hotkey", &Button::hotkey)
+         .field("pressedSprite", &Button::pressedSprite)
+         .op("PointerDown", &Button::PointerDown).op("PointerUp", &Button::PointerUp);
+    }
+    std::string onClick;
+    std::string onDown;
+    std::string onUp;
+    bool interactable = true;
+    std::string hotkey;
+    std::string pressedSprite;  // shown on the Image while held
+
+    void PointerDown();
+    void PointerUp();
+    bool held() const { return held_; }
+    bool held_ = false;
+};
+
+}  // namespace sky
