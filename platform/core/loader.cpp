@@ -10,6 +10,7 @@
 // Keys starting with "//" are comments.
 #include "platform/core/loader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -109,12 +110,14 @@ public:
             keepAlive_.push_back(tmpl.data);
         }
         for (auto& [k, v] : spec.items()) {
-            static const std::set<std::string> keys = {"name", "tag", "active", "position", "rotation", "scale",
-                                                       "components", "children", "template", "overrides"};
+            static const std::set<std::string> keys = {"name",     "tag",      "active",   "position",
+                                                       "rotation", "scale",    "components", "children",
+                                                       "template", "overrides", "parent"};
             if (IsComment(k)) continue;
             if (!keys.count(k)) return fail("unknown key '" + k + "'");
             if (k == "overrides" && !tmplSpec) return fail("'overrides' needs a 'template'");
             if (k == "components" && tmplSpec) return fail("a template copy takes 'overrides', not 'components'");
+            if (k == "parent" && (parent || !v.is_string())) return fail("'parent' names an object, on top-level objects only");
         }
         GameObject* obj = nullptr;
         GameObject* localScope = scope;
@@ -133,6 +136,7 @@ public:
         }
         if (made) *made = obj;
         if (!name.empty()) obj->setName(name);
+        if (spec.contains("parent")) reparent_.push_back({obj, spec["parent"].get<std::string>(), file});
         if (spec.contains("tag")) {
             if (!spec["tag"].is_string()) return fail("tag: expected a string");
             obj->setTag(spec["tag"].get<std::string>());
@@ -182,6 +186,55 @@ public:
             if (!ch.is_array()) return fail("children: expected a list");
             for (const Json& c : ch)
                 if (!BuildObject(c, obj, file, localScope)) return false;
+        }
+        return true;
+    }
+
+    // Top-level objects of one file may hang below an object of another ("parent": "Canvas").
+    bool ApplyParents() {
+        for (auto& r : reparent_) {
+            ObjectRef p = ResolveObject(r.parent);
+            if (!p.get()) {
+                error = r.file + ": object '" + r.obj->name() + "': parent: no object named '" + r.parent + "'";
+                return false;
+            }
+            for (GameObject* q = p.get(); q; q = q->parent().get())
+                if (q == r.obj) {
+                    error = r.file + ": object '" + r.obj->name() + "': parent: would contain itself";
+                    return false;
+                }
+            w_.SetParent(*r.obj, p.get());
+            roots_.erase(std::remove(roots_.begin(), roots_.end(), r.obj), roots_.end());
+        }
+        return true;
+    }
+
+    // Scene-level overrides: {"Object/Component.field": value}, applied after every file's values.
+    bool ApplySceneOverrides(const Json& ov, const std::string& file) {
+        for (auto& [k, v] : ov.items()) {
+            if (IsComment(k)) continue;
+            auto fail = [&](const std::string& what) {
+                error = file + ": overrides." + k + ": " + what;
+                return false;
+            };
+            size_t slash = k.rfind('/');
+            if (slash == std::string::npos) return fail("expected \"Object/Component.field\"");
+            std::string target = k.substr(0, slash), rest = k.substr(slash + 1);
+            size_t dot = rest.find('.');
+            if (dot == std::string::npos) return fail("expected \"Object/Component.field\"");
+            ObjectRef r = ResolveObject(target);
+            if (!r.get()) return fail("no object named '" + target + "'");
+            std::string type = rest.substr(0, dot), field = rest.substr(dot + 1);
+            if (type == "GameObject" && field == "active") {
+                if (!v.is_boolean()) return fail("expected true or false");
+                inactive_.push_back({r.get(), !v.get<bool>()});
+                continue;
+            }
+            Component* c = r->GetByTypeName(type);
+            if (!c) return fail("object '" + target + "' has no component '" + type + "'");
+            const FieldInfo* f = c->type()->field(field);
+            if (!f) return fail("no such field");
+            if (auto err = f->set(*c, v, *this); !err.empty()) return fail(err);
         }
         return true;
     }
@@ -309,10 +362,18 @@ public:
     }
 
     bool lenient() const { return lenient_; }
+    // Names in a copy of a template resolve inside the copy first.
+    void ScopeTo(GameObject* root) {
+        for (auto& p : pending_) if (!p.scope) p.scope = root;
+        for (auto& o : overrides_) if (!o.scope) o.scope = root;
+    }
 
     // Activation flags are applied once all objects exist, silently (nothing is awake yet).
     void ApplyActivation() {
-        for (auto& [obj, off] : inactive_) if (off) HideSilently(*obj);
+        std::map<GameObject*, bool> last;  // the last word on each object wins
+        for (auto& [obj, off] : inactive_) last[obj] = off;
+        for (auto& [obj, off] : inactive_)
+            if (off && last[obj]) { HideSilently(*obj); last[obj] = false; }
     }
     void Abort() {
         for (auto it = created_.rbegin(); it != created_.rend(); ++it) w_.Destroy(**it);
@@ -340,6 +401,12 @@ private:
     std::vector<Override> overrides_;
     std::vector<std::pair<GameObject*, bool>> inactive_;
     std::vector<std::shared_ptr<const TemplateData>> keepAlive_;
+    struct Reparent {
+        GameObject* obj;
+        std::string parent;
+        std::string file;
+    };
+    std::vector<Reparent> reparent_;
 };
 
 void Builder::HideSilently(GameObject& obj) {
@@ -421,7 +488,7 @@ std::unordered_map<const Engine*, TemplateCache>& Caches() {
     return c;
 }
 
-bool CollectScene(const fs::path& file, Json& objects, Json& materials, std::set<fs::path>& seen,
+bool CollectScene(const fs::path& file, Json& overrides, Json& materials, std::set<fs::path>& seen,
                   std::vector<std::pair<Json, std::string>>& out, std::string& error) {
     fs::path canon = fs::weakly_canonical(file);
     if (seen.count(canon)) {
@@ -446,11 +513,15 @@ bool CollectScene(const fs::path& file, Json& objects, Json& materials, std::set
                     error = file.string() + ": include: '" + rel + "' must be a path inside the scenes folder";
                     return false;
                 }
-                if (!CollectScene(file.parent_path() / rel, objects, materials, seen, out, error)) return false;
+                if (!CollectScene(file.parent_path() / rel, overrides, materials, seen, out, error)) return false;
             }
         } else if (k == "materials") {
             if (!v.is_object()) { error = file.string() + ": materials: expected {name: {...}}"; return false; }
             for (auto& [mk, mv] : v.items()) materials[mk] = mv;
+        } else if (k == "overrides") {
+            if (!v.is_object()) { error = file.string() + ": overrides: expected {\"Object/Component.field\": value}"; return false; }
+            // Later files win; the including file's own overrides come after its includes.
+            for (auto& [ok, ov] : v.items()) overrides[ok] = ov;
         } else if (k == "objects") {
             if (!v.is_array()) { error = file.string() + ": objects: expected a list"; return false; }
             for (auto& o : v) out.push_back({o, file.string()});
@@ -488,10 +559,10 @@ bool ApplyMaterials(Engine& e, const Json& materials, const std::string& file, s
 }  // namespace
 
 bool BuildScene(Engine& e, const fs::path& file, std::string& error) {
-    Json objects = Json::array(), materials = Json::object();
+    Json overrides = Json::object(), materials = Json::object();
     std::set<fs::path> seen;
     std::vector<std::pair<Json, std::string>> specs;
-    if (!CollectScene(file, objects, materials, seen, specs, error)) return false;
+    if (!CollectScene(file, overrides, materials, seen, specs, error)) return false;
 
     World& w = e.world();
     std::vector<ObjectRef> oldRoots;
@@ -503,7 +574,9 @@ bool BuildScene(Engine& e, const fs::path& file, std::string& error) {
     bool ok = true;
     for (auto& [spec, f] : specs)
         if (!(ok = b.BuildObject(spec, nullptr, f, nullptr))) break;
+    if (ok) ok = b.ApplyParents();
     if (ok) ok = b.ApplyFields();
+    if (ok) ok = b.ApplySceneOverrides(overrides, file.string());
     if (ok) ok = b.CheckBindings();
     if (ok) ok = ApplyMaterials(e, materials, file.string(), error);
     else error = b.error;
@@ -554,6 +627,7 @@ ObjectRef InstantiateTemplate(Engine& e, const TemplateRef& t, const Vec3* posit
     GameObject* root = nullptr;
     GameObject* par = parent.get();
     bool ok = b.BuildObject(t.data->root, par, t.data->file.string(), nullptr, &root);
+    if (ok) b.ScopeTo(root);
     if (ok) ok = b.ApplyFields();
     if (ok) ok = b.CheckBindings();
     if (!ok) {
