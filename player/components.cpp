@@ -1,11 +1,12 @@
 #include "player/components.h"
 
 #include "platform/reflect.h"
+#include "player/gauge_components.h"
 
 namespace sky {
 
 void RegisterPlayerComponents(Registry& r) {
-    (void)r;
+    RegisterPlayerGaugeComponents(r);
 }
 
 }  // namespace sky
