@@ -1,0 +1,376 @@
+#include "platform/headless/runner.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/loader.h"
+#include "platform/core/settings_store.h"
+#include "platform/core/world.h"
+#include "platform/headless/recording_audio.h"
+#include "platform/headless/script.h"
+#include "platform/reflect.h"
+
+namespace sky {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr float kStep = 1.f / 60.f;
+constexpr long kDefaultFrames = 600;
+
+// Single-precision values dumped as the shortest decimal that reads back as the same float,
+// so a script sees 0.1 rather than 0.10000000149011612.
+Json Tidy(const Json& v) {
+    if (v.is_number_float()) {
+        double d = v.get<double>();
+        if (!std::isfinite(d)) return v;
+        float f = static_cast<float>(d);
+        if (static_cast<double>(f) != d) return v;
+        char buf[32];
+        for (int precision = 1; precision <= 9; ++precision) {
+            std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(f));
+            if (std::strtof(buf, nullptr) == f) return Json(std::strtod(buf, nullptr));
+        }
+        return v;
+    }
+    if (v.is_array() || v.is_object()) {
+        Json out = v;
+        for (auto it = out.begin(); it != out.end(); ++it) *it = Tidy(*it);
+        return out;
+    }
+    return v;
+}
+
+Json ObjectSummary(GameObject& o) {
+    Json j = Json::object();
+    j["name"] = o.name();
+    j["tag"] = o.tag();
+    j["active"] = o.activeInHierarchy();
+    j["position"] = Codec<Vec3>::write(o.position());
+    return j;
+}
+
+// References in values set by a script resolve like those of a scene file.
+class ScriptContext : public LoadContext {
+public:
+    explicit ScriptContext(Engine& e) : e_(e) {}
+    ObjectRef ResolveObject(std::string_view path) override { return e_.world().FindPath(path); }
+    TemplateRef ResolveTemplate(const std::string& name, std::string& error) override {
+        return LoadTemplate(e_, name, error);
+    }
+
+private:
+    Engine& e_;
+};
+
+class Session {
+public:
+    Session(Engine& e, const HeadlessOptions& o, std::ostream& out, RecordingAudio& audio, Recorder* rec)
+        : e_(e), o_(o), out_(out), audio_(audio), rec_(rec) {}
+
+    // Runs one line at the start of frame `frame`; returns an error message or "".
+    std::string Run(const ScriptLine& l, long frame) {
+        where_ = l.source + ":" + std::to_string(l.line) + ": ";
+        std::string err = Dispatch(l, frame);
+        if (!err.empty()) return where_ + err;
+        if (rec_ && IsInput(l.verb)) rec_->Line(frame, l.text);
+        return {};
+    }
+
+    bool quit = false;
+    float dt = kStep;
+    std::vector<Key> keysDown;
+
+private:
+    static bool IsInput(ScriptVerb v) {
+        return v == ScriptVerb::Call || v == ScriptVerb::Press || v == ScriptVerb::Release ||
+               v == ScriptVerb::Key || v == ScriptVerb::Set || v == ScriptVerb::Dt;
+    }
+
+    std::string FindObject(const std::string& path, GameObject*& out) {
+        out = e_.world().FindPath(path).get();
+        if (!out) return "no object named '" + path + "'";
+        return {};
+    }
+
+    // Finds the object and component of a path; `comp` stays null for the Transform.
+    std::string Resolve(const ScriptPath& p, GameObject*& obj, Component*& comp) {
+        obj = nullptr;
+        comp = nullptr;
+        if (p.object == "*") {
+            if (p.component == "Transform") return "'*' needs a component type, not 'Transform'";
+            obj = e_.world().FindWithComponent(p.component).get();
+            if (!obj) return "no object has a component '" + p.component + "'";
+        } else if (auto err = FindObject(p.object, obj); !err.empty()) {
+            return err;
+        }
+        if (p.component == "Transform") return {};
+        comp = obj->GetByTypeName(p.component);
+        if (!comp) return "object '" + p.object + "' has no component '" + p.component + "'";
+        return {};
+    }
+
+    std::string Dispatch(const ScriptLine& l, long frame) {
+        switch (l.verb) {
+        case ScriptVerb::Call: return Call(l);
+        case ScriptVerb::Press:
+        case ScriptVerb::Release: {
+            GameObject* obj = nullptr;
+            if (auto err = FindObject(l.path.object, obj); !err.empty()) return err;
+            if (!obj->GetByTypeName("Button")) return "object '" + l.path.object + "' has no component 'Button'";
+            if (l.verb == ScriptVerb::Press) e_.PressButton(*obj);
+            else e_.ReleaseButton(*obj);
+            return {};
+        }
+        case ScriptVerb::Key:
+            e_.KeyDown(l.key);
+            keysDown.push_back(l.key);
+            return {};
+        case ScriptVerb::Set: return Set(l);
+        case ScriptVerb::Dump: return Dump(l, frame);
+        case ScriptVerb::Shot: {
+            if (!o_.shot) return "shot: not available in this build";
+            std::string why;
+            if (!o_.shot(l.file, why)) return "shot: " + (why.empty() ? "cannot write '" + l.file + "'" : why);
+            return {};
+        }
+        case ScriptVerb::Quit: quit = true; return {};
+        case ScriptVerb::Dt: dt = l.dt; return {};
+        }
+        return "unknown verb";
+    }
+
+    std::string Call(const ScriptLine& l) {
+        GameObject* obj = nullptr;
+        Component* c = nullptr;
+        if (auto err = Resolve(l.path, obj, c); !err.empty()) return err;
+        const OpInfo* op = c && c->type() ? c->type()->op(l.path.member) : nullptr;
+        if (!op) return "'" + l.path.component + "' has no operation '" + l.path.member + "'";
+        if (op->arity == 0 && l.hasValue) return l.path.text + ": takes no argument";
+        if (auto err = op->call(*c, l.hasValue ? l.value : Json()); !err.empty()) return l.path.text + ": " + err;
+        return {};
+    }
+
+    std::string Set(const ScriptLine& l) {
+        GameObject* obj = nullptr;
+        Component* c = nullptr;
+        if (auto err = Resolve(l.path, obj, c); !err.empty()) return err;
+        ScriptContext ctx(e_);
+        if (!c) {
+            const std::string& f = l.path.member;
+            if (f == "rotation" || f == "localRotation") {
+                if (!l.value.is_number()) return l.path.text + ": expected degrees, got " + detail::describe(l.value);
+                if (f == "rotation") obj->setRotation(l.value.get<float>());
+                else obj->transform().localRotation = l.value.get<float>();
+                return {};
+            }
+            Vec3 v;
+            if (f != "position" && f != "localPosition" && f != "scale")
+                return "'Transform' has no field '" + f + "'";
+            if (auto err = Codec<Vec3>::read(v, l.value, ctx); !err.empty()) return l.path.text + ": " + err;
+            if (f == "position") obj->setPosition(v);
+            else if (f == "localPosition") obj->setLocalPosition(v);
+            else obj->transform().localScale = l.value.size() == 2 ? Vec3(v.x, v.y, 1) : v;
+            return {};
+        }
+        if (l.path.member == "enabled") {
+            if (!l.value.is_boolean()) return l.path.text + ": expected true or false, got " + detail::describe(l.value);
+            c->enabled = l.value.get<bool>();
+            return {};
+        }
+        const FieldInfo* fi = c->type() ? c->type()->field(l.path.member) : nullptr;
+        if (!fi) return "'" + l.path.component + "' has no field '" + l.path.member + "'";
+        if (auto err = fi->set(*c, l.value, ctx); !err.empty()) return l.path.text + ": " + err;
+        return {};
+    }
+
+    std::string Value(const DumpItem& item, Json& v) {
+        switch (item.kind) {
+        case DumpItem::Scene: v = e_.activeScene; return {};
+        case DumpItem::Time: {
+            v = Json::object();
+            v["timeScale"] = e_.timeScale;
+            v["realtime"] = e_.realtime;
+            return {};
+        }
+        case DumpItem::Settings: {
+            v = Json::object();
+            for (auto& [k, val] : e_.settings().All()) v[k] = val;
+            return {};
+        }
+        case DumpItem::Sounds: {
+            v = Json::array();
+            for (auto& s : audio_.TakeSince()) v.push_back({{"clip", s.clip}, {"volume", s.volume}, {"frame", s.frame}});
+            return {};
+        }
+        case DumpItem::Count: v = e_.world().CountActiveWithTag(item.tag); return {};
+        case DumpItem::Object: {
+            GameObject* obj = nullptr;
+            if (auto err = FindObject(item.path.object, obj); !err.empty()) return err;
+            v = ObjectSummary(*obj);
+            return {};
+        }
+        case DumpItem::Member: break;
+        }
+        GameObject* obj = nullptr;
+        Component* c = nullptr;
+        if (auto err = Resolve(item.path, obj, c); !err.empty()) return err;
+        const std::string& f = item.path.member;
+        if (!c) {
+            if (f == "position") v = Codec<Vec3>::write(obj->position());
+            else if (f == "localPosition") v = Codec<Vec3>::write(obj->localPosition());
+            else if (f == "rotation") v = obj->rotation();
+            else if (f == "localRotation") v = obj->transform().localRotation;
+            else if (f == "scale") v = Codec<Vec3>::write(obj->transform().localScale);
+            else return "'Transform' has no field '" + f + "'";
+            return {};
+        }
+        if (f == "enabled") {
+            v = c->enabled;
+            return {};
+        }
+        const FieldInfo* fi = c->type() ? c->type()->field(f) : nullptr;
+        if (!fi) return "'" + item.path.component + "' has no field '" + f + "'";
+        v = fi->get(*c);
+        return {};
+    }
+
+    std::string Dump(const ScriptLine& l, long frame) {
+        // Keys in the order written, which a JSON object of the library would sort.
+        std::string line = "{\"frame\":" + std::to_string(frame);
+        for (const DumpItem& item : l.items) {
+            Json v;
+            if (auto err = Value(item, v); !err.empty()) return err;
+            line += "," + Json(item.key).dump() + ":" + Tidy(v).dump();
+        }
+        line += "}\n";
+        out_ << line;
+        out_.flush();
+        return {};
+    }
+
+    Engine& e_;
+    const HeadlessOptions& o_;
+    std::ostream& out_;
+    RecordingAudio& audio_;
+    Recorder* rec_;
+    std::string where_;
+};
+
+}  // namespace
+
+int RunHeadless(Engine& engine, const HeadlessOptions& o, std::ostream& out, std::ostream& err) {
+    Script script, replay;
+    std::string error;
+    if (!o.script.empty() && !LoadScript(o.script, script, error)) {
+        err << "skyhen: " << error << '\n';
+        return 2;
+    }
+    if (!o.replay.empty() && !LoadScript(o.replay, replay, error)) {
+        err << "skyhen: " << error << '\n';
+        return 2;
+    }
+    // Within a frame, replayed input runs before the script's lines, so probes see it.
+    Script all = MergeScripts(replay, script);
+
+    // Sounds are heard by a recorder, the one the caller installed or one of our own.
+    std::unique_ptr<RecordingAudio> ownAudio;
+    auto* audio = dynamic_cast<RecordingAudio*>(engine.audio());
+    AudioOut* previousAudio = engine.audio();
+    if (!audio) {
+        ownAudio = std::make_unique<RecordingAudio>();
+        audio = ownAudio.get();
+        engine.SetAudio(audio);
+    }
+
+    Recorder recorder;
+    if (!o.record.empty() && !recorder.Open(o.record, engine.config().seed, o.scene, error)) {
+        err << "skyhen: --record: " << error << '\n';
+        if (ownAudio) engine.SetAudio(previousAudio);
+        return 2;
+    }
+
+    LoadError loadError;
+    bool loaded = o.sceneFile.empty() ? engine.LoadSceneNow(o.scene, &loadError)
+                                      : engine.LoadSceneFile(o.sceneFile, o.scene, &loadError);
+    if (!loaded) {
+        err << "skyhen: " << loadError.message << '\n';
+        if (ownAudio) engine.SetAudio(previousAudio);
+        return 1;
+    }
+
+    long limit = o.frames >= 0 ? o.frames : all.lines.empty() ? kDefaultFrames : all.lastFrame() + 1;
+    Session session(engine, o, out, *audio, recorder.isOpen() ? &recorder : nullptr);
+    int status = 0;
+    size_t next = 0;
+    long frame = 0;
+    while (frame < limit) {
+        session.dt = kStep;
+        for (; next < all.lines.size() && all.lines[next].frame <= frame && !session.quit; ++next) {
+            if (auto e = session.Run(all.lines[next], frame); !e.empty()) {
+                err << "skyhen: " << e << '\n';
+                status = 2;
+                break;
+            }
+        }
+        if (status != 0 || session.quit) break;
+        engine.Frame(session.dt);
+        // A scripted key is down for exactly its own frame.
+        for (Key k : session.keysDown) engine.KeyUp(k);
+        session.keysDown.clear();
+        ++frame;
+        if (engine.quitRequested) break;
+    }
+    if (recorder.isOpen()) recorder.Finish(frame);
+    engine.ApplicationQuit();
+    if (ownAudio) engine.SetAudio(previousAudio);
+    return status;
+}
+
+// ---- recordings -----------------------------------------------------------------------------
+
+Recorder::~Recorder() {
+    if (out_.is_open()) out_.close();
+}
+
+bool Recorder::Open(const std::filesystem::path& file, uint64_t seed, int scene, std::string& error) {
+    out_.open(file, std::ios::out | std::ios::trunc);
+    if (!out_) {
+        error = "cannot write '" + file.string() + "' (" + std::strerror(errno) + ")";
+        return false;
+    }
+    file_ = file;
+    failed_ = false;
+    out_ << "# skyhen recording seed=" << seed << " scene=" << scene << '\n';
+    out_.flush();
+    return true;
+}
+
+void Recorder::Line(long frame, const std::string& text) {
+    if (!out_.is_open() || failed_) return;
+    out_ << frame << ' ' << text << '\n';
+    // Flushed at once: a session that crashes still leaves what led up to it.
+    out_.flush();
+    if (!out_) {
+        failed_ = true;
+        std::cerr << "skyhen: recording '" << file_.string()
+                  << "': the disk refused a write; the rest of this session is not recorded\n";
+    }
+}
+
+void Recorder::Finish(long frames) {
+    if (!out_.is_open()) return;
+    Line(frames, "quit");
+    out_.close();
+}
+
+}  // namespace sky

@@ -1,0 +1,54 @@
+// The headless runner: a scene at a fixed 1/60 s step, driven by a script (platform/headless/
+// script.h), printing what the script dumps as one JSON line per dump line. It also records a
+// session's input and replays it.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+namespace sky {
+
+class Engine;
+
+struct HeadlessOptions {
+    int scene = 0;
+    std::filesystem::path sceneFile;  // when set, loaded (as `scene`) instead of the scene by index
+    long frames = -1;                 // -1: until the last script line + 1, or 600 with no script
+    std::filesystem::path script;
+    std::filesystem::path record;
+    std::filesystem::path replay;
+    // Renders the current frame to a PNG; empty when this build cannot render.
+    std::function<bool(const std::string& file, std::string& error)> shot;
+};
+
+// Exit status: 0 done, 1 the scene did not load, 2 a script, replay or path error (one line on
+// `err` naming file and line).
+int RunHeadless(Engine& engine, const HeadlessOptions& options, std::ostream& out, std::ostream& err);
+
+// Writes a recording: the header line, then one line per input as it happens. The window
+// backend writes the same format, so either kind of session replays headless.
+class Recorder {
+public:
+    Recorder() = default;
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+    ~Recorder();
+
+    // Starts the file with "# skyhen recording seed=<seed> scene=<scene>".
+    bool Open(const std::filesystem::path& file, uint64_t seed, int scene, std::string& error);
+    bool isOpen() const { return out_.is_open(); }
+    // One input line: "<frame> <text>", e.g. Line(120, "press Jump Button").
+    void Line(long frame, const std::string& text);
+    // Ends the recording at `frames` frames: a "<frames> quit" line, so a replay stops there.
+    void Finish(long frames);
+
+private:
+    std::ofstream out_;
+    std::filesystem::path file_;
+    bool failed_ = false;
+};
+
+}  // namespace sky

@@ -1,0 +1,82 @@
+// Scripts and recordings of the headless runner: one line per action,
+//
+//   <frame> call    <Object>/<Component>.<Operation> [<JSON argument>]
+//   <frame> press   <Object>          <frame> release <Object>
+//   <frame> key     <KeyName>
+//   <frame> set     <Object>/<Component>.<field> <JSON value>
+//   <frame> dump    <item> ...        items: <Object>/<Component>.<field>, <Object>,
+//                                     @scene, @time, @settings, @sounds, @count <Tag>
+//   <frame> shot    <file.png>
+//   <frame> quit
+//   <frame> dt      <seconds>         (recordings: a frame that did not last 1/60 s)
+//
+// `#` starts a comment line; blank lines are skipped; frames never go backwards. Object names
+// may hold spaces: a path ends at its "/Component.member". A bare object in a dump line runs
+// to the next @item or the end of the line, or is written in double quotes. A recording starts
+// with "# skyhen recording seed=<n> scene=<n>".
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/input.h"
+
+namespace sky {
+
+enum class ScriptVerb { Call, Press, Release, Key, Set, Dump, Shot, Quit, Dt };
+
+// "<Object>/<Component>.<member>"; object is a name, a path through parents, or "*".
+struct ScriptPath {
+    std::string object;
+    std::string component;
+    std::string member;
+    std::string text;  // as written
+};
+
+struct DumpItem {
+    enum Kind { Member, Object, Scene, Time, Settings, Sounds, Count };
+    Kind kind = Member;
+    std::string key;  // the key of the item in the output line: the item as written
+    ScriptPath path;  // Member: the path; Object: path.object
+    std::string tag;  // Count
+};
+
+struct ScriptLine {
+    long frame = 0;
+    std::string source;  // the file it came from, for messages
+    int line = 0;        // 1-based
+    ScriptVerb verb = ScriptVerb::Quit;
+    std::string text;        // everything after the frame number, trimmed: what a recording keeps
+    ScriptPath path;         // call, set; press/release use path.object
+    nlohmann::json value;    // set: the value; call: the argument (null when none)
+    bool hasValue = false;
+    Key key = Key::Count;
+    std::vector<DumpItem> items;
+    std::string file;  // shot
+    float dt = 0;
+};
+
+struct Script {
+    std::string name;  // as given on the command line, for messages
+    std::vector<ScriptLine> lines;
+    // From a recording's first line.
+    std::optional<uint64_t> seed;
+    std::optional<int> scene;
+
+    // The frame of the last line, or -1 when there are none.
+    long lastFrame() const { return lines.empty() ? -1 : lines.back().frame; }
+};
+
+// On a line that does not parse, returns false with `error` set to "<name>:<line>: expected ...".
+bool ParseScript(std::string_view text, const std::string& name, Script& out, std::string& error);
+bool LoadScript(const std::filesystem::path& file, Script& out, std::string& error);
+
+// Merges two parsed scripts by frame; within a frame, the lines of `first` come first.
+Script MergeScripts(const Script& first, const Script& second);
+
+}  // namespace sky
