@@ -48,7 +48,28 @@ def building(i, w, h, col, rnd, win=WINDOW, out=OUT, ow=OW, winoff=None):
     parts.append(rect(bx, by, bw, bh + ow, 16, col, out, ow))
     parts.append(rect(bx + ow, by + ow, bw * 0.18, bh - 2 * ow, 8, shade(col, -0.12), None))
     parts.append(rect(bx - 6, by - 6, bw + 12, 26, 12, shade(col, 0.25), out, ow))
-    # windows
+    # windows: three styles so the skyline does not repeat itself
+    style = (i * 5 // 3) % 3
+    if style == 1:  # long ribbon windows
+        y = by + 44
+        while y + 34 < by + bh - 110:
+            parts.append(rect(bx + 18, y, bw - 36, 34, 10, win, out, 4))
+            for x in range(int(bx + 18 + 40), int(bx + bw - 30), 48):
+                parts.append(path("M%d %s L%d %s" % (x, f(y + 2), x, f(y + 32)), None, out, 3))
+            parts.append(rect(bx + 24, y + 5, (bw - 48) * 0.35, 8, 4, "#FFFFFF", None, op=0.6))
+            y += 34 + 26
+        return g(parts + _door(bx, by, bw, bh, col, out, ow))
+    if style == 2:  # round windows between pilasters
+        for px in (bx + bw * 0.33, bx + bw * 0.66):
+            parts.append(rect(px - 5, by + 30, 10, bh - 150, 5, shade(col, -0.18), None))
+        y = by + 60
+        while y + 30 < by + bh - 110:
+            for cx in (bx + bw * 0.17, bx + bw * 0.5, bx + bw * 0.83):
+                lit = rnd.random() > 0.18
+                parts.append(circle(cx, y, min(20, bw * 0.09), win if lit or not winoff else winoff, out, 4))
+                parts.append(circle(cx - 5, y - 5, 4, "#FFFFFF", None, op=0.7))
+            y += 62
+        return g(parts + _door(bx, by, bw, bh, col, out, ow))
     cols = max(2, int((bw - 30) // 44))
     ww = (bw - 36 - (cols - 1) * 14) / cols
     wh = 38
@@ -64,11 +85,14 @@ def building(i, w, h, col, rnd, win=WINDOW, out=OUT, ow=OW, winoff=None):
                 parts.append(rect(x + 5, y + 5, ww * 0.28, wh - 14, 3, "#FFFFFF", None, op=0.6))
         y += wh + 22
         row += 1
-    # door / shop front
+    return g(parts + _door(bx, by, bw, bh, col, out, ow))
+
+
+def _door(bx, by, bw, bh, col, out, ow):
+    """Door and awning at the foot of a building."""
     dw = min(70, bw * 0.4)
-    parts.append(rect(bx + bw / 2 - dw / 2, by + bh - 80, dw, 86, 14, shade(col, -0.35), out, ow))
-    parts.append(rect(bx + 10, by + bh - 104, bw - 20, 18, 8, shade(col, 0.35), out, 4))
-    return g(parts)
+    return [rect(bx + bw / 2 - dw / 2, by + bh - 80, dw, 86, 14, shade(col, -0.35), out, ow),
+            rect(bx + 10, by + bh - 104, bw - 20, 18, 8, shade(col, 0.35), out, 4)]
 
 
 # ---------------------------------------------------------------- hazards
