@@ -106,6 +106,8 @@ public:
             std::string err;
             tmpl = LoadTemplate(e_, t.get<std::string>(), err);
             if (!tmpl) return fail(err);
+            if (tmpl.data->root.is_object() && tmpl.data->root.contains("name") && tmpl.data->root["name"].is_string())
+                templateRootName_ = tmpl.data->root["name"].get<std::string>();
             tmplSpec = &tmpl.data->root;
             keepAlive_.push_back(tmpl.data);
         }
@@ -123,8 +125,10 @@ public:
         GameObject* localScope = scope;
         if (tmplSpec) {
             std::string tfile = tmpl.data->file.string();
+            std::string rootName = templateRootName_;
             if (!BuildObject(*tmplSpec, parent, tfile, nullptr, &obj)) return false;
             localScope = obj;
+            scopeNames_[obj] = rootName;
             // The template's own components resolve names inside the copy first.
             for (auto& p : pending_) if (p.scope == nullptr && IsInside(p.obj, obj)) p.scope = obj;
         } else {
@@ -331,7 +335,13 @@ public:
 
     ObjectRef ResolveObject(std::string_view path) override {
         if (scope_) {
-            if (scope_->name() == path) return scope_->ref();
+            // Inside a copy, names are those of the template: its root may have been renamed.
+            std::string_view own = scope_->name();
+            if (auto it = scopeNames_.find(scope_); it != scopeNames_.end()) own = it->second;
+            if (path == own || path == scope_->name()) return scope_->ref();
+            size_t cut = path.find('/');
+            if (cut != std::string_view::npos && (path.substr(0, cut) == own || path.substr(0, cut) == scope_->name()))
+                if (GameObject* c = scope_->FindChild(path.substr(cut + 1))) return c->ref();
             if (GameObject* c = scope_->FindChild(path)) return c->ref();
         }
         // Objects of this load first, in creation order.
@@ -363,7 +373,8 @@ public:
 
     bool lenient() const { return lenient_; }
     // Names in a copy of a template resolve inside the copy first.
-    void ScopeTo(GameObject* root) {
+    void ScopeTo(GameObject* root, const std::string& templateName) {
+        scopeNames_[root] = templateName;
         for (auto& p : pending_) if (!p.scope) p.scope = root;
         for (auto& o : overrides_) if (!o.scope) o.scope = root;
     }
@@ -407,6 +418,8 @@ private:
         std::string file;
     };
     std::vector<Reparent> reparent_;
+    std::string templateRootName_;
+    std::map<GameObject*, std::string> scopeNames_;
 };
 
 void Builder::HideSilently(GameObject& obj) {
@@ -627,7 +640,10 @@ ObjectRef InstantiateTemplate(Engine& e, const TemplateRef& t, const Vec3* posit
     GameObject* root = nullptr;
     GameObject* par = parent.get();
     bool ok = b.BuildObject(t.data->root, par, t.data->file.string(), nullptr, &root);
-    if (ok) b.ScopeTo(root);
+    if (ok) {
+        const Json& r = t.data->root;
+        b.ScopeTo(root, r.contains("name") && r["name"].is_string() ? r["name"].get<std::string>() : root->name());
+    }
     if (ok) ok = b.ApplyFields();
     if (ok) ok = b.CheckBindings();
     if (!ok) {

@@ -220,7 +220,9 @@ void World::StartRoutine(Component& owner, Routine r) {
         h.destroy();
         return;
     }
-    RoutineEntry e{&owner, owner.object(), h, engine_.frame};
+    // Started between frames, it first resumes in the coming frame; started inside a frame,
+    // in the next one.
+    RoutineEntry e{&owner, owner.object(), h, walking_ ? engine_.frame : engine_.frame - 1};
     (walking_ ? newRoutines_ : routines_).push_back(e);
 }
 

@@ -1,0 +1,368 @@
+// The runtime: frame order, handles, time, routines, triggers, loading and survivors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "platform/core/engine.h"
+#include "platform/core/trigger_system.h"
+#include "platform/core/world.h"
+#include "platform/physics.h"
+#include "platform/reflect.h"
+#include "platform/scenes.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+
+namespace {
+
+using namespace sky;
+
+std::vector<std::string>& Log() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+class Probe : public Component {
+public:
+    std::string label;
+    int count = 0;
+    ObjectRef target;
+    Ref<Probe> probe;
+    TemplateRef spawn;
+    int pokes = 0;
+    int enters = 0;
+    std::string lastOther;
+    bool spawnOnUpdate = false;
+
+    void Awake() override { Log().push_back("awake " + label); }
+    void Start() override { Log().push_back("start " + label); }
+    void Update() override {
+        Log().push_back("update " + label);
+        if (spawnOnUpdate) {
+            spawnOnUpdate = false;
+            Scenes::Instantiate(spawn);
+        }
+    }
+    void LateUpdate() override { Log().push_back("late " + label); }
+    void OnTriggerEnter2D(GameObject& other) override {
+        ++enters;
+        lastOther = other.name();
+    }
+    void Poke() { ++pokes; }
+
+    static void Reflect(TypeBuilder<Probe>& t) {
+        t.field("label", &Probe::label)
+            .field("count", &Probe::count)
+            .field("target", &Probe::target)
+            .field("probe", &Probe::probe)
+            .field("spawn", &Probe::spawn)
+            .op("Poke", &Probe::Poke);
+    }
+};
+
+class Single : public Component {
+public:
+    static inline Single* instance = nullptr;
+    std::string label;
+    void Awake() override {
+        if (instance && instance->object().get()) {
+            Objects::Destroy(object());
+            return;
+        }
+        instance = this;
+        Objects::DontDestroyOnLoad(gameObject());
+    }
+    ~Single() override { if (instance == this) instance = nullptr; }
+    static void Reflect(TypeBuilder<Single>& t) { t.field("label", &Single::label); }
+};
+
+class RuntimeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log().clear();
+        RegisterPlatformComponents(registry_);
+        registry_.add<Probe>("Probe");
+        registry_.add<Single>("Single");
+        EngineConfig cfg;
+        cfg.contentRoot = SKYHEN_TEST_DATA "/runtime";
+        cfg.quiet = true;
+        engine_ = std::make_unique<Engine>(cfg, registry_);
+    }
+    void TearDown() override { engine_.reset(); }
+
+    bool Load(const std::string& name, std::string* error = nullptr) {
+        LoadError err;
+        bool ok = engine_->LoadSceneFile(std::string(SKYHEN_TEST_DATA) + "/runtime/scenes/" + name + ".json", 0, &err);
+        if (error) *error = err.message;
+        return ok;
+    }
+    void Step(int frames = 1) { for (int i = 0; i < frames; ++i) engine_->Frame(1.f / 60.f); }
+    GameObject* Find(const std::string& n) { return engine_->world().FindPath(n).get(); }
+    Probe* ProbeOn(const std::string& n) { return Find(n) ? Find(n)->Get<Probe>() : nullptr; }
+
+    Registry registry_;
+    std::unique_ptr<Engine> engine_;
+};
+
+TEST_F(RuntimeTest, FrameOrderAndInactiveObjects) {
+    ASSERT_TRUE(Load("order"));
+    // Creation steps at load; the inactive object gets none until it is shown.
+    EXPECT_EQ(Log(), (std::vector<std::string>{"awake a", "awake b"}));
+    Log().clear();
+    Step();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"start a", "start b", "update a", "update b", "late a", "late b"}));
+    Log().clear();
+    Find("Hidden")->SetActive(true);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"awake h"}));
+    Log().clear();
+    Step();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"start h", "update a", "update b", "update h", "late a", "late b",
+                                               "late h"}));
+    Log().clear();
+    Find("A")->SetActive(false);
+    Step();
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), "update a"), 0);
+}
+
+TEST_F(RuntimeTest, ObjectsMadeDuringUpdateStartBeforeTheirFirstUpdate) {
+    ASSERT_TRUE(Load("refs"));
+    Step();
+    Probe* h = ProbeOn("Holder");
+    h->spawnOnUpdate = true;
+    Log().clear();
+    Step();
+    // The copy wakes when made, but gets no update in the frame that made it.
+    EXPECT_NE(std::find(Log().begin(), Log().end(), "awake spark"), Log().end());
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), "update spark"), 0);
+    Log().clear();
+    Step();
+    auto starts = std::find(Log().begin(), Log().end(), "start spark");
+    auto updates = std::find(Log().begin(), Log().end(), "update spark");
+    ASSERT_NE(starts, Log().end());
+    EXPECT_LT(starts - Log().begin(), updates - Log().begin());
+}
+
+TEST_F(RuntimeTest, DestroyedHandleReadsEmptyInTheSameFrame) {
+    ASSERT_TRUE(Load("refs"));
+    Probe* h = ProbeOn("Holder");
+    ASSERT_TRUE(h->probe);
+    ObjectRef other = h->probe.object();
+    Objects::Destroy(other);
+    EXPECT_FALSE(other);
+    EXPECT_FALSE(h->probe);
+    EXPECT_FALSE(engine_->world().FindByName("Other"));
+    Step();
+    // The slot is reused by a new object; the old handle stays empty.
+    GameObject& fresh = engine_->world().CreateObject("Fresh");
+    EXPECT_FALSE(other);
+    EXPECT_TRUE(fresh.ref());
+}
+
+TEST_F(RuntimeTest, TimeScaleZeroStopsScaledTimeAndRoutinesButNotRealTime) {
+    ASSERT_TRUE(Load("order"));
+    Probe* a = ProbeOn("A");
+    int seconds = 0, frames = 0;
+    auto waitSeconds = [&]() -> Routine {
+        co_await WaitForSeconds{0.5f};
+        ++seconds;
+    };
+    auto everyFrame = [&]() -> Routine {
+        for (;;) {
+            co_await NextFrame{};
+            ++frames;
+        }
+    };
+    a->StartCoroutine(waitSeconds());
+    a->StartCoroutine(everyFrame());
+    Step(10);
+    EXPECT_EQ(frames, 10);
+    Time::setTimeScale(0);
+    float real0 = Time::realtimeSinceStartup();
+    Step(60);
+    EXPECT_EQ(seconds, 0);
+    EXPECT_EQ(Time::deltaTime(), 0.f);
+    EXPECT_NEAR(Time::realtimeSinceStartup() - real0, 1.0f, 1e-4);
+    EXPECT_EQ(frames, 70);  // waiting one frame does not depend on the time scale
+    Time::setTimeScale(1);
+    Step(19);  // 10 + 19 frames of scaled time = 0.483 s: not yet
+    EXPECT_EQ(seconds, 0);
+    Step(2);
+    EXPECT_EQ(seconds, 1);
+    // A routine stops with its object.
+    int before = frames;
+    a->gameObject().SetActive(false);
+    Step(3);
+    EXPECT_EQ(frames, before);
+}
+
+TEST_F(RuntimeTest, TriggerPairsReportedOncePerOverlap) {
+    World& w = engine_->world();
+    GameObject& a = w.CreateObject("a");
+    auto& pa = w.Add<Probe>(a);
+    auto& ta = w.Add<BoxTrigger>(a);
+    GameObject& b = w.CreateObject("b");
+    auto& pb = w.Add<Probe>(b);
+    w.Add<BoxTrigger>(b);
+    b.setPosition({5, 0, 0});
+    w.Awaken(a);
+    w.Awaken(b);
+    Step();
+    EXPECT_EQ(pa.enters, 0);
+    b.setPosition({0.5f, 0, 0});
+    Step(3);
+    EXPECT_EQ(pa.enters, 1);
+    EXPECT_EQ(pb.enters, 1);
+    EXPECT_EQ(pa.lastOther, "b");
+    b.setPosition({5, 0, 0});
+    Step();
+    b.setPosition({0, 0, 0});
+    Step();
+    EXPECT_EQ(pa.enters, 2);  // again after separating
+    ta.enabled = false;
+    Step();
+    b.setPosition({0.2f, 0, 0});
+    Step(2);
+    EXPECT_EQ(pa.enters, 2);  // never while disabled
+    ta.enabled = true;
+    Step();
+    EXPECT_EQ(pa.enters, 3);  // re-enabled while overlapping: a new overlap
+    // Paused physics reports nothing.
+    b.setPosition({5, 0, 0});
+    Step();
+    Time::setTimeScale(0);
+    b.setPosition({0, 0, 0});
+    Step(3);
+    EXPECT_EQ(pa.enters, 3);
+    Time::setTimeScale(1);
+    Step();
+    EXPECT_EQ(pa.enters, 4);
+}
+
+TEST_F(RuntimeTest, BroadPhaseAgreesWithBruteForce) {
+    World& w = engine_->world();
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> pos(-50, 50), size(0.2f, 6);
+    std::vector<GameObject*> objs;
+    for (int i = 0; i < 300; ++i) {
+        GameObject& o = w.CreateObject("t" + std::to_string(i));
+        auto& t = w.Add<BoxTrigger>(o);
+        t.size = {size(rng), size(rng)};
+        o.setPosition({pos(rng), pos(rng), 0});
+        if (i % 7 == 0) t.enabled = false;
+        w.Awaken(o);
+        objs.push_back(&o);
+    }
+    for (int frame = 0; frame < 20; ++frame) {
+        for (auto* o : objs) o->TranslateWorld({pos(rng) * 0.05f, pos(rng) * 0.05f, 0});
+        if (frame == 10) objs[3]->SetActive(false);
+        Step();
+        auto expect = w.triggers().BruteForcePairs();
+        auto got = w.triggers().currentPairs();
+        std::sort(got.begin(), got.end());
+        ASSERT_EQ(got, expect) << "frame " << frame;
+    }
+}
+
+TEST_F(RuntimeTest, SolidBoxStopsTheBody) {
+    World& w = engine_->world();
+    GameObject& floor = w.CreateObject("floor");
+    w.Add<SolidBox>(floor).size = {100, 2};
+    floor.setPosition({0, -10, 0});
+    GameObject& body = w.CreateObject("body");
+    auto& rb = w.Add<Rigidbody2D>(body);
+    rb.colliderSize = {1, 1};
+    rb.gravityScale = 10;
+    w.Awaken(floor);
+    w.Awaken(body);
+    Step(120);
+    EXPECT_NEAR(body.position().y, -8.5f, 1e-3);  // resting on the floor's top (-9) by half its size
+    EXPECT_EQ(rb.velocity.y, 0.f);
+}
+
+TEST_F(RuntimeTest, ReferencesTemplatesOverridesAndBindings) {
+    std::string err;
+    ASSERT_TRUE(Load("refs", &err)) << err;
+    Probe* h = ProbeOn("Holder");
+    EXPECT_EQ(h->label, "overridden");
+    ASSERT_TRUE(h->target);
+    EXPECT_EQ(h->target->name(), "Label");
+    EXPECT_EQ(h->probe->label, "o");
+    EXPECT_TRUE(h->spawn);
+    // A copy placed by the scene, with its own field overrides, resolving its own children.
+    Probe* copy = ProbeOn("Copy");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->label, "copied");
+    EXPECT_EQ(copy->target->name(), "Core");
+    EXPECT_EQ(copy->target->parent().get(), &copy->gameObject());
+    EXPECT_EQ(Find("Copy")->tag(), "Effect");
+    EXPECT_EQ(Find("Copy")->position(), Vec3(5, 0, 0));
+    // A copy made at run time, at a given place.
+    ObjectRef made = Scenes::Instantiate(h->spawn, {7, 1, 0});
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->position(), Vec3(7, 1, 0));
+    EXPECT_EQ(made->Get<Probe>()->target.get(), made->FindChild("Core"));
+    // "parent" hangs an object of one file under an object of another; buttons call by name.
+    GameObject* button = Find("Canvas/Button");
+    ASSERT_NE(button, nullptr);
+    engine_->PressButton(*button);
+    engine_->ReleaseButton(*button);
+    EXPECT_EQ(h->pokes, 1);
+    EXPECT_EQ(CallOperation("Holder/Probe.Poke"), "");
+    EXPECT_EQ(h->pokes, 2);
+    EXPECT_NE(CallOperation("Holder/Probe.Nope"), "");
+}
+
+TEST_F(RuntimeTest, BrokenScenesNameFileObjectAndField) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"err_unknown_type", {"err_unknown_type.json", "'X'", "unknown component type 'Nope'"}},
+        {"err_unknown_field", {"err_unknown_field.json", "'X'", "Probe.colour", "no such field"}},
+        {"err_wrong_type", {"'X'", "Probe.count", "expected a whole number"}},
+        {"err_missing_ref", {"'X'", "Probe.target", "no object named 'Ghost'"}},
+        {"err_wrong_component", {"'X'", "Probe.probe", "'Y' has no component"}},
+        {"err_bad_binding", {"'X'", "Button.onClick", "no operation 'Nothing'"}},
+        {"err_bad_template", {"BadField.json", "Probe.nosuch", "no such field"}},
+        {"err_syntax", {"err_syntax.json:3", "not valid JSON"}},
+        {"no_such_file", {"no_such_file.json", "cannot be read"}},
+    };
+    ASSERT_TRUE(Load("order"));
+    for (const Case& c : cases) {
+        std::string err;
+        EXPECT_FALSE(Load(c.file, &err)) << c.file;
+        for (auto& w : c.words) EXPECT_NE(err.find(w), std::string::npos) << c.file << ": " << err;
+        EXPECT_EQ(err.find('\n'), std::string::npos) << err;
+        // Nothing of the broken file stays, and the scene that was loaded is still there.
+        Step();
+        EXPECT_FALSE(engine_->world().FindByName("X")) << c.file;
+        EXPECT_TRUE(engine_->world().FindByName("A")) << c.file;
+    }
+}
+
+TEST_F(RuntimeTest, SurvivorsOutliveSceneLoadsAndSecondCopiesRemoveThemselves) {
+    ASSERT_TRUE(Load("single"));
+    Step();
+    ObjectRef keeper = engine_->world().FindByName("Keeper");
+    ObjectRef plain = engine_->world().FindByName("Plain");
+    ASSERT_TRUE(Load("single"));
+    Step();
+    EXPECT_TRUE(keeper);   // the first copy survives
+    EXPECT_FALSE(plain);   // ordinary objects go with their scene
+    int keepers = 0;
+    engine_->world().ForEachObject([&](GameObject& o) { keepers += o.name() == "Keeper"; });
+    EXPECT_EQ(keepers, 1);  // the newcomer removed itself
+    EXPECT_EQ(Single::instance, keeper->Get<Single>());
+    EXPECT_TRUE(engine_->world().FindByName("Plain"));
+}
+
+TEST_F(RuntimeTest, SceneChangeAtTheEndOfTheFrame) {
+    ASSERT_TRUE(Load("order"));
+    Step();
+    engine_->pendingScene = 9;  // not a scene: logged, the old scene stays
+    Step();
+    EXPECT_TRUE(engine_->world().FindByName("A"));
+}
+
+}  // namespace
