@@ -1,0 +1,17 @@
+#include "menus/scene_changer.h"
+
+#include "platform/scenes.h"
+
+namespace game {
+
+void SceneChanger::FadeToLevel(int levelIndex) {
+    levelToLoad = levelIndex;
+    if (auto* a = animator.get()) a->SetTrigger("Fade Out");
+}
+
+void SceneChanger::OnFadeComplete() {
+    sky::Scenes::RequestGarbageCollection();
+    sky::Scenes::LoadSceneAsync(levelToLoad);
+}
+
+}  // namespace game

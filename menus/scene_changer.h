@@ -1,0 +1,28 @@
+// The fading scene loader every scene carries: a request plays the overlay's "Fade Out"
+// animation, and the animation's end event loads the requested scene in the background.
+#pragma once
+#include "platform/animation.h"
+#include "platform/object.h"
+#include "platform/reflect.h"
+
+namespace game {
+
+class SceneChanger : public sky::Component {
+public:
+    sky::Ref<sky::Animator> animator;  // the full-screen fade overlay's controller
+    int levelToLoad = 0;                // scene index loaded when the fade ends
+
+    // Asks for scene `levelIndex`; a later request before the fade ends replaces it.
+    void FadeToLevel(int levelIndex);
+    // Bound to the end of the overlay's "Fade Out" animation.
+    void OnFadeComplete();
+
+    static void Reflect(sky::TypeBuilder<SceneChanger>& t) {
+        t.field("animator", &SceneChanger::animator)
+         .field("levelToLoad", &SceneChanger::levelToLoad)
+         .op("FadeToLevel", &SceneChanger::FadeToLevel)
+         .op("OnFadeComplete", &SceneChanger::OnFadeComplete);
+    }
+};
+
+}  // namespace game
