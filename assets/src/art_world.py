@@ -97,7 +97,7 @@ def _door(bx, by, bw, bh, col, out, ow):
 
 # ---------------------------------------------------------------- hazards
 
-def meteor(dark=False):
+def meteor(dark=False, flicker=False):
     d = Defs()
     if dark:
         fl = d.lin([(0, "#FF2E4D"), (0.6, "#B0122E"), (1, "#600A2A", 0)], 0, 0, 1, 0)
@@ -107,10 +107,12 @@ def meteor(dark=False):
         rock, rsh, crater = "#7A5A6E", "#5B3F55", "#4B3346"
     inner = d.lin([(0, "#FFF6B0"), (1, "#FFD93D", 0)], 0, 0, 1, 0)
     b = []
-    b.append(path("M40 28 C90 10 130 20 168 6 C150 40 170 52 150 66 C170 82 150 96 168 124 "
-                  "C130 110 90 118 40 102 Z", fl, None))
-    b.append(path("M50 44 C90 34 120 40 150 34 C130 56 146 66 130 70 C146 80 128 88 146 100 "
-                  "C110 92 86 96 50 86 Z", inner, None))
+    flames = [path("M40 28 C90 10 130 20 168 6 C150 40 170 52 150 66 C170 82 150 96 168 124 "
+                   "C130 110 90 118 40 102 Z", fl, None),
+              path("M50 44 C90 34 120 40 150 34 C130 56 146 66 130 70 C146 80 128 88 146 100 "
+                   "C110 92 86 96 50 86 Z", inner, None)]
+    # the second frame flickers: flames a little shorter and taller
+    b.append(g(flames, "translate(40 65) scale(0.88 1.08) translate(-40 -65)" if flicker else None))
     b.append(path(smooth_d([(20, 62), (32, 30), (64, 22), (92, 40), (100, 68), (84, 100), (52, 108), (24, 92)]),
                   rock, OUT))
     b.append(path("M30 80 C40 98 62 102 82 96", None, rsh, 8))
@@ -121,7 +123,7 @@ def meteor(dark=False):
     return svg(170, 130, b, d)
 
 
-def enemy_1():
+def enemy_1(flap=False):
     b = []
     # crow facing left
     b.append(path("M100 54 C120 40 136 46 138 52 C128 54 124 60 132 66 C120 70 110 68 100 66 Z", "#3E3566", OUT))
@@ -132,19 +134,20 @@ def enemy_1():
     b.append(circle(45, 51, 5, OUT, None))
     b.append(path("M36 36 L60 44", None, OUT, 6))
     b.append(g(path("M0 -10 C20 -26 48 -24 58 -8 C44 -4 30 6 0 10 C-6 4 -6 -4 0 -10 Z", "#5D52A0", OUT),
-               "translate(76 58) rotate(-20)"))
+               "translate(76 58) rotate(%d)" % (30 if flap else -20)))
     b.append(path("M60 98 L58 114 M80 98 L82 114", None, OUT, 6))
     b.append(path("M62 22 C66 10 76 10 78 20", None, OUT, 5))
     return svg(140, 120, b)
 
 
-def enemy_2():
+def enemy_2(flap=False):
     # light neutral greys so a code tint (red for the deadly enemy) reads clearly
     b = []
     for s in (-1, 1):
-        b.append(path("M%d 56 C%d 24 %d 22 %d 34 C%d 40 %d 46 %d 50 C%d 62 %d 72 %d 66 Z" % (
+        b.append(g(path("M%d 56 C%d 24 %d 22 %d 34 C%d 40 %d 46 %d 50 C%d 62 %d 72 %d 66 Z" % (
             70 + s * 30, 70 + s * 54, 70 + s * 68, 70 + s * 68, 70 + s * 58, 70 + s * 62,
-            70 + s * 52, 70 + s * 56, 70 + s * 46, 70 + s * 32), "#D8D8E0", OUT))
+            70 + s * 52, 70 + s * 56, 70 + s * 46, 70 + s * 32), "#D8D8E0", OUT),
+                   "translate(0 60) scale(1 -0.8) translate(0 -100)" if flap else None))
     b.append(circle(70, 64, 40, "#F2F2F6", OUT))
     b.append(ellipse(70, 80, 30, 18, "#DADAE2", None))
     b.append(path("M44 30 L50 8 L62 26 Z M96 30 L90 8 L78 26 Z", "#F2F2F6", OUT, 5))
@@ -156,6 +159,64 @@ def enemy_2():
     b.append(path("M58 86 L62 80 L66 86 L70 80 L74 86 L78 80 L82 86", "#FFFFFF", OUT, 4))
     b.append(path("M62 104 L58 114 M78 104 L82 114", None, OUT, 6))
     return svg(140, 120, b)
+
+
+def stripes45(x0, y0, x1, y1, gap, col=OUT, w=12, op=0.85):
+    """Hazard stripes (lines x + y = c) cut to the rectangle [x0, x1] x [y0, y1]."""
+    out = []
+    c = x0 + y0 + gap / 2
+    while c < x1 + y1:
+        xa, xb = max(x0, c - y1), min(x1, c - y0)
+        if xb - xa > w * 0.5:
+            out.append(path("M%s %s L%s %s" % (f(xa), f(c - xa), f(xb), f(c - xb)), None, col, w, op=op))
+        c += gap
+    return out
+
+
+def obstacle_block():
+    b = [rect(6, 6, 108, 108, 16, "#F2B04A", OUT),
+         rect(20, 20, 80, 80, 8, "#D98A2E", None)]
+    b += stripes45(26, 26, 94, 94, 30)
+    b.append(rect(20, 20, 80, 80, 8, None, OUT, 4))
+    for (x, y) in ((14, 14), (106, 14), (14, 106), (106, 106)):
+        b.append(circle(x, y, 5, "#FFF1C9", OUT, 3))
+    return svg(120, 120, b)
+
+
+def obstacle_beam():
+    b = [rect(6, 10, 468, 70, 14, "#E05A4E", OUT)]
+    for k in range(9):
+        x = 22 + k * 50
+        b.append(poly([(x, 24), (x + 40, 24), (x + 20, 66)] if k % 2 == 0 else
+                      [(x, 66), (x + 40, 66), (x + 20, 24)], "#7A2E3A", None))
+    b.append(rect(6, 10, 468, 14, 7, "#FF8A7A", OUT, 4))
+    b.append(rect(6, 66, 468, 14, 7, "#B8433A", OUT, 4))
+    return svg(480, 90, b)
+
+
+def obstacle_hanging():
+    b = [path("M60 0 L60 700 M140 0 L140 700", None, OUT, 8),
+         path("M60 0 L60 700 M140 0 L140 700", None, "#8C8AA6", 3),
+         poly([(60, 700), (140, 700), (100, 660)], None, OUT, 6),
+         rect(10, 700, 180, 190, 20, "#FFD93D", OUT)]
+    b += stripes45(22, 712, 178, 878, 44, w=14)
+    b.append(rect(10, 700, 180, 190, 20, None, OUT))
+    b.append(rect(24, 712, 152, 20, 10, "#FFFFFF", None, op=0.35))
+    return svg(200, 900, b)
+
+
+def obstacle_balloon():
+    b = [path("M62 170 L76 206 M118 170 L104 206", None, OUT, 5),
+         rect(68, 200, 44, 34, 8, "#C98A4A", OUT),
+         path("M90 6 C150 6 176 50 170 96 C164 136 118 166 100 176 L80 176 C62 166 16 136 10 96 "
+              "C4 50 30 6 90 6 Z", "#FF5E5E", OUT)]
+    b.append(path("M90 8 C70 40 66 130 82 174 L98 174 C114 130 110 40 90 8 Z", "#FFF8EC", OUT, 4))
+    b.append(path("M40 24 C22 60 28 130 66 168", None, "#FFD93D", 10))
+    b.append(path("M140 24 C158 60 152 130 114 168", None, "#FFD93D", 10))
+    b.append(path("M90 6 C150 6 176 50 170 96 C164 136 118 166 100 176 L80 176 C62 166 16 136 10 96 "
+                  "C4 50 30 6 90 6 Z", None, OUT))
+    b.append(ellipse(130, 50, 14, 22, "#FFFFFF", None, op=0.5))
+    return svg(180, 240, b)
 
 
 def warning_sign():
@@ -436,8 +497,16 @@ def build():
         write("building_%d" % (i + 1), svg(w, h, [building(i, w, h, BUILD_COLS[i], rnd)]))
     write("meteor", meteor())
     write("meteor_death", meteor(True))
+    write("meteor_2", meteor(False, True))
+    write("meteor_death_2", meteor(True, True))
     write("enemy_1", enemy_1())
+    write("enemy_1_flap", enemy_1(True))
     write("enemy_2", enemy_2())
+    write("enemy_2_flap", enemy_2(True))
+    write("obstacle_block", obstacle_block())
+    write("obstacle_beam", obstacle_beam())
+    write("obstacle_hanging", obstacle_hanging())
+    write("obstacle_balloon", obstacle_balloon())
     write("warning_sign", warning_sign())
     write("egg_score", svg(70, 90, egg(70, 90, "#FFFDF7", "#E9DCCB", "#FFFFFF")))
     write("egg_score_big", svg(100, 128, egg(100, 128, "#FFF4E0", "#F2C98A", "#FFFFFF", 5,

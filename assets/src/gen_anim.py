@@ -90,6 +90,26 @@ SETS = {
         "states": {"Glow": st(["fever_aura_1", "fever_aura_2"], 6)},
         "triggers": {},
     },
+    "meteor": {
+        "default": "Burn",
+        "states": {"Burn": st(["meteor", "meteor_2"], 10)},
+        "triggers": {},
+    },
+    "meteor_death": {
+        "default": "Burn",
+        "states": {"Burn": st(["meteor_death", "meteor_death_2"], 10)},
+        "triggers": {},
+    },
+    "enemy_1": {
+        "default": "Fly",
+        "states": {"Fly": st(["enemy_1", "enemy_1_flap"], 6)},
+        "triggers": {},
+    },
+    "enemy_2": {
+        "default": "Fly",
+        "states": {"Fly": st(["enemy_2", "enemy_2_flap"], 6)},
+        "triggers": {},
+    },
     "ufo": {
         "default": "Hover",
         "states": {"Hover": st(["ufo"], 1, True)},
