@@ -12,13 +12,13 @@ WINDOW = "#E4F7FF"
 SETS = {
     1: dict(sky=[(0, "#55C3F0"), (1, "#C6F0FF")], far="#9CCDE6", far2="#B4DCEE",
             near=["#F5A65B", "#6FC7A3", "#F7D36B", "#8FA8EC", "#F08C9A"], win="#E4F7FF",
-            winoff="#BFE3F2", cloud="#FFFFFF", road="#8C8AA6", stars=False),
+            winoff="#BFE3F2", cloud="#FFFFFF", road="#8C8AA6", stars=False, haze="#C6F0FF"),
     2: dict(sky=[(0, "#4F4096"), (0.55, "#E97A86"), (1, "#FFC073")], far="#8B5C8E", far2="#A56C92",
             near=["#C8646F", "#7E5A9B", "#D98A5C", "#5E6AA8"], win="#FFD98A", winoff="#A4587A",
-            cloud="#FFC9B0", road="#5B4366", stars=False),
+            cloud="#FFC9B0", road="#5B4366", stars=False, haze="#F2A58A"),
     3: dict(sky=[(0, "#0C1238"), (1, "#2E3D7E")], far="#1E2858", far2="#26336A",
             near=["#2F3D75", "#3D2F68", "#25496B", "#4A3A70"], win="#FFE27A", winoff="#1B2450",
-            cloud="#3A4A8C", road="#242347", stars=True),
+            cloud="#3A4A8C", road="#242347", stars=True, haze="#34438A"),
 }
 
 
@@ -370,17 +370,19 @@ def skyline_strip(n, W, H, near, rnd):
     for idx, (x, w) in enumerate(widths):
         if near:
             h = rnd.randint(int(H * 0.45), int(H * 0.95))
-            col = s["near"][idx % len(s["near"])]
+            # background buildings sit back in the haze so the obstacles stand out
+            col = mix(s["near"][idx % len(s["near"])], s["haze"], 0.4)
+            line = mix(OUT, s["haze"], 0.45)
             top = H - h
-            b.append(rect(x + 3, top, w - 6, h + 10, 12, col, OUT, 4))
-            b.append(rect(x + 9, top + 8, 14, h - 8, 6, shade(col, -0.15), None))
-            b.append(rect(x, top - 4, w, 18, 9, shade(col, 0.2), OUT, 4))
+            b.append(rect(x + 3, top, w - 6, h + 10, 12, col, line, 4))
+            b.append(rect(x + 9, top + 8, 14, h - 8, 6, shade(col, -0.1), None))
+            b.append(rect(x, top - 4, w, 18, 9, shade(col, 0.2), line, 4))
             ww = 18
             cols = max(1, (w - 26) // 34)
             for yy in range(top + 36, H - 50, 46):
                 for c in range(cols):
                     lit = rnd.random() > (0.45 if s["stars"] else 0.2)
-                    fc = s["win"] if lit else s["winoff"]
+                    fc = mix(s["win"] if lit else s["winoff"], s["haze"], 0.3)
                     b.append(rect(x + 18 + c * 34, yy, ww, 24, 5, fc, None))
         else:
             h = rnd.randint(int(H * 0.35), int(H * 0.9))
