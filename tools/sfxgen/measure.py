@@ -34,7 +34,8 @@ def seam(path, bar):
         data = array.array("h", w.readframes(w.getnframes()))
     jump = abs(data[0] - data[-1])
     others = [abs(data[i] - data[i - 1]) for i in range(bar, len(data), bar)] if bar else [0]
-    return data[0], data[-1], jump, max(others)
+    whole = bar == 0 or len(data) % bar == 0
+    return data[0], data[-1], jump, max(others), whole
 
 
 def main():
@@ -49,12 +50,13 @@ def main():
         p = os.path.join(d, f)
         s = stats(p)
         loop = name in LOOPS
-        first, last, jump, ref = seam(p, LOOPS.get(name, 0))
+        first, last, jump, ref, whole = seam(p, LOOPS.get(name, 0))
         clipped = int(float(s["Pk lev dB"]) >= -0.01)
         seam_txt = "%d (%d)" % (jump, ref) if loop else "one-shot"
-        if loop and jump > max(ref, 400):
+        if loop and (not whole or jump > max(ref, 400)):
+            seam_txt += " NOT A WHOLE NUMBER OF BARS" if not whole else " CLICK"
             bad += 1
-        if float(s["RMS lev dB"]) < -60 or s["Pk lev dB"] == "0.00":
+        if float(s["RMS lev dB"]) < -60 or clipped:
             bad += 1
         print("| %s | %s | %s | %s | %s | %d / %d | %s |" % (name, s["Length s"], s["Pk lev dB"], s["RMS lev dB"],
                                                           "yes" if clipped else "no", first, last, seam_txt))
