@@ -24,8 +24,7 @@ def wing(angle, p, spread=False, pivot=(70, 84)):
     return g(body, "translate(%s %s) rotate(%s)" % (pivot[0], pivot[1], f(angle)))
 
 
-def chicken(p=NORMAL, wing_angle=0, eyes="open", feet="tucked", spread=False, legs_phase=0,
-            extra_wing_angle=None):
+def chicken(p=NORMAL, wing_angle=0, eyes="open", feet="tucked", spread=False, legs_phase=0):
     """Return the group for a chicken facing right in a 160x140 box."""
     o = p["out"]
     cx, cy = BODY_C
@@ -56,7 +55,6 @@ def chicken(p=NORMAL, wing_angle=0, eyes="open", feet="tucked", spread=False, le
     # body
     parts.append(ellipse(cx, cy, 54, 46, p["body"], o))
     parts.append(ellipse(74, 95, 44, 28, p["shade"], None))
-    parts.append(ellipse(cx, cy, 54, 46, p["body"], None, op=0))  # keeps order readable
     parts.append(path("M%s %s A54 46 0 0 0 %s %s" % (f(cx - 54), f(cy), f(cx + 54), f(cy)),
                       None, o))
     parts.append(ellipse(cx, cy, 54, 46, None, o))
@@ -108,8 +106,6 @@ def build():
         g(path("M0 0 C6 -6 16 -6 20 0 C16 6 6 6 0 0 Z", "#FFFFFF", OUT, 3), "translate(%d %d) rotate(%d)" % (x, y, a))
         for x, y, a in ((14, 20, -30), (130, 18, 20), (20, 120, 40)))
     write("chicken_hit_1", chicken_svg([g(hit, "rotate(-10 80 70)"), feathers]))
-    white = map_colours(hit, lambda c: "#FFFFFF" if c != "#FFFFFF" else c)
-    white = white.replace('stroke="#FFFFFF"', 'stroke="#FFFFFF"')
     write("chicken_hit_2", chicken_svg([g(map_colours(hit, lambda c: shade(c, 0.85) if c != OUT else "#F4F0FF"),
                                           "rotate(-10 80 70)")], op=0.45))
     # fever look

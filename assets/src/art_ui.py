@@ -145,9 +145,7 @@ def button(w, h, colours, state="normal", label=None, icon=None, label_h=44, ico
             tw = w - 40 - iw - 16
             total = w - 40
         x0 = w / 2 - total / 2
-        cont.append(g(icon(label_h * 1.2, ICON_GREY if state == "disabled" else None)
-                      if False else icon_call(icon, label_h * 1.25, state),
-                      "translate(%s %s)" % (f(x0 + iw / 2), f(cy))))
+        cont.append(g(icon_call(icon, label_h * 1.25, state), "translate(%s %s)" % (f(x0 + iw / 2), f(cy))))
         cont.append(text(label, x0 + iw + 16 + tw / 2, cy - label_h / 2, label_h, lab_col, width=tw))
     elif icon:
         cont.append(g(icon_call(icon, fh * 0.6, state), "translate(%s %s)" % (f(w / 2), f(cy))))

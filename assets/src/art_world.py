@@ -240,12 +240,13 @@ def egg(w, h, body, sh, hi, ow=4, spots=None, d=None):
     b = []
     cx = w / 2
     b.append(path(egg_d(cx, 5, w - 10, h - 10), body, OUT, ow))
-    b.append(path("M%s %s C%s %s %s %s %s %s" % (f(cx - w * 0.34), f(h * 0.62), f(cx - w * 0.3), f(h * 0.88),
-                                                 f(cx + w * 0.2), f(h * 0.92), f(cx + w * 0.36), f(h * 0.7)),
+    # shade: a crescent down the left side and round the bottom (light from the upper right)
+    b.append(path("M%s %s C%s %s %s %s %s %s" % (f(cx - w * 0.3), f(h * 0.34), f(cx - w * 0.4), f(h * 0.6),
+                                                 f(cx - w * 0.3), f(h * 0.86), f(cx + w * 0.02), f(h * 0.88)),
                   None, sh, w * 0.1))
     if spots:
         for (x, y, r) in spots:
-            b.append(circle(x, y, r, spots_col, None) if False else circle(x, y, r, sh, None))
+            b.append(circle(x, y, r, sh, None))
     b.append(ellipse(cx + w * 0.15, h * 0.3, w * 0.1, h * 0.12, hi, None, op=0.9))
     b.append(path(egg_d(cx, 5, w - 10, h - 10), None, OUT, ow))
     return b
@@ -512,7 +513,7 @@ def build():
     write("warning_sign", warning_sign())
     write("egg_score", svg(70, 90, egg(70, 90, "#FFFDF7", "#E9DCCB", "#FFFFFF")))
     write("egg_score_big", svg(100, 128, egg(100, 128, "#FFF4E0", "#F2C98A", "#FFFFFF", 5,
-                                             spots=[(36, 60, 7), (62, 82, 9), (58, 44, 5)])))
+                                             spots=[(64, 52, 8), (40, 40, 5), (58, 92, 6), (76, 76, 4)])))
     write("egg_golden", svg(84, 108, egg(84, 108, "#FFD93D", "#F4A612", "#FFF6B0", 5) +
                             [poly(star_pts(70, 18, 12, 3, 4), "#FFFFFF", None),
                              poly(star_pts(14, 72, 8, 2, 4), "#FFFFFF", None)]))
