@@ -27,35 +27,45 @@ using Json = nlohmann::json;
 constexpr float kStep = 1.f / 60.f;
 constexpr long kDefaultFrames = 600;
 
+// What a dump prints: objects keep their keys in the order given.
+using OJson = nlohmann::ordered_json;
+
 // Single-precision values dumped as the shortest decimal that reads back as the same float,
 // so a script sees 0.1 rather than 0.10000000149011612.
-Json Tidy(const Json& v) {
+template <class J>
+OJson Tidy(const J& v) {
     if (v.is_number_float()) {
-        double d = v.get<double>();
-        if (!std::isfinite(d)) return v;
+        double d = v.template get<double>();
         float f = static_cast<float>(d);
-        if (static_cast<double>(f) != d) return v;
+        if (!std::isfinite(d) || static_cast<double>(f) != d) return OJson(d);
         char buf[32];
         for (int precision = 1; precision <= 9; ++precision) {
             std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(f));
-            if (std::strtof(buf, nullptr) == f) return Json(std::strtod(buf, nullptr));
+            if (std::strtof(buf, nullptr) == f) return OJson(std::strtod(buf, nullptr));
         }
-        return v;
+        return OJson(d);
     }
-    if (v.is_array() || v.is_object()) {
-        Json out = v;
-        for (auto it = out.begin(); it != out.end(); ++it) *it = Tidy(*it);
+    if (v.is_array()) {
+        OJson out = OJson::array();
+        for (auto& e : v) out.push_back(Tidy(e));
         return out;
     }
-    return v;
+    if (v.is_object()) {
+        OJson out = OJson::object();
+        for (auto it = v.begin(); it != v.end(); ++it) out[it.key()] = Tidy(it.value());
+        return out;
+    }
+    return OJson::parse(v.dump());
 }
 
-Json ObjectSummary(GameObject& o) {
-    Json j = Json::object();
+OJson Vector(Vec3 p) { return OJson::array({p.x, p.y, p.z}); }
+
+OJson ObjectSummary(GameObject& o) {
+    OJson j = OJson::object();
     j["name"] = o.name();
     j["tag"] = o.tag();
     j["active"] = o.activeInHierarchy();
-    j["position"] = Codec<Vec3>::write(o.position());
+    j["position"] = Vector(o.position());
     return j;
 }
 
@@ -182,34 +192,40 @@ private:
             else obj->transform().localScale = l.value.size() == 2 ? Vec3(v.x, v.y, 1) : v;
             return {};
         }
-        if (l.path.member == "enabled") {
+        const FieldInfo* fi = c->type() ? c->type()->field(l.path.member) : nullptr;
+        if (!fi && l.path.member == "enabled") {  // every component can be switched off
             if (!l.value.is_boolean()) return l.path.text + ": expected true or false, got " + detail::describe(l.value);
             c->enabled = l.value.get<bool>();
             return {};
         }
-        const FieldInfo* fi = c->type() ? c->type()->field(l.path.member) : nullptr;
         if (!fi) return "'" + l.path.component + "' has no field '" + l.path.member + "'";
         if (auto err = fi->set(*c, l.value, ctx); !err.empty()) return l.path.text + ": " + err;
         return {};
     }
 
-    std::string Value(const DumpItem& item, Json& v) {
+    std::string Value(const DumpItem& item, OJson& v) {
         switch (item.kind) {
         case DumpItem::Scene: v = e_.activeScene; return {};
         case DumpItem::Time: {
-            v = Json::object();
+            v = OJson::object();
             v["timeScale"] = e_.timeScale;
             v["realtime"] = e_.realtime;
             return {};
         }
         case DumpItem::Settings: {
-            v = Json::object();
+            v = OJson::object();
             for (auto& [k, val] : e_.settings().All()) v[k] = val;
             return {};
         }
         case DumpItem::Sounds: {
-            v = Json::array();
-            for (auto& s : audio_.TakeSince()) v.push_back({{"clip", s.clip}, {"volume", s.volume}, {"frame", s.frame}});
+            v = OJson::array();
+            for (auto& s : audio_.TakeSince()) {
+                OJson one = OJson::object();
+                one["clip"] = s.clip;
+                one["volume"] = s.volume;
+                one["frame"] = s.frame;
+                v.push_back(std::move(one));
+            }
             return {};
         }
         case DumpItem::Count: v = e_.world().CountActiveWithTag(item.tag); return {};
@@ -226,21 +242,21 @@ private:
         if (auto err = Resolve(item.path, obj, c); !err.empty()) return err;
         const std::string& f = item.path.member;
         if (!c) {
-            if (f == "position") v = Codec<Vec3>::write(obj->position());
-            else if (f == "localPosition") v = Codec<Vec3>::write(obj->localPosition());
+            if (f == "position") v = Vector(obj->position());
+            else if (f == "localPosition") v = Vector(obj->localPosition());
             else if (f == "rotation") v = obj->rotation();
             else if (f == "localRotation") v = obj->transform().localRotation;
-            else if (f == "scale") v = Codec<Vec3>::write(obj->transform().localScale);
+            else if (f == "scale") v = Vector(obj->transform().localScale);
             else return "'Transform' has no field '" + f + "'";
             return {};
         }
-        if (f == "enabled") {
+        const FieldInfo* fi = c->type() ? c->type()->field(f) : nullptr;
+        if (!fi && f == "enabled") {
             v = c->enabled;
             return {};
         }
-        const FieldInfo* fi = c->type() ? c->type()->field(f) : nullptr;
         if (!fi) return "'" + item.path.component + "' has no field '" + f + "'";
-        v = fi->get(*c);
+        v = Tidy(fi->get(*c));
         return {};
     }
 
@@ -248,7 +264,7 @@ private:
         // Keys in the order written, which a JSON object of the library would sort.
         std::string line = "{\"frame\":" + std::to_string(frame);
         for (const DumpItem& item : l.items) {
-            Json v;
+            OJson v;
             if (auto err = Value(item, v); !err.empty()) return err;
             line += "," + Json(item.key).dump() + ":" + Tidy(v).dump();
         }
