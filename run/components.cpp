@@ -1,11 +1,16 @@
 #include "run/components.h"
 
 #include "platform/reflect.h"
+#include "run/countdown.h"
+#include "run/game_maneger.h"
+#include "run/pause_system.h"
 
 namespace sky {
 
 void RegisterRunComponents(Registry& r) {
-    (void)r;
+    r.add<game::GameManeger>("GameManeger");
+    r.add<game::Countdown>("Countdown");
+    r.add<game::PauseSystem>("PauseSystem");
 }
 
 }  // namespace sky

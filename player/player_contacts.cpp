@@ -1,0 +1,126 @@
+// What touching something does to the chicken, by the other object's tag.
+#include "platform/scenes.h"
+#include "player/player_collaborators.h"
+
+namespace game {
+
+namespace {
+
+void PlayHitSound() {
+#ifdef SKYHEN_HAS_PLAYER_SOUND
+    if (auto* s = game::PlayerSound::instance) s->hit();
+#endif
+}
+
+enum class ItemSound { Egg, GoldenEgg, SP, Life };
+
+void PlayItemSound(ItemSound which) {
+#ifdef SKYHEN_HAS_SOUND_MANAGER
+    if (auto* s = game::SoundManager::instance) {
+        switch (which) {
+        case ItemSound::Egg: s->item1(); break;
+        case ItemSound::GoldenEgg: s->item2(); break;
+        case ItemSound::SP: s->item3(); break;
+        case ItemSound::Life: s->item4(); break;
+        }
+    }
+#else
+    (void)which;
+#endif
+}
+
+void Effect(const sky::TemplateRef& t, const sky::GameObject& at) {
+    if (t) sky::Scenes::Instantiate(t, at.position());
+}
+
+}  // namespace
+
+void Player::OnTriggerEnter2D(sky::GameObject& other) {
+    const std::string& tag = other.tag();
+    auto* man = GameManeger.get();
+#ifdef SKYHEN_HAS_ACHIEVEMENT_COUNTER
+    auto* achieve = Achieve.get();
+#define SKYHEN_COUNT(field) \
+    do { if (achieve) achieve->field += 1; } while (0)
+#else
+#define SKYHEN_COUNT(field) \
+    do { } while (0)
+#endif
+
+    if (!FeverAble) {
+        const bool hazard = tag == "Obstacles" || tag == "Enemy" || tag == "Obstacles2" || tag == "Enemy2";
+        if (hazard && !hit) {
+            PlayHitSound();
+            SKYHEN_COUNT(PlayerHitCount);
+            if (auto* s = CamShaker.get()) s->Shake(duration);
+            hit = true;
+            life -= lifedown;
+        }
+        if (tag == "DeathEnemy" && !hit) {
+            PlayHitSound();
+            if (man) man->Score += 100000;
+            SKYHEN_COUNT(PlayerHitCount);
+            SKYHEN_COUNT(DeathEnemyCount);
+            if (auto* s = CamShaker.get()) s->Shake(duration);
+            hit = true;
+            life -= 5;
+        }
+    }
+
+    if (tag == "Item1" || tag == "Item2") {
+        if (man) man->Score += tag == "Item1" ? 100 : 200;
+        Effect(ScoreItemParticle, other);
+        PlayItemSound(ItemSound::Egg);
+        other.SetActive(false);
+    } else if (tag == "Item3") {
+        if (man) {
+            man->Score += 2000;
+            man->SuperEggCount += 1;
+        }
+        SKYHEN_COUNT(GoldenEggCount);
+        SKYHEN_COUNT(GoldenEggCount2);
+        PlayItemSound(ItemSound::GoldenEgg);
+        Effect(ScoreItemParticle, other);
+        other.SetActive(false);
+    } else if (tag == "SPItem") {
+        // In Hard mode the item's own component applies it.
+        if (!(man && man->HardMode)) {
+            PlayItemSound(ItemSound::SP);
+            SP += 5000;
+            other.SetActive(false);
+            SKYHEN_COUNT(SPItemCount);
+            Effect(ScoreItemParticle, other);
+        }
+    } else if (tag == "LifeItem") {
+        if (!(man && man->HardMode)) {
+            if (life > 0) {
+                PlayItemSound(ItemSound::Life);
+                other.SetActive(false);
+                life += 0.5f;
+            }
+            if (life >= 5) {
+                PlayItemSound(ItemSound::Life);
+                other.SetActive(false);
+                if (man) man->Score += 5000;
+            }
+            SKYHEN_COUNT(LifeItemCount);
+            Effect(LifeItemParticle, other);
+        }
+    } else if (tag == "Clear") {
+        if (auto* body = rb.get()) {
+            body->gravityScale = 0;
+            body->constraints = sky::FreezePositionY;
+        }
+        if (auto* box = Hitbox.get()) box->enabled = false;
+        if (man) {
+            if (man->EasyMode) man->Score += 50000;
+            if (man->NormalMode) man->Score += 100000;
+        }
+        if (auto* clear = GameClearSystem.get()) clear->GameClear = true;
+        JumpAble = false;
+        Cleared = true;
+    }
+#undef SKYHEN_COUNT
+}
+
+}  // namespace game

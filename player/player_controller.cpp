@@ -1,0 +1,397 @@
+// The chicken's start, its per-frame rules in their fixed order, the controls and the life rule.
+#include <cstdio>
+
+#include "platform/input.h"
+#include "platform/render.h"
+#include "platform/time.h"
+#include "player/player_collaborators.h"
+
+namespace game {
+
+using player_detail::IsPaused;
+using player_detail::Show;
+
+namespace {
+
+// Life as the label shows it: whole points without decimals, half points with one.
+std::string LifeNumber(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
+}
+
+void PlayJumpSound() {
+#ifdef SKYHEN_HAS_PLAYER_SOUND
+    if (auto* s = game::PlayerSound::instance) s->Jump();
+#endif
+}
+
+}  // namespace
+
+void Player::PlayAnimation(const char* state) {
+    if (auto* a = PlayerAni.get()) a->Play(state);
+}
+
+// Every push replaces the chicken's vertical motion: velocity first to zero, then a force.
+void Player::PushUp(float force) {
+    if (auto* body = rb.get()) {
+        body->velocity = {0, 0};
+        body->AddForce({0, force});
+    }
+}
+
+void Player::SetGravity(float scale) {
+    if (auto* body = rb.get()) body->gravityScale = scale;
+}
+
+void Player::Start() {
+    Maxlife = 5;
+    life = 3;
+    AlphaLevel = 1;
+    lifedown = 1;
+    FeverTime = 7;
+    MaxSP = 3500;
+    FeverRegen = 0.05f;
+    Fever = 0;
+    ButtonPushed = false;
+    SP = 3500;
+    GameStart = false;
+
+    Show(SPGauge01, true);
+    Show(SPGauge02, false);
+    Show(PlayerFeverSound, false);
+    Show(JumpButton1, true);
+    Show(JumpButton2, false);
+
+    CanFeverJump = false;
+    hit = false;
+    JumpAble = false;
+    LifeAble = false;
+    FeverAble = false;
+    Death = false;
+    CanControl = true;
+    FeverEnd = true;
+
+    PlayerAni = gameObject().GetRef<sky::Animator>();
+    PlayAnimation(kFlyingAnimation);
+
+    if (auto* sr = gameObject().Get<sky::SpriteRenderer>(); sr && !NormalModeSprite.empty())
+        sr->sprite = NormalModeSprite;
+
+    Hitbox = gameObject().GetRef<sky::BoxTrigger>();
+    rb = gameObject().GetRef<sky::Rigidbody2D>();
+}
+
+void Player::Update() {
+    const float dt = sky::Time::deltaTime();
+    const bool paused = IsPaused(PauseSystem);
+
+    // 1. The normal sprite's opacity (0 while the Fever look is worn).
+    if (auto* sr = gameObject().Get<sky::SpriteRenderer>()) sr->color = {1, 1, 1, AlphaLevel};
+
+    // 2.
+    if (Jumpdelay) JumpdelayTime += dt;
+
+    // 3. Back to the flying animation a while after the glide control was let go.
+    if (JumpAnimationDealy) {
+        JumpAniDelayTime = 0.5f;
+    } else if (!hit) {
+        JumpAniDelayTime -= dt;
+        if (JumpAniDelayTime <= 0) {
+            JumpAniDelayTime = 0;
+            PlayAnimation(kFlyingAnimation);
+        }
+    }
+
+    // 4. Fever rise.
+    if (FeverAble && CanFeverJump && !paused && FeverTime <= 7 && FeverJump) {
+        jumppower = 75;
+        PushUp(75);
+    }
+
+    // 5.
+    if (auto* body = rb.get()) body->constraints = FreezePosY ? sky::FreezePositionY : sky::ConstraintsNone;
+
+    // 6. After the stage end the chicken flies off to the right by itself.
+    if (Cleared) gameObject().TranslateWorld({movespeed * dt, 0, 0});
+
+    // 7. Fever gain, per frame; a frame without time gains nothing.
+    if (auto* man = GameManeger.get(); man && man->Score >= 1) {
+        if (!FeverAble && !paused && dt > 0) {
+            FeverRegen = 0.003f / dt;
+            Fever += FeverRegen;
+        } else {
+            FeverRegen = 0;
+        }
+    }
+
+    // 8.
+    if (auto* t = lifetext.get()) t->text = " x " + LifeNumber(life);
+
+    // 9.
+    if (!FeverAble && MaxSP != 0) {
+        if (auto* g = SPGauge.get()) g->fillAmount = SP / MaxSP;
+        if (auto* g = SPGauge2.get()) g->fillAmount = SP / MaxSP;
+    }
+
+    // 10. SP regeneration, per frame.
+    if (!paused && dt > 0) SP += SPregen / dt;
+    SPregen = SPregen2;
+
+    // 11.
+    if (CanControl && JumpAble && Glide) GlideStep(dt);
+
+    // 12. Fever hop.
+    if (CanControl && !JumpAble && FeverAble && Jump) {
+        if (!hit) PlayAnimation(kJumpAnimation);
+        jumppower = 20;
+        if (CanJump) PushUp(20);
+    }
+
+    // 13.
+    if (FeverAble) FeverStep(dt);
+
+    // 14. Test key: fills every gauge.
+    const bool testKey = sky::Input::GetKeyDown(sky::Key::O);
+    if (testKey) {
+        SP = 3500;
+        life = Maxlife;
+        Fever = 800;
+    }
+
+    // 15.
+    LifeRule(testKey);
+
+    // 16. SP limits.
+    if (SP > MaxSP) SP = 3500;
+    else if (SP < -1) SP = 0;
+
+    // 17.
+    if (Fever > MaxFever) Fever = MaxFever;
+
+    // 18. Low-SP gauge variant, with a dead band between 700 and 701.
+    if (SP <= 700) {
+        Show(SPGauge01, false);
+        Show(SPGauge02, true);
+    }
+    if (SP >= 701) {
+        Show(SPGauge01, true);
+        Show(SPGauge02, false);
+    }
+
+    // 19. Fever readiness.
+    if (Fever >= 800) {
+        Show(PlayerFeverSound, true);
+        Show(FeverModeButton, true);
+    }
+    if (Fever <= 799) {
+        Show(PlayerFeverSound, false);
+        Show(FeverModeButton, false);
+    }
+    if (Fever < -1) Fever = 0;
+
+    // 20. Hit recovery; the timer holds during Fever.
+    if (hit && !FeverAble) {
+        PlayAnimation(kHitAnimation);
+        htime -= dt;
+        if (htime <= 0) {
+            PlayAnimation(kFlyingAnimation);
+            htime = 3;
+            hit = false;
+            if (auto* box = Hitbox.get()) box->enabled = true;
+        }
+    }
+}
+
+void Player::LifeRule(bool testKey) {
+    const float v = life;
+    if (!testKey && life > Maxlife) {
+        life = 5;
+        return;
+    }
+    // A life item adds half a point; the next frame makes it a whole one.
+    if (v == 0.5f || v == 1.5f || v == 2.5f || v == 3.5f || v == 4.5f) {
+        life = v + 0.5f;
+        return;
+    }
+    if (v < -1) life = 0;
+    if (v <= 0) {
+#ifdef SKYHEN_HAS_MOVING_BG
+        if (auto* bg = MovingBG.get()) bg->movingspeed = 0;
+#endif
+        SetGravity(10);
+        JumpAble = false;
+        Death = false;
+        SPregen = 0;
+        Fever = 0;
+        FeverRegen = 0;
+    }
+}
+
+void Player::JumpAction() {
+    if (!(JumpAble && CanControl && SP >= 170 && life > 0)) return;
+    HoveringDelay = 0.1f;
+    if (!FeverAble) {
+        jumppower = 50;
+        SPdown = 190;
+    } else {
+        if (FeverTime >= 1.5f) {
+            jumppower = 0;
+            SPdown = 0;
+        }
+        if (FeverTime <= 1.5f) {
+            jumppower = 50;
+            SPdown = 0;
+        }
+    }
+    PushUp(jumppower);
+    SP -= SPdown;
+}
+
+void Player::JumpButton() {
+    PlayJumpSound();
+    JumpAction();
+}
+
+void Player::OnGlideButton() {
+    ButtonPushed = true;
+    if (IsPaused(PauseSystem) && !FeverAble) return;
+    Jumpdelay = true;
+    JumpAnimationDealy = true;
+    if (auto* s = GlideSound.get()) s->Play();
+    if (!hit && !FeverAble) PlayAnimation(kJumpAnimation);
+    if (JumpdelayTime <= 0) Glide = true;
+}
+
+void Player::OffGlideButton() {
+    ButtonPushed = true;
+    if (IsPaused(PauseSystem)) return;
+    if (auto* s = GlideSound.get()) s->Stop();
+    PlayJumpSound();
+    JumpAnimationDealy = false;
+    GlideDelay = 0.001f;
+    GlideAniDelay = 0.25f;
+#ifdef SKYHEN_HAS_ACHIEVEMENT_COUNTER
+    if (auto* a = Achieve.get()) a->PlayerJumpCount += 1;
+#endif
+    JumpAction();
+    JumpdelayTime = 0;
+    Jumpdelay = false;
+    Glide = false;
+}
+
+void Player::GlideStep(float dt) {
+    GlideDelay -= dt;
+    GlideAniDelay -= dt;
+    if (GlideDelay > 0) return;
+    if (!hit && GlideAniDelay <= 0 && !FeverAble) PlayAnimation(kGlideAnimation);
+    HoveringDelay -= dt;
+    if (IsPaused(PauseSystem) || HoveringDelay > 0) return;
+    HoveringDelay = 0;
+    if (SP >= 10) jumppower = -0.5f;
+    if (SP <= 10) jumppower = -30;
+    // Per-frame drain; a frame without time drains nothing.
+    SPdown = (!FeverAble && dt > 0) ? 0.35f / dt : 0;
+    PushUp(jumppower);
+    SP -= SPdown;
+}
+
+void Player::Reflect(sky::TypeBuilder<Player>& t) {
+    t.field("PlayerCha", &Player::PlayerCha)
+     .field("PlayerChaFever", &Player::PlayerChaFever)
+     .field("PlayerFeverSound", &Player::PlayerFeverSound)
+     .field("GameManeger", &Player::GameManeger)
+#ifdef SKYHEN_HAS_SCORE_ITEM
+     .field("ScoreItem", &Player::ScoreItem)
+#endif
+     .field("CamShaker", &Player::CamShaker)
+#ifdef SKYHEN_HAS_MOVING_BG
+     .field("MovingBG", &Player::MovingBG)
+#endif
+     .field("GameClearSystem", &Player::GameClearSystem)
+     .field("PauseSystem", &Player::PauseSystem)
+#ifdef SKYHEN_HAS_ACHIEVEMENT_COUNTER
+     .field("Achieve", &Player::Achieve)
+#endif
+     .field("PlayerAni", &Player::PlayerAni)
+     .field("GlideSound", &Player::GlideSound)
+     .field("Countdown", &Player::Countdown)
+     .field("duration", &Player::duration)
+     .field("ScoreItemParticle", &Player::ScoreItemParticle)
+     .field("HitEffectParticle", &Player::HitEffectParticle)
+     .field("LifeItemParticle", &Player::LifeItemParticle)
+     .field("SmokePuffEffect", &Player::SmokePuffEffect)
+     .field("JumpButtonOK", &Player::JumpButtonOK)
+     .field("JumpButtonOK2", &Player::JumpButtonOK2)
+     .field("ButtonPushed", &Player::ButtonPushed)
+     .field("JumpButtonDelay", &Player::JumpButtonDelay)
+     .field("JumpButtonDelay2", &Player::JumpButtonDelay2)
+     .field("NormalModeSprite", &Player::NormalModeSprite)
+     .field("Hitbox", &Player::Hitbox)
+     .field("rb", &Player::rb)
+     .field("FreezePosY", &Player::FreezePosY)
+     .field("LifeGauge", &Player::LifeGauge)
+     .field("SPGauge", &Player::SPGauge)
+     .field("SPGauge2", &Player::SPGauge2)
+     .field("SPGauge01", &Player::SPGauge01)
+     .field("SPGauge02", &Player::SPGauge02)
+     .field("MaxFeverText", &Player::MaxFeverText)
+     .field("FeverModeButton", &Player::FeverModeButton)
+     .field("FeverModeText", &Player::FeverModeText)
+     .field("FeverModeAlertText", &Player::FeverModeAlertText)
+     .field("LowSPText", &Player::LowSPText)
+     .field("JumpAble", &Player::JumpAble)
+     .field("LifeAble", &Player::LifeAble)
+     .field("Glide", &Player::Glide)
+     .field("Jump", &Player::Jump)
+     .field("FeverJump", &Player::FeverJump)
+     .field("Death", &Player::Death)
+     .field("CanControl", &Player::CanControl)
+     .field("FeverFull", &Player::FeverFull)
+     .field("JumpButton1", &Player::JumpButton1)
+     .field("JumpButton2", &Player::JumpButton2)
+     .field("movespeed", &Player::movespeed)
+     .field("jumppower", &Player::jumppower)
+     .field("fallspeed", &Player::fallspeed)
+     .field("Cleared", &Player::Cleared)
+     .field("Jumpdelay", &Player::Jumpdelay)
+     .field("JumpdelayTime", &Player::JumpdelayTime)
+     .field("HoveringDelay", &Player::HoveringDelay)
+     .field("GlideDelay", &Player::GlideDelay)
+     .field("GlideAniDelay", &Player::GlideAniDelay)
+     .field("JumpAniDelayTime", &Player::JumpAniDelayTime)
+     .field("JumpAnimationDealy", &Player::JumpAnimationDealy)
+     .field("AlphaLevel", &Player::AlphaLevel)
+     .field("hit", &Player::hit)
+     .field("htime", &Player::htime)
+     .field("Maxlife", &Player::Maxlife)
+     .field("life", &Player::life)
+     .field("lifedrain", &Player::lifedrain)
+     .field("lifedown", &Player::lifedown)
+     .field("lifetext", &Player::lifetext)
+     .field("MaxSP", &Player::MaxSP)
+     .field("SP", &Player::SP)
+     .field("SPdown", &Player::SPdown)
+     .field("SPregen", &Player::SPregen)
+     .field("SPregen2", &Player::SPregen2)
+     .field("CanJump", &Player::CanJump)
+     .field("CanFeverJump", &Player::CanFeverJump)
+     .field("FeverAble", &Player::FeverAble)
+     .field("FeverEnd", &Player::FeverEnd)
+     .field("FeverDelay", &Player::FeverDelay)
+     .field("FeverDelayDecresed", &Player::FeverDelayDecresed)
+     .field("MaxFever", &Player::MaxFever)
+     .field("Fever", &Player::Fever)
+     .field("FeverTime", &Player::FeverTime)
+     .field("FeverTimeDecresed", &Player::FeverTimeDecresed)
+     .field("FeverRegen", &Player::FeverRegen)
+     .field("GameStart", &Player::GameStart)
+     .op("OnGlideButton", &Player::OnGlideButton)
+     .op("OffGlideButton", &Player::OffGlideButton)
+     .op("JumpButton", &Player::JumpButton)
+     .op("FeverButton", &Player::FeverButton)
+     .op("FeverJumpButton", &Player::FeverJumpButton)
+     .op("OffFeverJumpButton", &Player::OffFeverJumpButton);
+}
+
+}  // namespace game

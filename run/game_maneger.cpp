@@ -1,0 +1,232 @@
+#include "run/game_maneger.h"
+
+#include <string>
+
+#include "platform/scenes.h"
+#include "platform/settings.h"
+#include "platform/time.h"
+#include "player/player.h"
+#include "run/countdown.h"
+#include "run/pause_system.h"
+#if __has_include("menus/scene_changer.h")
+#include "menus/scene_changer.h"
+#define SKYHEN_HAS_SCENE_CHANGER 1
+#endif
+#if __has_include("pickups/score_manager.h")
+#include "pickups/score_manager.h"
+#define SKYHEN_HAS_SCORE_MANAGER 1
+#endif
+#if __has_include("achievements/achievement_counter.h")
+#include "achievements/achievement_counter.h"
+#define SKYHEN_HAS_ACHIEVEMENT_COUNTER 1
+#endif
+#if __has_include("achievements/achievement_system2.h")
+#include "achievements/achievement_system2.h"
+#define SKYHEN_HAS_ACHIEVEMENT_SYSTEM2 1
+#endif
+
+namespace game {
+
+namespace {
+void Show(const sky::ObjectRef& o, bool on) {
+    if (auto* g = o.get()) g->SetActive(on);
+}
+void SetLabel(const sky::Ref<sky::Text>& t, const std::string& s) {
+    if (auto* l = t.get()) l->text = s;
+}
+}  // namespace
+
+void GameManeger::Awake() { Load(); }
+
+void GameManeger::Load() { TutorialTime = sky::Settings::GetInt(kTutorialKey, TutorialTime); }
+
+void GameManeger::Save() { sky::Settings::SetInt(kTutorialKey, TutorialTime); }
+
+void GameManeger::Start() {
+    TutorialButtonCount = 1;
+    PlayerDead = false;
+    Score = 0;
+    ScoreTime = 1;
+    GameTime = 0;
+    if (EasyMode || NormalMode) ScorePerTime = 10;
+    if (HardMode || HiddenMode) ScorePerTime = 100;
+}
+
+void GameManeger::Update() {
+    const float dt = sky::Time::deltaTime();
+    game::Player* player = Player.get();
+    game::Countdown* count = Count.get();
+
+    ScoreTime -= dt;
+
+    SetLabel(ScoreUI, "  " + std::to_string(Score));
+    SetLabel(GameOverScore, "  " + std::to_string(Score));
+    SetLabel(GameClearScore, " " + std::to_string(Score));
+    SetLabel(SuperEggCountText, std::to_string(SuperEggCount));
+    SetLabel(SuperEggCountText2, std::to_string(SuperEggCount));
+
+    if (HardMode) {
+        HardModeTime += dt;
+        if (player && player->life > 0) ScorePerTime = 100;
+        Show(HardModeObjects, true);
+    } else {
+        Show(HardModeObjects, false);
+    }
+
+    if (count) {
+        Show(PauseButton, count->ReadyTime <= 0);
+        if (count->ReadyTime <= 0 && ScoreTime <= 0) {
+            ScoreTime = 1;
+            Score += ScorePerTime;
+        }
+    }
+
+    if (player) {
+        Show(AntiFall, player->FeverAble);
+        if (player->life <= 0) {
+            ScoreTime = 0;
+            ScorePerTime = 0;
+            PlayerDead = true;
+        }
+    }
+
+    if (TutorialTime <= 0) {
+        TutorialCheck = true;
+        Show(TutorialObjects, true);
+    } else {
+        TutorialCheck = false;
+        Show(TutorialObjects, false);
+    }
+}
+
+void GameManeger::restartmenu() { Show(RestartMenu, true); }
+void GameManeger::restartno() { Show(RestartMenu, false); }
+void GameManeger::quitgame() { Show(QuitMenu, true); }
+void GameManeger::QuitNo() { Show(QuitMenu, false); }
+void GameManeger::restartgame1() { LeaveRun(2); }
+void GameManeger::restartgame2() { LeaveRun(2); }
+void GameManeger::restartgame3() { LeaveRun(3); }
+void GameManeger::restartgame4() { LeaveRun(3); }
+void GameManeger::QuitYes() { LeaveRun(1); }
+
+void GameManeger::LeaveRun(int sceneIndex) {
+#ifdef SKYHEN_HAS_ACHIEVEMENT_COUNTER
+    if (auto* a = AchievementCounter.get()) a->Save();
+#endif
+#ifdef SKYHEN_HAS_ACHIEVEMENT_SYSTEM2
+    if (auto* a = AchievementSystem2.get()) a->Save();
+#endif
+    Save();
+    sky::Scenes::RequestGarbageCollection();
+#ifdef SKYHEN_HAS_SCENE_CHANGER
+    if (auto* s = SceneChanger.get()) s->FadeToLevel(sceneIndex);
+#else
+    (void)sceneIndex;
+#endif
+    sky::Time::setTimeScale(1);
+}
+
+void GameManeger::TutorialButton() {
+    switch (TutorialButtonCount) {
+    case 1:
+        Show(TutorialPage1, false);
+        Show(TutorialPage2, true);
+        TutorialButtonCount = 2;
+        break;
+    case 2:
+        Show(TutorialPage2, false);
+        Show(TutorialPage3, true);
+        TutorialButtonCount = 3;
+        break;
+    case 3:
+        Show(TutorialPage3, false);
+        Show(TutorialPage4, true);
+        TutorialButtonCount = 4;
+        break;
+    case 4:
+        Show(TutorialPage4, false);
+        Show(TutorialObjects, false);
+        TutorialTime = 1;
+        Save();
+        break;
+    default:
+        break;
+    }
+}
+
+void GameManeger::Cheat() {
+    if (auto* p = Player.get()) {
+        p->life = p->Maxlife;
+        p->SP = 3500;
+        p->Fever = 800;
+    }
+}
+
+void GameManeger::Reflect(sky::TypeBuilder<GameManeger>& t) {
+    t.field("GameOverText", &GameManeger::GameOverText)
+     .field("PlayerCharacter", &GameManeger::PlayerCharacter)
+     .field("AntiFall", &GameManeger::AntiFall)
+     .field("QuitMenu", &GameManeger::QuitMenu)
+     .field("RestartMenu", &GameManeger::RestartMenu)
+     .field("PauseButton", &GameManeger::PauseButton)
+     .field("HardModeObjects", &GameManeger::HardModeObjects)
+     .field("TutorialObjects", &GameManeger::TutorialObjects)
+     .field("TutorialPage1", &GameManeger::TutorialPage1)
+     .field("TutorialPage2", &GameManeger::TutorialPage2)
+     .field("TutorialPage3", &GameManeger::TutorialPage3)
+     .field("TutorialPage4", &GameManeger::TutorialPage4)
+     .field("EasyMode", &GameManeger::EasyMode)
+     .field("NormalMode", &GameManeger::NormalMode)
+     .field("HardMode", &GameManeger::HardMode)
+     .field("HiddenMode", &GameManeger::HiddenMode)
+     .field("HardModeTime", &GameManeger::HardModeTime)
+     .field("Level1", &GameManeger::Level1)
+     .field("Level2", &GameManeger::Level2)
+     .field("Level3", &GameManeger::Level3)
+     .field("TutorialCheck", &GameManeger::TutorialCheck)
+     .field("TutorialButtonCount", &GameManeger::TutorialButtonCount)
+     .field("TutorialTime", &GameManeger::TutorialTime)
+     .field("Player", &GameManeger::Player)
+     .field("Count", &GameManeger::Count)
+     .field("PauseSystem", &GameManeger::PauseSystem)
+#ifdef SKYHEN_HAS_SCENE_CHANGER
+     .field("SceneChanger", &GameManeger::SceneChanger)
+#endif
+#ifdef SKYHEN_HAS_SCORE_MANAGER
+     .field("ScoreManager", &GameManeger::ScoreManager)
+#endif
+#ifdef SKYHEN_HAS_ACHIEVEMENT_COUNTER
+     .field("AchievementCounter", &GameManeger::AchievementCounter)
+#endif
+#ifdef SKYHEN_HAS_ACHIEVEMENT_SYSTEM2
+     .field("AchievementSystem2", &GameManeger::AchievementSystem2)
+#endif
+     .field("GameTime", &GameManeger::GameTime)
+     .field("ScoreUI", &GameManeger::ScoreUI)
+     .field("GameOverScore", &GameManeger::GameOverScore)
+     .field("GameClearScore", &GameManeger::GameClearScore)
+     .field("Score", &GameManeger::Score)
+     .field("SuperEggCount", &GameManeger::SuperEggCount)
+     .field("SuperEggCountText", &GameManeger::SuperEggCountText)
+     .field("SuperEggCountText2", &GameManeger::SuperEggCountText2)
+     .field("CanScoreTime", &GameManeger::CanScoreTime)
+     .field("ScoreTime", &GameManeger::ScoreTime)
+     .field("ScorePerTime", &GameManeger::ScorePerTime)
+     .field("PlayerDead", &GameManeger::PlayerDead)
+     .field("FlyingMode", &GameManeger::FlyingMode)
+     .op("Load", &GameManeger::Load)
+     .op("Save", &GameManeger::Save)
+     .op("restartmenu", &GameManeger::restartmenu)
+     .op("restartno", &GameManeger::restartno)
+     .op("quitgame", &GameManeger::quitgame)
+     .op("QuitNo", &GameManeger::QuitNo)
+     .op("restartgame1", &GameManeger::restartgame1)
+     .op("restartgame2", &GameManeger::restartgame2)
+     .op("restartgame3", &GameManeger::restartgame3)
+     .op("restartgame4", &GameManeger::restartgame4)
+     .op("QuitYes", &GameManeger::QuitYes)
+     .op("TutorialButton", &GameManeger::TutorialButton)
+     .op("Cheat", &GameManeger::Cheat);
+}
+
+}  // namespace game

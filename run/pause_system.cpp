@@ -1,0 +1,152 @@
+#include "run/pause_system.h"
+
+#include "platform/physics.h"
+#include "platform/time.h"
+#include "player/player.h"
+#include "run/countdown.h"
+#include "run/game_maneger.h"
+#if __has_include("hazards/enemy_spawner.h")
+#include "hazards/enemy_spawner.h"
+#define SKYHEN_HAS_ENEMY_SPAWNER 1
+#endif
+#if __has_include("hazards/obstacle_spawner.h")
+#include "hazards/obstacle_spawner.h"
+#define SKYHEN_HAS_OBSTACLE_SPAWNER 1
+#endif
+#if __has_include("hazards/obstacle_spawner2.h")
+#include "hazards/obstacle_spawner2.h"
+#define SKYHEN_HAS_OBSTACLE_SPAWNER2 1
+#endif
+
+namespace game {
+
+namespace {
+void Show(const sky::ObjectRef& o, bool on) {
+    if (auto* g = o.get()) g->SetActive(on);
+}
+}  // namespace
+
+void PauseSystem::Start() { ResumeTime = 0; }
+
+void PauseSystem::SetSpawning(bool on) {
+#ifdef SKYHEN_HAS_ENEMY_SPAWNER
+    if (auto* s = EnemySpawner.get()) s->SpawnOK = on;
+#endif
+#ifdef SKYHEN_HAS_OBSTACLE_SPAWNER
+    if (auto* s = ObstacleSpawner.get()) s->SpawnOK = on;
+#endif
+#ifdef SKYHEN_HAS_OBSTACLE_SPAWNER2
+    if (auto* s = ObstacleSpawner2.get()) s->ObstacleSpawnAble = on;
+#endif
+    (void)on;
+}
+
+void PauseSystem::pausegame() {
+    ResumeTimeStart = false;
+    ResumeStart = false;
+    ResumeStart2 = false;
+    ResumeStart3 = false;
+    ResumeTime = kResumeFrames;
+
+    auto* p = Player.get();
+    if (p)
+        if (auto* body = p->rb.get()) body->gravityScale = 0;
+    sky::Time::setTimeScale(0);
+
+    if (p) {
+        p->FreezePosY = true;
+        p->FeverRegen = 0;
+        p->JumpAble = false;
+    }
+    if (auto* m = GameManeger.get()) m->ScorePerTime = 0;
+    SetSpawning(false);
+
+    Show(Pause, true);
+    Paused = true;
+}
+
+void PauseSystem::OnApplicationPause(bool /*paused*/) {
+    // Coming back to the application always finds a live run paused; a lost run stays as it is.
+    const bool alive = Player.get() && Player->life > 0;
+    const bool counting = Countdown.get() && Countdown->ReadyTime > 0;
+    if (alive || counting) pausegame();
+}
+
+void PauseSystem::resumegame() {
+    Show(Pause, false);
+    ResumeTime = kResumeFrames;
+    ResumeStart2 = true;
+    ResumeStart3 = true;
+    ResumeTimeStart = true;
+}
+
+// The time scale is still 0 here, so the count runs in frames.
+void PauseSystem::Update() {
+    if (!ResumeStart3) return;
+    ResumeTime -= 1;
+    if (ResumeTime <= 120) Show(Count3, true);
+    if (ResumeTime <= 90) {
+        Show(Count3, false);
+        Show(Count2, true);
+    }
+    if (ResumeTime <= 60) {
+        Show(Count2, false);
+        Show(Count1, true);
+    }
+    if (ResumeTime <= 30) {
+        Show(Count1, false);
+        Show(CountGo, true);
+    }
+    if (ResumeTime <= 10) {
+        Show(CountGo, false);
+        ResumeStart = true;
+        ResumeTime = 0;
+        if (ResumeStart2) {
+            auto* p = Player.get();
+            if (p)
+                if (auto* body = p->rb.get()) body->gravityScale = 4.5f;
+            sky::Time::setTimeScale(1);
+            if (p) {
+                p->FreezePosY = false;
+                p->FeverRegen = 0.2f;
+                p->JumpAble = true;
+            }
+            if (auto* m = GameManeger.get()) m->ScorePerTime = 10;
+            SetSpawning(true);
+            Paused = false;
+            ResumeStart2 = false;
+            ResumeStart3 = false;
+        }
+    }
+}
+
+void PauseSystem::Reflect(sky::TypeBuilder<PauseSystem>& t) {
+    t.field("Paused", &PauseSystem::Paused)
+     .field("ResumeTimeStart", &PauseSystem::ResumeTimeStart)
+     .field("ResumeStart", &PauseSystem::ResumeStart)
+     .field("ResumeStart2", &PauseSystem::ResumeStart2)
+     .field("ResumeStart3", &PauseSystem::ResumeStart3)
+     .field("Pause", &PauseSystem::Pause)
+     .field("ResumeTime", &PauseSystem::ResumeTime)
+     .field("ResumeTimeCount", &PauseSystem::ResumeTimeCount)
+     .field("Count3", &PauseSystem::Count3)
+     .field("Count2", &PauseSystem::Count2)
+     .field("Count1", &PauseSystem::Count1)
+     .field("CountGo", &PauseSystem::CountGo)
+     .field("Player", &PauseSystem::Player)
+     .field("Countdown", &PauseSystem::Countdown)
+     .field("GameManeger", &PauseSystem::GameManeger)
+#ifdef SKYHEN_HAS_ENEMY_SPAWNER
+     .field("EnemySpawner", &PauseSystem::EnemySpawner)
+#endif
+#ifdef SKYHEN_HAS_OBSTACLE_SPAWNER
+     .field("ObstacleSpawner", &PauseSystem::ObstacleSpawner)
+#endif
+#ifdef SKYHEN_HAS_OBSTACLE_SPAWNER2
+     .field("ObstacleSpawner2", &PauseSystem::ObstacleSpawner2)
+#endif
+     .op("pausegame", &PauseSystem::pausegame)
+     .op("resumegame", &PauseSystem::resumegame);
+}
+
+}  // namespace game
