@@ -1,0 +1,36 @@
+// A second best-score holder, kept under "HiScore". One instance lives for the whole
+// application; it is stored only when SaveScore is called (a button may be bound to it).
+#pragma once
+#include "platform/object.h"
+#include "platform/reflect.h"
+
+namespace game {
+
+class HighScore : public sky::Component {
+public:
+    static inline sky::Ref<HighScore> Instance;
+
+    int CurrectScore = 0;  // the score to compare with the best
+    int HiScore = 0;
+
+    HighScore() = default;
+    ~HighScore() override;
+
+    void Awake() override;
+    void Update() override;
+
+    void LoadScore();
+    void SaveScore();
+
+    static void Reflect(sky::TypeBuilder<HighScore>& t) {
+        t.field("CurrectScore", &HighScore::CurrectScore)
+         .field("HiScore", &HighScore::HiScore)
+         .op("LoadScore", &HighScore::LoadScore)
+         .op("SaveScore", &HighScore::SaveScore);
+    }
+
+private:
+    static inline const HighScore* instanceSelf_ = nullptr;
+};
+
+}  // namespace game

@@ -1,0 +1,164 @@
+#include "pickups/item_spawner.h"
+
+#include <algorithm>
+
+#include "pickups/lookup.h"
+#include "platform/random.h"
+#include "platform/time.h"
+#include "player/player.h"
+#include "run/countdown.h"
+#include "run/game_maneger.h"
+
+namespace game {
+
+namespace {
+// New items wait just right of the view; they count as gone once they pass the left edge.
+constexpr float kSpawnX = -13.f;
+constexpr float kSpawnZ = 2.f;
+constexpr float kTakeBackX = -27.f;
+// Heights of score eggs and life items.
+constexpr float kItemMinY = 1.f;
+constexpr float kItemMaxY = 6.f;
+// After this much Hard-mode time SP items keep to the upper part of the sky.
+constexpr float kHighSPTime = 40.f;
+
+// An item has left play once it scrolled past the left edge, or once it was switched off
+// where it stood (taken by the chicken, or caught by an item-removal area). Taking back the
+// switched-off ones too keeps the stock from running dry after a few pick-ups.
+bool IsGone(const sky::GameObject& obj) { return obj.position().x <= kTakeBackX || !obj.activeSelf(); }
+
+std::vector<sky::ObjectRef> EmptySlots(int count) {
+    return std::vector<sky::ObjectRef>(static_cast<size_t>(std::max(count, 0)));
+}
+}  // namespace
+
+void ItemSpawner::Reflect(sky::TypeBuilder<ItemSpawner>& t) {
+    t.field("Player", &ItemSpawner::Player)
+     .field("Countdown", &ItemSpawner::Countdown)
+     .field("GameManeger", &ItemSpawner::GameManeger)
+     .field("MinY", &ItemSpawner::MinY)
+     .field("MaxY", &ItemSpawner::MaxY)
+     .field("HiddenStage", &ItemSpawner::HiddenStage)
+     .field("GameStart", &ItemSpawner::GameStart)
+     .field("ScoreItem1", &ItemSpawner::ScoreItem1)
+     .field("ScoreItem2", &ItemSpawner::ScoreItem2)
+     .field("LifeItem", &ItemSpawner::LifeItem)
+     .field("SPItem", &ItemSpawner::SPItem)
+     .field("Score1Array", &ItemSpawner::Score1Array)
+     .field("Score2Array", &ItemSpawner::Score2Array)
+     .field("LifeArray", &ItemSpawner::LifeArray)
+     .field("SPArray", &ItemSpawner::SPArray)
+     .field("Score1MaxPool", &ItemSpawner::Score1MaxPool)
+     .field("Score2MaxPool", &ItemSpawner::Score2MaxPool)
+     .field("LifeMaxPool", &ItemSpawner::LifeMaxPool)
+     .field("SPMaxPool", &ItemSpawner::SPMaxPool)
+     .field("CanSpawnItem", &ItemSpawner::CanSpawnItem)
+     .field("CanSpawnItem2", &ItemSpawner::CanSpawnItem2)
+     .field("Score1", &ItemSpawner::Score1)
+     .field("Score2", &ItemSpawner::Score2)
+     .field("Life", &ItemSpawner::Life)
+     .field("SP", &ItemSpawner::SP)
+     .field("ItemSpawnDelay", &ItemSpawner::ItemSpawnDelay)
+     .field("ItemSpawnDelay2", &ItemSpawner::ItemSpawnDelay2)
+     .field("ItemSpawnDelay3", &ItemSpawner::ItemSpawnDelay3)
+     .field("SpawnDelay", &ItemSpawner::SpawnDelay)
+     .field("SpawnDelay2", &ItemSpawner::SpawnDelay2)
+     .field("SpawnDelay3", &ItemSpawner::SpawnDelay3);
+}
+
+void ItemSpawner::Start() {
+    Mpool.Create(ScoreItem1, Score1MaxPool);
+    Mpool2.Create(ScoreItem2, Score2MaxPool);
+    Mpool3.Create(LifeItem, LifeMaxPool);
+    Mpool4.Create(SPItem, SPMaxPool);
+    Score1Array = EmptySlots(Score1MaxPool);
+    Score2Array = EmptySlots(Score2MaxPool);
+    LifeArray = EmptySlots(LifeMaxPool);
+    SPArray = EmptySlots(SPMaxPool);
+    Player = FindComponentOn<game::Player>("Player Character");
+    Countdown = FindComponentOn<game::Countdown>("Countdown System");
+}
+
+void ItemSpawner::OnApplicationQuit() {
+    Mpool.Dispose();
+    Mpool2.Dispose();
+    Mpool3.Dispose();
+    Mpool4.Dispose();
+}
+
+void ItemSpawner::Update() {
+    const float dt = sky::Time::deltaTime();
+    ItemSpawnDelay -= dt;
+    ItemSpawnDelay2 -= dt;
+    ItemSpawnDelay3 -= dt;
+
+    // The range is written as (top, bottom); the draw takes either order.
+    game::GameManeger* run = GameManeger.get();
+    if (HiddenStage || (run && run->HardModeTime < kHighSPTime)) {
+        MinY = 6;
+        MaxY = -1;
+    }
+    if (run && run->HardModeTime >= kHighSPTime) {
+        MinY = 6;
+        MaxY = 1;
+    }
+
+    if (auto* count = Countdown.get()) {
+        if (count->ReadyTime > 0) {
+            CanSpawnItem = false;
+        } else if (!GameStart) {
+            CanSpawnItem = true;
+            GameStart = true;
+        }
+    }
+
+    if (!CanSpawnItem2 || !CanSpawnItem) return;
+    if (Score1 && ItemSpawnDelay <= 0) Score1Spawn();
+    if (Score2 && ItemSpawnDelay <= 0) Score2Spawn();
+    if (Life && ItemSpawnDelay2 <= 0) HPSpawn();
+    if (SP && ItemSpawnDelay3 <= 0) SPSpawn();
+}
+
+void ItemSpawner::Spawn(MemoryPool& pool, std::vector<sky::ObjectRef>& slots, float y) {
+    for (sky::ObjectRef& slot : slots) {
+        if (slot) continue;
+        // An exhausted stock places nothing; the slot stays empty.
+        slot = pool.NewObjects();
+        if (sky::GameObject* obj = slot.get()) obj->setPosition({kSpawnX, y, kSpawnZ});
+        break;
+    }
+    // After the placement, so the copy placed just now (at x = -13) is never reused here.
+    for (sky::ObjectRef& slot : slots) {
+        sky::GameObject* obj = slot.get();
+        if (!obj || !IsGone(*obj)) continue;
+        pool.RemoveObjects(slot);
+        slot.reset();
+    }
+}
+
+void ItemSpawner::Score1Spawn() {
+    const float y = sky::Random::Range(kItemMinY, kItemMaxY);
+    Spawn(Mpool, Score1Array, y);
+    ItemSpawnDelay = SpawnDelay;
+}
+
+void ItemSpawner::Score2Spawn() {
+    const float y = sky::Random::Range(kItemMinY, kItemMaxY);
+    ItemSpawnDelay = SpawnDelay;
+    Spawn(Mpool2, Score2Array, y);
+    ItemSpawnDelay = SpawnDelay;
+}
+
+void ItemSpawner::HPSpawn() {
+    const float y = sky::Random::Range(kItemMinY, kItemMaxY);
+    Spawn(Mpool3, LifeArray, y);
+    ItemSpawnDelay2 = SpawnDelay2;
+}
+
+void ItemSpawner::SPSpawn() {
+    const float y = sky::Random::Range(std::min(MinY, MaxY), std::max(MinY, MaxY));
+    Spawn(Mpool4, SPArray, y);
+    ItemSpawnDelay3 = SpawnDelay3;
+}
+
+}  // namespace game

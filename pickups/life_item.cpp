@@ -1,0 +1,50 @@
+#include "pickups/life_item.h"
+
+#include "pickups/lookup.h"
+#include "player/player.h"
+#include "run/game_maneger.h"
+#include "scenery/sound_manager.h"
+
+namespace game {
+
+namespace {
+constexpr float kLifeUp = 0.5f;
+// At or above this life the item is worth points as well.
+constexpr float kFullLife = 5.f;
+constexpr int kFullLifeBonus = 5000;
+// Where a taken item is parked; its mover carries it on until the spawner takes it back.
+constexpr sky::Vec3 kParked{-25.f, 0.f, 2.f};
+}  // namespace
+
+void LifeItem::Reflect(sky::TypeBuilder<LifeItem>& t) {
+    t.field("Player", &LifeItem::Player)
+     .field("GameManeger", &LifeItem::GameManeger)
+     .field("LifeItemParticle", &LifeItem::LifeItemParticle)
+     .field("LifeUp", &LifeItem::LifeUp);
+}
+
+void LifeItem::Start() {
+    Player = FindComponentOn<game::Player>("Player Character");
+    GameManeger = FindComponentOn<game::GameManeger>("Game Manager");
+    LifeUp = kLifeUp;
+}
+
+void LifeItem::OnTriggerEnter2D(sky::GameObject& other) {
+    if (!other.CompareTag("Player")) return;
+    auto taken = [&] {
+        if (SoundManager* sound = SoundManager::instance) sound->item4();
+        if (LifeItemParticle) sky::Scenes::Instantiate(LifeItemParticle, other.position());
+        gameObject().setPosition(kParked);
+    };
+    // Two independent tests: lifting life to full gives the half point and the bonus both.
+    if (auto* player = Player.get(); player && player->life > 0) {
+        taken();
+        player->life += LifeUp;
+    }
+    if (auto* player = Player.get(); player && player->life >= kFullLife) {
+        taken();
+        if (auto* run = GameManeger.get()) run->Score += kFullLifeBonus;
+    }
+}
+
+}  // namespace game

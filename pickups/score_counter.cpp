@@ -1,0 +1,28 @@
+#include "pickups/score_counter.h"
+
+#include "pickups/lookup.h"
+#include "run/game_maneger.h"
+
+namespace game {
+
+void ScoreCounter::Reflect(sky::TypeBuilder<ScoreCounter>& t) {
+    t.field("GameManeger", &ScoreCounter::GameManeger)
+     .field("ScoreManager", &ScoreCounter::ScoreManager)
+     .field("Score", &ScoreCounter::Score)
+     .field("Score2", &ScoreCounter::Score2);
+}
+
+void ScoreCounter::Start() {
+    GameManeger = FindComponentOn<game::GameManeger>("Game Manager");
+    ScoreManager = FindComponentOn<game::ScoreManager>("Score Manager");
+}
+
+void ScoreCounter::Update() {
+    auto* run = GameManeger.get();
+    if (!run) return;
+    Score = run->Score;
+    Score2 = run->Score;
+    if (auto* best = ScoreManager.get()) best->Score = run->Score;
+}
+
+}  // namespace game

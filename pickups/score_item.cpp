@@ -1,0 +1,24 @@
+#include "pickups/score_item.h"
+
+#include "pickups/lookup.h"
+#include "run/game_maneger.h"
+#include "scenery/sound_manager.h"
+
+namespace game {
+
+void ScoreItem::Reflect(sky::TypeBuilder<ScoreItem>& t) {
+    t.field("GameManeger", &ScoreItem::GameManeger).field("Item1Score", &ScoreItem::Item1Score);
+}
+
+void ScoreItem::Start() { GameManeger = FindComponentOn<game::GameManeger>("Game Manager"); }
+
+void ScoreItem::OnTriggerEnter2D(sky::GameObject& other) {
+    if (!other.CompareTag("Player")) return;
+    if (SoundManager* sound = SoundManager::instance) sound->item1();
+    if (auto* run = GameManeger.get()) run->Score += Item1Score;
+    gameObject().SetActive(false);
+}
+
+void ScoreItem::OnBecameInvisible() { gameObject().SetActive(false); }
+
+}  // namespace game

@@ -1,0 +1,22 @@
+#include "pickups/score_item2.h"
+
+#include "pickups/lookup.h"
+#include "run/game_maneger.h"
+#include "scenery/sound_manager.h"
+
+namespace game {
+
+void ScoreItem2::Reflect(sky::TypeBuilder<ScoreItem2>& t) {
+    t.field("GameManeger", &ScoreItem2::GameManeger).field("ItemScore", &ScoreItem2::ItemScore);
+}
+
+void ScoreItem2::Start() { GameManeger = FindComponentOn<game::GameManeger>("Game Manager"); }
+
+void ScoreItem2::OnTriggerEnter2D(sky::GameObject& other) {
+    if (!other.CompareTag("Player")) return;
+    if (SoundManager* sound = SoundManager::instance) sound->item1();
+    if (auto* run = GameManeger.get()) run->Score += ItemScore;
+    sky::Objects::Destroy(object());
+}
+
+}  // namespace game

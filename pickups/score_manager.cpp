@@ -1,0 +1,43 @@
+#include "pickups/score_manager.h"
+
+#include "platform/settings.h"
+
+namespace game {
+
+namespace {
+constexpr const char* kHighScoreKey = "High Score";
+}
+
+ScoreManager::~ScoreManager() {
+    // A freed instance must not be mistaken for a live one by a later scene or engine.
+    if (instanceSelf_ == this) {
+        instanceSelf_ = nullptr;
+        Instance.reset();
+    }
+}
+
+void ScoreManager::Awake() {
+    Load();
+    if (Instance) {
+        sky::Objects::Destroy(object());
+        return;
+    }
+    Instance = sky::Ref<ScoreManager>(this);
+    instanceSelf_ = this;
+    sky::Objects::DontDestroyOnLoad(gameObject());
+}
+
+void ScoreManager::Start() { Load(); }
+
+void ScoreManager::Update() {
+    if (Score > HiScore) {
+        HiScore = Score;
+        Save();
+    }
+}
+
+void ScoreManager::Load() { HiScore = sky::Settings::GetInt(kHighScoreKey, HiScore); }
+
+void ScoreManager::Save() { sky::Settings::SetInt(kHighScoreKey, HiScore); }
+
+}  // namespace game

@@ -1,0 +1,39 @@
+// The best score of all runs, kept in the settings store under "High Score". One instance
+// lives for the whole application: a copy that arrives with a later scene removes itself.
+#pragma once
+#include "platform/object.h"
+#include "platform/reflect.h"
+
+namespace game {
+
+class ScoreManager : public sky::Component {
+public:
+    // The surviving instance; reads empty once its object is gone.
+    static inline sky::Ref<ScoreManager> Instance;
+
+    int Score = 0;    // the running score, fed every frame by ScoreCounter
+    int HiScore = 0;  // the best score
+
+    ScoreManager() = default;
+    ~ScoreManager() override;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    void Load();
+    void Save();
+
+    static void Reflect(sky::TypeBuilder<ScoreManager>& t) {
+        t.field("Score", &ScoreManager::Score)
+         .field("HiScore", &ScoreManager::HiScore)
+         .op("Load", &ScoreManager::Load)
+         .op("Save", &ScoreManager::Save);
+    }
+
+private:
+    // Which component Instance names, so a freed instance can clear it without a lookup.
+    static inline const ScoreManager* instanceSelf_ = nullptr;
+};
+
+}  // namespace game

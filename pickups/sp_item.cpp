@@ -1,0 +1,41 @@
+#include "pickups/sp_item.h"
+
+#include "pickups/lookup.h"
+#include "player/player.h"
+#include "run/game_maneger.h"
+#include "scenery/sound_manager.h"
+
+namespace game {
+
+namespace {
+constexpr float kSPRegen = 5000.f;
+constexpr int kFeverBonus = 250;
+constexpr sky::Vec3 kParked{-25.f, 0.f, 2.f};
+}  // namespace
+
+void SPItem::Reflect(sky::TypeBuilder<SPItem>& t) {
+    t.field("Player", &SPItem::Player)
+     .field("GameManeger", &SPItem::GameManeger)
+     .field("ScoreItemParticle", &SPItem::ScoreItemParticle)
+     .field("SPRegen", &SPItem::SPRegen);
+}
+
+void SPItem::Start() {
+    Player = FindComponentOn<game::Player>("Player Character");
+    GameManeger = FindComponentOn<game::GameManeger>("Game Manager");
+    SPRegen = kSPRegen;
+}
+
+void SPItem::OnTriggerEnter2D(sky::GameObject& other) {
+    if (!other.CompareTag("Player")) return;
+    auto* player = Player.get();
+    if (!player) return;
+    if (SoundManager* sound = SoundManager::instance) sound->item3();
+    if (ScoreItemParticle) sky::Scenes::Instantiate(ScoreItemParticle, other.position());
+    player->SP += SPRegen;
+    gameObject().setPosition(kParked);
+    if (player->FeverAble)
+        if (auto* run = GameManeger.get()) run->Score += kFeverBonus;
+}
+
+}  // namespace game

@@ -1,0 +1,79 @@
+#include "pickups/star_system.h"
+
+#include <cstdio>
+#include <string>
+
+#include "pickups/lookup.h"
+#include "run/game_maneger.h"
+
+namespace game {
+
+namespace {
+void SetLabel(const sky::Ref<sky::Text>& label, const std::string& s) {
+    if (auto* l = label.get()) l->text = s;
+}
+void Show(const sky::ObjectRef& o, bool on) {
+    if (auto* g = o.get()) g->SetActive(on);
+}
+// General form with up to 7 significant digits; a whole value shows no decimal point.
+std::string RealText(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
+    return buf;
+}
+}  // namespace
+
+void StarSystem::Reflect(sky::TypeBuilder<StarSystem>& t) {
+    t.field("GameManeger", &StarSystem::GameManeger)
+     .field("Star1", &StarSystem::Star1)
+     .field("Star2", &StarSystem::Star2)
+     .field("Star3", &StarSystem::Star3)
+     .field("StarCheck1", &StarSystem::StarCheck1)
+     .field("StarCheck2", &StarSystem::StarCheck2)
+     .field("StarCheck3", &StarSystem::StarCheck3)
+     .field("StarCount", &StarSystem::StarCount)
+     .field("FinalScore", &StarSystem::FinalScore)
+     .field("GoldEggCount", &StarSystem::GoldEggCount)
+     .field("GoldEggCountText", &StarSystem::GoldEggCountText)
+     .field("HitCount", &StarSystem::HitCount)
+     .field("HitCountText", &StarSystem::HitCountText);
+}
+
+void StarSystem::Start() {
+    StarCheck1 = true;
+    StarCheck2 = true;
+    StarCheck3 = true;
+    GameManeger = FindComponentOn<game::GameManeger>("Game Manager");
+    GoldEggCount = 0;
+    HitCount = 0;
+    StarCount = 0;
+}
+
+void StarSystem::Update() {
+    game::GameManeger* run = GameManeger.get();
+
+    SetLabel(GoldEggCountText, " " + RealText(GoldEggCount));
+    SetLabel(HitCountText, " " + std::to_string(HitCount));
+    if (run) SetLabel(FinalScore, " " + std::to_string(run->Score));
+
+    // Pictures first, so a star earned below shows from the next frame on.
+    if (StarCount >= 4) StarCount = 3;
+    Show(Star1, StarCount >= 1);
+    Show(Star2, StarCount >= 2);
+    Show(Star3, StarCount >= 3);
+
+    if (run && run->Score > 4999 && StarCheck1) {
+        StarCheck1 = false;
+        ++StarCount;
+    }
+    if (GoldEggCount >= 5.0f && StarCheck2) {
+        StarCheck2 = false;
+        ++StarCount;
+    }
+    if (HitCount <= 2 && StarCheck3) {
+        StarCheck3 = false;
+        ++StarCount;
+    }
+}
+
+}  // namespace game
