@@ -86,19 +86,13 @@ void World::StepPhysics(float step) {
 void TriggerSystem::Add(BoxTrigger* t) {
     t->serial = nextSerial_++;
     entries_.push_back({t, 0, 0, 0, 0, false});
-    order_.push_back(static_cast<uint32_t>(entries_.size() - 1));
 }
 
 void TriggerSystem::Remove(BoxTrigger* t) {
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.t == t; });
     if (it == entries_.end()) return;
-    uint32_t idx = static_cast<uint32_t>(it - entries_.begin());
-    uint32_t last = static_cast<uint32_t>(entries_.size() - 1);
-    // Swap-remove, and keep the sorted order pointing at the right entries.
-    entries_[idx] = entries_[last];
+    *it = entries_.back();
     entries_.pop_back();
-    order_.erase(std::find(order_.begin(), order_.end(), idx));
-    for (auto& o : order_) if (o == last) o = idx;
 }
 
 void TriggerSystem::Refresh() {
@@ -108,20 +102,6 @@ void TriggerSystem::Refresh() {
         Box b = WorldBox(e.t->gameObject(), e.t->size, e.t->offset);
         e.minx = b.minx; e.maxx = b.maxx; e.miny = b.miny; e.maxy = b.maxy;
     }
-    // Insertion sort: the order changes little from one step to the next.
-    for (size_t i = 1; i < order_.size(); ++i) {
-        uint32_t v = order_[i];
-        float key = entries_[v].live ? entries_[v].minx : std::numeric_limits<float>::infinity();
-        size_t j = i;
-        while (j > 0) {
-            const Entry& prev = entries_[order_[j - 1]];
-            float pk = prev.live ? prev.minx : std::numeric_limits<float>::infinity();
-            if (pk <= key) break;
-            order_[j] = order_[j - 1];
-            --j;
-        }
-        order_[j] = v;
-    }
 }
 
 static uint64_t PairKey(uint32_t a, uint32_t b) {
@@ -129,18 +109,92 @@ static uint64_t PairKey(uint32_t a, uint32_t b) {
     return (static_cast<uint64_t>(a) << 32) | b;
 }
 
+namespace {
+// Broad phase: a uniform grid in a hash table. Each live box is listed under every cell it
+// touches; boxes sharing a cell are tested. A pair is kept only in the cell that holds the
+// corner where both boxes begin, so a pair touching several cells is found once. Boxes that
+// would touch very many cells are tested against everything instead. Linear in the boxes.
+constexpr float kCell = 4.0f;
+constexpr int kMaxSpan = 16;
+constexpr int64_t kBias = 1 << 20;
+
+inline int64_t CellOf(float v) { return static_cast<int64_t>(std::floor(v / kCell)); }
+inline uint64_t CellId(int64_t cx, int64_t cy) {
+    return (static_cast<uint64_t>(cx + kBias) & 0x1FFFFF) << 21 | (static_cast<uint64_t>(cy + kBias) & 0x1FFFFF);
+}
+inline size_t HashCell(uint64_t id) { return static_cast<size_t>((id * 0x9E3779B97F4A7C15ull) >> 32); }
+}  // namespace
+
 void TriggerSystem::Step() {
     Refresh();
     current_.clear();
-    for (size_t i = 0; i < order_.size(); ++i) {
-        const Entry& a = entries_[order_[i]];
-        if (!a.live) break;  // the rest are not live (sorted last)
-        for (size_t j = i + 1; j < order_.size(); ++j) {
-            const Entry& b = entries_[order_[j]];
-            if (!b.live || b.minx > a.maxx) break;
-            if (b.miny > a.maxy || a.miny > b.maxy) continue;
-            if (&a.t->gameObject() == &b.t->gameObject()) continue;
-            current_.push_back({PairKey(a.t->serial, b.t->serial), a.t, b.t});
+    large_.clear();
+    nodes_.clear();
+    size_t cellCount = 0;
+    for (uint32_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (!e.live) continue;
+        int64_t sx = CellOf(e.maxx) - CellOf(e.minx) + 1, sy = CellOf(e.maxy) - CellOf(e.miny) + 1;
+        if (sx > kMaxSpan || sy > kMaxSpan) continue;
+        cellCount += static_cast<size_t>(sx * sy);
+    }
+    size_t want = 64;
+    while (want < cellCount * 2) want <<= 1;
+    if (table_.size() < want) table_.assign(want, Slot{0, -1});
+    const size_t mask = table_.size() - 1;
+    for (uint32_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (!e.live) continue;
+        int64_t x0 = CellOf(e.minx), x1 = CellOf(e.maxx), y0 = CellOf(e.miny), y1 = CellOf(e.maxy);
+        if (x1 - x0 >= kMaxSpan || y1 - y0 >= kMaxSpan) {
+            large_.push_back(i);
+            continue;
+        }
+        for (int64_t cx = x0; cx <= x1; ++cx)
+            for (int64_t cy = y0; cy <= y1; ++cy) {
+                uint64_t key = CellId(cx, cy) + 1;  // 0 marks an empty slot
+                size_t h = HashCell(key) & mask;
+                while (table_[h].key != 0 && table_[h].key != key) h = (h + 1) & mask;
+                Slot& slot = table_[h];
+                if (slot.key == 0) {
+                    slot.key = key;
+                    slot.head = -1;
+                    occupied_.push_back(static_cast<uint32_t>(h));
+                }
+                nodes_.push_back({i, slot.head});
+                slot.head = static_cast<int32_t>(nodes_.size() - 1);
+            }
+    }
+    auto overlap = [](const Entry& a, const Entry& b) {
+        return !(b.minx > a.maxx || a.minx > b.maxx || b.miny > a.maxy || a.miny > b.maxy);
+    };
+    auto add = [&](const Entry& a, const Entry& b) {
+        if (&a.t->gameObject() == &b.t->gameObject()) return;
+        current_.push_back({PairKey(a.t->serial, b.t->serial), a.t, b.t});
+    };
+    for (uint32_t slot : occupied_) {
+        uint64_t cell = table_[slot].key - 1;
+        for (int32_t p = table_[slot].head; p >= 0; p = nodes_[p].next) {
+            const Entry& a = entries_[nodes_[p].entry];
+            for (int32_t q = nodes_[p].next; q >= 0; q = nodes_[q].next) {
+                const Entry& b = entries_[nodes_[q].entry];
+                if (!overlap(a, b)) continue;
+                if (CellId(CellOf(std::max(a.minx, b.minx)), CellOf(std::max(a.miny, b.miny))) != cell) continue;
+                add(a, b);
+            }
+        }
+        table_[slot].key = 0;
+    }
+    occupied_.clear();
+    for (size_t k = 0; k < large_.size(); ++k) {
+        const Entry& a = entries_[large_[k]];
+        for (uint32_t j = 0; j < entries_.size(); ++j) {
+            const Entry& b = entries_[j];
+            if (!b.live || j == large_[k] || !overlap(a, b)) continue;
+            // Two large boxes meet once: from the lower index.
+            bool bLarge = std::find(large_.begin(), large_.end(), j) != large_.end();
+            if (bLarge && j < large_[k]) continue;
+            add(a, b);
         }
     }
     std::sort(current_.begin(), current_.end());

@@ -1,4 +1,4 @@
-// Box-trigger overlap tracking with a sweep-and-prune broad phase. Each pair of live triggers
+// Box-trigger overlap tracking with a uniform-grid broad phase. Each pair of live triggers
 // that begins to overlap is reported once, until they separate or one stops being live.
 #pragma once
 #include <cstdint>
@@ -34,7 +34,18 @@ private:
     };
     void Refresh();
     std::vector<Entry> entries_;
-    std::vector<uint32_t> order_;  // entry indices sorted by minx (kept between steps)
+    struct Node {
+        uint32_t entry;
+        int32_t next;
+    };
+    struct Slot {
+        uint64_t key;  // cell id + 1; 0 when empty
+        int32_t head;  // first node of the cell's list
+    };
+    std::vector<Slot> table_;  // open-addressing grid
+    std::vector<uint32_t> occupied_;
+    std::vector<Node> nodes_;
+    std::vector<uint32_t> large_;       // entries too big for the grid
     std::vector<Pair> current_;
     std::vector<uint64_t> prevKeys_;
     std::vector<uint64_t> scratchKeys_;

@@ -1,0 +1,111 @@
+// Runtime costs: the trigger broad phase, a whole frame of a busy scene, settings writes.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <random>
+
+#include <unistd.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/settings_store.h"
+#include "platform/core/trigger_system.h"
+#include "platform/core/world.h"
+#include "platform/physics.h"
+#include "platform/reflect.h"
+
+// Counts heap allocations so a steady frame can be shown to make none.
+static std::atomic<long> g_allocations{0};
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+using namespace sky;
+
+// A component with a little work per frame, like a mover.
+class Drifter : public Component {
+public:
+    float speed = 1;
+    void Update() override {
+        GameObject& o = gameObject();
+        o.TranslateWorld({-speed * Time::deltaTime(), 0, 0});
+        if (o.position().x < -50) o.TranslateWorld({100, 0, 0});
+    }
+    static void Reflect(TypeBuilder<Drifter>& t) { t.field("speed", &Drifter::speed); }
+};
+
+struct Rig {
+    Registry registry;
+    std::unique_ptr<Engine> engine;
+    Rig() {
+        RegisterPlatformComponents(registry);
+        registry.add<Drifter>("Drifter");
+        EngineConfig cfg;
+        cfg.contentRoot = SKYHEN_SOURCE_DIR;
+        cfg.quiet = true;
+        engine = std::make_unique<Engine>(cfg, registry);
+    }
+    // `movers` objects with a Drifter, `triggers` of them also carrying a box trigger.
+    void Populate(int movers, int triggers, float spread) {
+        World& w = engine->world();
+        std::mt19937 rng(3);
+        std::uniform_real_distribution<float> pos(-spread, spread), sp(0.5f, 4);
+        for (int i = 0; i < movers; ++i) {
+            GameObject& o = w.CreateObject("m");
+            w.Add<Drifter>(o).speed = sp(rng);
+            if (i < triggers) w.Add<BoxTrigger>(o).size = {1.5f, 1.5f};
+            o.setPosition({pos(rng), pos(rng) * 0.3f, 0});
+            w.Awaken(o);
+        }
+    }
+};
+
+void BM_TriggerBroadPhase(benchmark::State& state) {
+    Rig rig;
+    int n = static_cast<int>(state.range(0));
+    // Density stays the same as the count grows: the area grows with it.
+    rig.Populate(n, n, std::sqrt(static_cast<float>(n)) * 6);
+    for (int i = 0; i < 5; ++i) rig.engine->Frame(1.f / 60);
+    for (auto _ : state) rig.engine->world().triggers().Step();
+    state.SetComplexityN(n);
+    state.counters["pairs"] = static_cast<double>(rig.engine->world().triggers().currentPairs().size());
+}
+BENCHMARK(BM_TriggerBroadPhase)->Arg(100)->Arg(1000)->Arg(10000)->Complexity()->Unit(benchmark::kMicrosecond);
+
+void BM_FrameBusyScene(benchmark::State& state) {
+    Rig rig;
+    rig.Populate(500, 300, 60);
+    for (int i = 0; i < 10; ++i) rig.engine->Frame(1.f / 60);
+    long before = g_allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        rig.engine->Frame(1.f / 60);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / frames;
+}
+BENCHMARK(BM_FrameBusyScene)->Unit(benchmark::kMicrosecond);
+
+void BM_SettingsChangedWrites(benchmark::State& state) {
+    auto dir = std::filesystem::temp_directory_path() / ("skyhen-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        SettingsStore store(dir, true);
+        int v = 0;
+        for (auto _ : state) store.Set("High Score", ++v);
+        state.SetItemsProcessed(state.iterations());
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SettingsChangedWrites)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
