@@ -1,0 +1,40 @@
+#include "scenery/moving_bg.h"
+
+#include "platform/render.h"
+#include "platform/time.h"
+#include "run/game_maneger.h"
+#include "scenery/scroll_rules.h"
+
+namespace game {
+
+void MovingBG::Start() {
+    GameStart = false;
+}
+
+void MovingBG::Update() {
+    scenery_detail::ApplyStartPauseGate(Countdown, PauseSystem, GameStart, movingspeed3);
+    if (auto* p = Player.get()) {
+        if (p->life > 0)
+            movingspeed = scenery_detail::InFastFever(*p) ? 0.15f : 0.05f;
+        else
+            movingspeed = 0;
+    }
+    Offset += sky::Time::deltaTime() * movingspeed * movingspeed3;
+    if (auto* r = gameObject().Get<sky::SpriteRenderer>())
+        if (auto* m = r->sharedMaterial()) m->textureOffset = {Offset, 0};
+}
+
+void MovingBG::Reflect(sky::TypeBuilder<MovingBG>& t) {
+    t.field("Player", &MovingBG::Player)
+     .field("GameManeger", &MovingBG::GameManeger)
+     .field("PauseSystem", &MovingBG::PauseSystem)
+     .field("Countdown", &MovingBG::Countdown)
+     .field("GameStart", &MovingBG::GameStart)
+     .field("FeverEnd", &MovingBG::FeverEnd)
+     .field("Offset", &MovingBG::Offset)
+     .field("movingspeed", &MovingBG::movingspeed)
+     .field("movingspeed2", &MovingBG::movingspeed2)
+     .field("movingspeed3", &MovingBG::movingspeed3);
+}
+
+}  // namespace game

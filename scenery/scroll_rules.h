@@ -1,0 +1,37 @@
+// The two rules every background mover shares with the scrolling hazards: the gate that holds
+// it through the start count and while paused, and the Fever speed rule.
+#pragma once
+#include "platform/object.h"
+#include "player/player.h"
+#include "run/countdown.h"
+#include "run/pause_system.h"
+
+namespace game::scenery_detail {
+
+// Writes the gate value `g` (0 or 1). Returns true while the start count is running, so
+// callers that also hold a fever factor still can zero it.
+inline bool ApplyStartPauseGate(const sky::Ref<game::Countdown>& countdown,
+                                const sky::Ref<game::PauseSystem>& pause, bool& gameStart, float& g) {
+    bool counting = false;
+    if (auto* c = countdown.get()) {
+        if (c->ReadyTime > 0) {
+            g = 0;
+            counting = true;
+        } else if (!gameStart) {
+            g = 1;
+            gameStart = true;
+        }
+    }
+    if (gameStart) {
+        auto* p = pause.get();
+        g = (p && p->Paused) ? 0.f : 1.f;
+    }
+    return counting;
+}
+
+// The fast part of a Fever phase: on, with more than 1.5 s of it left.
+inline bool InFastFever(const game::Player& p) {
+    return p.FeverAble && p.FeverTime > 1.5f;
+}
+
+}  // namespace game::scenery_detail

@@ -1,0 +1,29 @@
+#include "scenery/sound_manager.h"
+
+namespace game {
+
+void SoundManager::Awake() {
+    // The handle to a destroyed manager is cleared by its destructor, so an empty instance
+    // covers both "never set" and "its scene is gone".
+    if (instance == nullptr) instance = this;
+}
+
+void SoundManager::Start() {
+    AudioS = gameObject().GetRef<sky::AudioSource>();
+}
+
+SoundManager::~SoundManager() {
+    if (instance == this) instance = nullptr;
+}
+
+void SoundManager::PlayOnce(const std::string& clip, float vol) {
+    if (clip.empty()) return;
+    if (auto* s = AudioS.get()) s->PlayOneShot(clip, vol);
+}
+
+void SoundManager::item1() { PlayOnce(ItemSound1, 0.1f); }
+void SoundManager::item2() { PlayOnce(ItemSound2, 0.5f); }
+void SoundManager::item3() { PlayOnce(ItemSound3, 1.f); }
+void SoundManager::item4() { PlayOnce(ItemSound4, 1.f); }
+
+}  // namespace game
