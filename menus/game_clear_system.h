@@ -41,6 +41,8 @@ public:
     float NormalSpeed = 0;
     float FeverSpeed = 0;
 
+    static constexpr int kCountStep = 500;
+
     void Start() override;
     void Update() override;
     void OnTriggerEnter2D(sky::GameObject& other) override;

@@ -1,0 +1,127 @@
+#include "menus/game_clear_system.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "menus/scene_flow_util.h"
+#include "platform/physics.h"
+#include "platform/time.h"
+#include "player/player.h"
+#include "run/game_maneger.h"
+#include "run/pause_system.h"
+#if __has_include("scenery/bg_spawner.h")
+#include "scenery/bg_spawner.h"
+#define SKYHEN_HAVE_BG_SPAWNER 1
+#endif
+
+namespace game {
+
+void GameClearSystem::Reflect(sky::TypeBuilder<GameClearSystem>& t) {
+    t.field("Player", &GameClearSystem::Player)
+     .field("GameManeger", &GameClearSystem::GameManeger)
+#ifdef SKYHEN_HAVE_BG_SPAWNER
+     .field("BGSpawner", &GameClearSystem::BGSpawner)
+#endif
+     .field("PauseSystem", &GameClearSystem::PauseSystem)
+     .field("ClearScore", &GameClearSystem::ClearScore)
+     .field("ScoreCount", &GameClearSystem::ScoreCount)
+     .field("ScoreCounter", &GameClearSystem::ScoreCounter)
+     .field("ResultMenu", &GameClearSystem::ResultMenu)
+     .field("ResultMenu2", &GameClearSystem::ResultMenu2)
+     .field("GameClearText", &GameClearSystem::GameClearText)
+     .field("GameClearBG1", &GameClearSystem::GameClearBG1)
+     .field("GameClearBG2", &GameClearSystem::GameClearBG2)
+     .field("CanScoreCount", &GameClearSystem::CanScoreCount)
+     .field("TextAppearTime", &GameClearSystem::TextAppearTime)
+     .field("ClearDelay", &GameClearSystem::ClearDelay)
+     .field("SceneChangeTime", &GameClearSystem::SceneChangeTime)
+     .field("SceneChangeTime2", &GameClearSystem::SceneChangeTime2)
+     .field("AlphaLevel1", &GameClearSystem::AlphaLevel1)
+     .field("AlphaLevel2", &GameClearSystem::AlphaLevel2)
+     .field("GameClear", &GameClearSystem::GameClear)
+     .field("ResultSwapTimeAble", &GameClearSystem::ResultSwapTimeAble)
+     .field("ResultSwapTime", &GameClearSystem::ResultSwapTime)
+     .field("movingspeed", &GameClearSystem::movingspeed)
+     .field("NormalSpeed", &GameClearSystem::NormalSpeed)
+     .field("FeverSpeed", &GameClearSystem::FeverSpeed);
+}
+
+void GameClearSystem::Start() {
+    GameClear = false;
+    ResultSwapTimeAble = false;
+    ResultSwapTime = 1;
+    CanScoreCount = true;
+    NormalSpeed = 5;
+    FeverSpeed = 14;
+}
+
+void GameClearSystem::OnTriggerEnter2D(sky::GameObject& other) {
+    if (!other.CompareTag("Player")) return;
+    if (auto* gm = GameManeger.get()) gm->ScorePerTime = 0;
+    GameClear = true;
+    ResultSwapTimeAble = true;
+    if (auto* p = Player.get()) {
+        p->Fever = 0;
+        p->FeverRegen = 0;
+    }
+}
+
+void GameClearSystem::Update() {
+    const float dt = sky::Time::deltaTime();
+    gameObject().TranslateWorld({-movingspeed * dt, 0, 0});
+    if (auto* label = ClearScore.get()) label->text = std::to_string(ScoreCount);
+
+    auto* player = Player.get();
+    if (GameClear) {
+        if (player)
+            if (auto* body = player->rb.get()) {
+                body->gravityScale = 0;
+                body->constraints = sky::FreezePositionY;
+            }
+        ClearDelay += dt;
+        if (ClearDelay >= 2.5f) {
+            menus::Show(ResultMenu);
+            SceneChangeTime += dt;
+            TextAppearTime += dt;
+            AlphaLevel1 += 0.01f;  // per frame
+            if (TextAppearTime >= 1.5f) {
+                menus::Show(GameClearText);
+                TextAppearTime = 1.5f;
+            }
+        }
+        if (SceneChangeTime >= 2) {
+            SceneChangeTime = 2;
+            SceneChangeTime2 += dt;
+            AlphaLevel2 += dt;
+            if (SceneChangeTime2 >= 0.5f) {
+                SceneChangeTime2 = 0.5f;
+                menus::Show(ResultMenu2);
+                // Runs every frame: once the score is reached each step is cut straight back to it.
+                ScoreCount = static_cast<int>(std::min<long long>(INT_MAX, static_cast<long long>(ScoreCount) + kCountStep));
+                ScoreCounter = kCountStep;
+                if (auto* gm = GameManeger.get(); gm && ScoreCount >= gm->Score) {
+                    CanScoreCount = false;
+                    ScoreCounter = 0;
+                    ScoreCount = gm->Score;
+                }
+            }
+        }
+    }
+
+    if (player) movingspeed = player->FeverAble ? FeverSpeed : NormalSpeed;
+
+    if (ResultSwapTimeAble) ResultSwapTime -= dt;
+    if (ResultSwapTime <= 0) {
+#ifdef SKYHEN_HAVE_BG_SPAWNER
+        if (auto* bg = BGSpawner.get()) bg->BGSpawnAble = false;
+#endif
+        if (auto* ps = PauseSystem.get()) ps->Paused = true;
+        menus::Show(ResultMenu);
+    }
+
+    if (auto* bg = GameClearBG1.get()) bg->color = {1, 1, 1, AlphaLevel1};
+    if (auto* bg = GameClearBG2.get()) bg->color = {1, 1, 1, AlphaLevel2};
+}
+
+}  // namespace game

@@ -1,0 +1,87 @@
+#include "menus/game_over_screen.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "menus/scene_flow_util.h"
+#include "pickups/score_manager.h"
+#include "platform/time.h"
+#include "run/game_maneger.h"
+
+namespace game {
+
+void GameOverScreen::Reflect(sky::TypeBuilder<GameOverScreen>& t) {
+    t.field("GameOverSC1", &GameOverScreen::GameOverSC1)
+     .field("GameOverSC2", &GameOverScreen::GameOverSC2)
+     .field("GameOverText", &GameOverScreen::GameOverText)
+     .field("GameOverBG1", &GameOverScreen::GameOverBG1)
+     .field("GameOverBG2", &GameOverScreen::GameOverBG2)
+     .field("ClearScore", &GameOverScreen::ClearScore)
+     .field("HiScore", &GameOverScreen::HiScore)
+     .field("ScoreCount", &GameOverScreen::ScoreCount)
+     .field("ScoreCounter", &GameOverScreen::ScoreCounter)
+     .field("CanScoreCount", &GameOverScreen::CanScoreCount)
+     .field("GameOverDelay", &GameOverScreen::GameOverDelay)
+     .field("SceneChangeTime", &GameOverScreen::SceneChangeTime)
+     .field("SceneChangeTime2", &GameOverScreen::SceneChangeTime2)
+     .field("TextAppearTime", &GameOverScreen::TextAppearTime)
+     .field("GameOver", &GameOverScreen::GameOver)
+     .field("AlphaLevel1", &GameOverScreen::AlphaLevel1)
+     .field("AlphaLevel2", &GameOverScreen::AlphaLevel2)
+     .field("GameManeger", &GameOverScreen::GameManeger)
+     .field("ScoreManager", &GameOverScreen::ScoreManager);
+}
+
+void GameOverScreen::Start() {
+    CanScoreCount = true;
+    if (auto* bg = GameOverBG1.get()) AlphaLevel1 = bg->color.a;
+    if (auto* bg = GameOverBG2.get()) AlphaLevel2 = bg->color.a;
+}
+
+void GameOverScreen::Update() {
+    const float dt = sky::Time::deltaTime();
+    if (auto* label = ClearScore.get()) label->text = std::to_string(ScoreCount);
+    if (auto* label = HiScore.get())
+        if (auto* sm = ScoreManager.get()) label->text = std::to_string(sm->HiScore);
+
+    auto* gm = GameManeger.get();
+    if (gm && gm->PlayerDead) {
+        GameOverDelay += dt;
+        if (GameOverDelay >= 1.5f) {
+            menus::Show(GameOverSC1);
+            TextAppearTime += dt;
+            SceneChangeTime += dt;
+            AlphaLevel1 += 0.01f;  // per frame
+            if (TextAppearTime >= 1.5f) {
+                menus::Show(GameOverText);
+                TextAppearTime = 1.5f;
+            }
+        }
+        if (SceneChangeTime >= 4) {
+            SceneChangeTime = 4;
+            menus::Show(GameOverText);
+            SceneChangeTime2 += dt;
+            AlphaLevel2 += dt;
+            if (SceneChangeTime2 >= 0.5f) {
+                SceneChangeTime2 = 0.5f;
+                menus::Show(GameOverSC2);
+                if (CanScoreCount) {
+                    // Widened so that a score near the top of the int range cannot wrap the count.
+                    ScoreCount = static_cast<int>(std::min<long long>(INT_MAX, static_cast<long long>(ScoreCount) + kCountStep));
+                    ScoreCounter = kCountStep;
+                    if (ScoreCount >= gm->Score) {
+                        CanScoreCount = false;
+                        ScoreCounter = 0;
+                        ScoreCount = gm->Score;
+                    }
+                }
+            }
+        }
+    }
+
+    if (auto* bg = GameOverBG1.get()) bg->color = {1, 1, 1, AlphaLevel1};
+    if (auto* bg = GameOverBG2.get()) bg->color = {1, 1, 1, AlphaLevel2};
+}
+
+}  // namespace game

@@ -1,0 +1,274 @@
+#include "menus/main_menu.h"
+
+#include "menus/main_menu_cam.h"
+#include "menus/main_menu_chicken.h"
+#include "menus/scene_changer.h"
+#include "menus/scene_flow_util.h"
+#include "platform/input.h"
+#include "platform/time.h"
+#if __has_include("achievements/achievement_system2.h") && __has_include("achievements/google_play_games_mgr.h")
+#include "achievements/achievement_system2.h"
+#include "achievements/google_play_games_mgr.h"
+#define SKYHEN_HAVE_ACHIEVEMENTS 1
+#endif
+
+namespace game {
+
+namespace {
+constexpr int kPlayScene = 2;
+constexpr int kUFOScene = 3;
+constexpr int kEndingScene = 4;
+constexpr float kUFOAppearCap = 30;
+constexpr float kChickenDepartSpeed = 2;
+}  // namespace
+
+void MainMenu::Reflect(sky::TypeBuilder<MainMenu>& t) {
+    t.field("StartB", &MainMenu::StartB)
+     .field("CreditB", &MainMenu::CreditB)
+     .field("ResetB", &MainMenu::ResetB)
+     .field("AchieveMenuB", &MainMenu::AchieveMenuB)
+     .field("EndingB", &MainMenu::EndingB)
+     .field("EndingB2", &MainMenu::EndingB2)
+     .field("TutorialB", &MainMenu::TutorialB)
+     .field("GoogleLogOnB", &MainMenu::GoogleLogOnB)
+     .field("GoogleAchiOnB", &MainMenu::GoogleAchiOnB)
+     .field("GoogleLogOffB", &MainMenu::GoogleLogOffB)
+     .field("GoogleAchiOffB", &MainMenu::GoogleAchiOffB)
+     .field("DiffcultySelect", &MainMenu::DiffcultySelect)
+     .field("UFOB", &MainMenu::UFOB)
+     .field("StartText", &MainMenu::StartText)
+     .field("StartText2", &MainMenu::StartText2)
+     .field("TutorialButtonCount", &MainMenu::TutorialButtonCount)
+     .field("TutorialObjects", &MainMenu::TutorialObjects)
+     .field("TutorialPage1", &MainMenu::TutorialPage1)
+     .field("TutorialPage2", &MainMenu::TutorialPage2)
+     .field("TutorialPage3", &MainMenu::TutorialPage3)
+     .field("TutorialPage4", &MainMenu::TutorialPage4)
+     .field("Credit", &MainMenu::Credit)
+     .field("CreditBG", &MainMenu::CreditBG)
+     .field("AchieveMenu", &MainMenu::AchieveMenu)
+     .field("AchieveMenuBG", &MainMenu::AchieveMenuBG)
+     .field("UFOBeam", &MainMenu::UFOBeam)
+     .field("Chicken", &MainMenu::Chicken)
+     .field("MainMenuCam", &MainMenu::MainMenuCam)
+     .field("SceneChanger", &MainMenu::SceneChanger)
+#ifdef SKYHEN_HAVE_ACHIEVEMENTS
+     .field("AchievementSystem2", &MainMenu::AchievementSystem2)
+     .field("GooglePlay", &MainMenu::GooglePlay)
+#endif
+     .field("SceneSwapTime", &MainMenu::SceneSwapTime)
+     .field("UFOAppearTime", &MainMenu::UFOAppearTime)
+     .field("EasyCountAble", &MainMenu::EasyCountAble)
+     .field("NormalCountAble", &MainMenu::NormalCountAble)
+     .field("HardCountAble", &MainMenu::HardCountAble)
+     .field("UFOCountAble", &MainMenu::UFOCountAble)
+     .field("EndingSwitch", &MainMenu::EndingSwitch)
+     .op("StartGame", &MainMenu::StartGame)
+     .op("TutorialButton1", &MainMenu::TutorialButton1)
+     .op("TutorialButton2", &MainMenu::TutorialButton2)
+     .op("EnterCredits", &MainMenu::EnterCredits)
+     .op("ExitCredits", &MainMenu::ExitCredits)
+     .op("EnterAchieve", &MainMenu::EnterAchieve)
+     .op("ExitAchieve", &MainMenu::ExitAchieve)
+     .op("Ending", &MainMenu::Ending)
+     .op("EasyMode", &MainMenu::EasyMode)
+     .op("NormalMode", &MainMenu::NormalMode)
+     .op("HardMode", &MainMenu::HardMode)
+     .op("UFOMode", &MainMenu::UFOMode)
+     .op("SignInGooglePlayButton", &MainMenu::SignInGooglePlayButton)
+     .op("SignOutFromGooglePlay", &MainMenu::SignOutFromGooglePlay)
+     .op("ShowGooglePlayAchievements", &MainMenu::ShowGooglePlayAchievements);
+}
+
+void MainMenu::Awake() { menus::RequestPortraitDisplay(); }
+
+void MainMenu::Start() {
+    TutorialButtonCount = 1;
+#ifdef SKYHEN_HAVE_ACHIEVEMENTS
+    if (auto* o = sky::Objects::Find("Achievement System").get()) AchievementSystem2 = o->GetRef<game::AchievementSystem2>();
+    if (auto* o = sky::Objects::Find("GPGS Manager").get()) GooglePlay = o->GetRef<GooglePlayGamesMgr>();
+#endif
+    sky::Time::setTimeScale(1);
+}
+
+void MainMenu::Update() {
+#ifdef SKYHEN_HAVE_ACHIEVEMENTS
+    auto* gp = GooglePlay.get();
+    auto* as = AchievementSystem2.get();
+    if (gp) {
+        if (gp->login) {
+            menus::Show(GoogleLogOnB);
+            menus::Show(GoogleAchiOnB);
+            menus::Hide(GoogleLogOffB);
+            menus::Hide(GoogleAchiOffB);
+        }
+        if (!gp->login) {
+            menus::Hide(GoogleLogOnB);
+            menus::Hide(GoogleAchiOnB);
+            menus::Show(GoogleLogOffB);
+            menus::Show(GoogleAchiOffB);
+        }
+    }
+    if (sky::Input::GetKeyDown(sky::Key::Back)) {
+        // A missing manager must not keep the player from leaving, nor lose the counters.
+        if (gp) gp->SignOutFromGooglePlay();
+        if (as) as->Save();
+        sky::Display::Quit();
+    }
+#else
+    if (sky::Input::GetKeyDown(sky::Key::Back)) sky::Display::Quit();
+#endif
+
+    if (UFOAppearTime >= kUFOAppearCap) UFOAppearTime = kUFOAppearCap;
+
+    auto* sc = SceneChanger.get();
+    if (EasyCountAble && CountDown() && sc) sc->FadeToLevel(kPlayScene);
+    if (NormalCountAble && CountDown() && sc) sc->FadeToLevel(kPlayScene);
+    if (HardCountAble && CountDown() && sc) sc->FadeToLevel(kPlayScene);
+    if (UFOCountAble && CountDown()) {
+#ifdef SKYHEN_HAVE_ACHIEVEMENTS
+        if (as) as->Save();
+#endif
+        if (sc) sc->FadeToLevel(kUFOScene);
+    }
+
+#ifdef SKYHEN_HAVE_ACHIEVEMENTS
+    if (as && as->Achievement31) EndingSwitch = true;
+#endif
+}
+
+bool MainMenu::CountDown() {
+    SceneSwapTime -= sky::Time::deltaTime();
+    return SceneSwapTime <= 0;
+}
+
+void MainMenu::StartGame() {
+    menus::Hide(StartB);
+    menus::Show(DiffcultySelect);
+    menus::Show(AchieveMenuB);
+    menus::Show(TutorialB);
+    menus::SetShown(EndingB, EndingSwitch);
+}
+
+void MainMenu::TutorialButton1() {
+    menus::Show(TutorialObjects);
+    menus::Show(TutorialPage1);
+}
+
+void MainMenu::TutorialButton2() {
+    switch (TutorialButtonCount) {
+        case 0:
+            menus::Show(TutorialPage1);
+            TutorialButtonCount = 1;
+            break;
+        case 1:
+            menus::Hide(TutorialPage1);
+            menus::Show(TutorialPage2);
+            TutorialButtonCount = 2;
+            break;
+        case 2:
+            menus::Hide(TutorialPage2);
+            menus::Show(TutorialPage3);
+            TutorialButtonCount = 3;
+            break;
+        case 3:
+            menus::Hide(TutorialPage3);
+            menus::Show(TutorialPage4);
+            TutorialButtonCount = 4;
+            break;
+        case 4:
+            menus::Hide(TutorialPage4);
+            menus::Hide(TutorialObjects);
+            TutorialButtonCount = 1;
+            break;
+        default:
+            break;
+    }
+}
+
+void MainMenu::EnterCredits() {
+    menus::Show(CreditBG);
+    menus::Show(Credit);
+    menus::Hide(CreditB);
+}
+
+void MainMenu::ExitCredits() {
+    menus::Hide(CreditBG);
+    menus::Hide(Credit);
+    menus::Show(CreditB);
+}
+
+void MainMenu::EnterAchieve() {
+    menus::Show(AchieveMenu);
+    menus::Hide(AchieveMenuB);
+}
+
+void MainMenu::ExitAchieve() {
+    menus::Hide(AchieveMenu);
+    menus::Show(AchieveMenuB);
+}
+
+void MainMenu::Ending() {
+    if (auto* sc = SceneChanger.get()) sc->FadeToLevel(kEndingScene);
+}
+
+void MainMenu::DepartToPlay() {
+    menus::Hide({&DiffcultySelect, &TutorialB, &AchieveMenuB, &CreditB, &UFOB});
+    menus::Show(StartText);
+    if (auto* c = Chicken.get()) {
+        c->NormalMode = true;
+        c->movespeed = kChickenDepartSpeed;
+    }
+}
+
+void MainMenu::EasyMode() {
+    EasyCountAble = true;
+    DepartToPlay();
+}
+
+void MainMenu::NormalMode() {
+    NormalCountAble = true;
+    DepartToPlay();
+}
+
+void MainMenu::HardMode() {
+    HardCountAble = true;
+    DepartToPlay();
+}
+
+void MainMenu::UFOMode() {
+#ifdef SKYHEN_HAVE_ACHIEVEMENTS
+    if (auto* as = AchievementSystem2.get()) as->HiddenStageCount += 1;
+#endif
+    UFOCountAble = true;
+    menus::Hide({&EndingB, &TutorialB, &StartB, &AchieveMenuB, &DiffcultySelect, &UFOB, &CreditB});
+    menus::Show(UFOBeam);
+    menus::Show(StartText2);
+    if (auto* c = Chicken.get()) {
+        c->UFOMode = true;
+        c->movespeed = kChickenDepartSpeed;
+    }
+}
+
+void MainMenu::SignInGooglePlayButton() {
+#ifdef SKYHEN_HAVE_ACHIEVEMENTS
+    if (auto* gp = GooglePlay.get()) {
+        gp->Initialize();
+        gp->SignInToGooglePlay();
+    }
+#endif
+}
+
+void MainMenu::SignOutFromGooglePlay() {
+#ifdef SKYHEN_HAVE_ACHIEVEMENTS
+    if (auto* gp = GooglePlay.get()) gp->SignOutFromGooglePlay();
+#endif
+}
+
+void MainMenu::ShowGooglePlayAchievements() {
+#ifdef SKYHEN_HAVE_ACHIEVEMENTS
+    if (auto* gp = GooglePlay.get(); gp && gp->Authenticated()) gp->ShowGooglePlayAchievements();
+#endif
+}
+
+}  // namespace game

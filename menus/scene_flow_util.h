@@ -1,0 +1,27 @@
+// Small helpers shared by the menu components: showing and hiding referenced objects, and the
+// display request the first scenes make.
+#pragma once
+#include <initializer_list>
+
+#include "platform/display.h"
+#include "platform/object.h"
+
+namespace game::menus {
+
+// A missing reference is skipped: it stops only its own show or hide.
+inline void SetShown(const sky::ObjectRef& o, bool on) {
+    if (auto* g = o.get()) g->SetActive(on);
+}
+inline void Show(const sky::ObjectRef& o) { SetShown(o, true); }
+inline void Hide(const sky::ObjectRef& o) { SetShown(o, false); }
+inline void Hide(std::initializer_list<const sky::ObjectRef*> list) {
+    for (auto* o : list) Hide(*o);
+}
+
+// Portrait 700 x 1280, windowed, at 60 frames a second.
+inline void RequestPortraitDisplay() {
+    sky::Display::SetTargetFrameRate(60);
+    sky::Display::SetResolution(700, 1280, false);
+}
+
+}  // namespace game::menus
