@@ -2,6 +2,8 @@
 // run time (a missing reference stops only the step that needs it); this header keeps the
 // includes and the class-wide sound players in one place for the three Player sources.
 #pragma once
+#include <string_view>
+
 #include "player/player.h"
 
 #include "player/cam_shaker.h"
@@ -34,6 +36,19 @@ namespace game::player_detail {
 
 inline void Show(const sky::ObjectRef& o, bool on) {
     if (auto* g = o.get()) g->SetActive(on);
+}
+
+// Fills an empty reference from the scene: first the object of the usual name, then the first
+// object carrying the component. Fragments of a scene are written separately, so a reference
+// the scene leaves empty is looked up once at start.
+template <class T>
+void FindIfEmpty(sky::Ref<T>& ref, std::string_view objectName, std::string_view typeName) {
+    if (ref.get()) return;
+    if (!objectName.empty())
+        if (auto* o = sky::Objects::Find(objectName).get())
+            if (auto* c = o->template Get<T>()) { ref = sky::Ref<T>(c); return; }
+    if (auto* o = sky::Objects::FindWithComponent(typeName).get())
+        if (auto* c = o->template Get<T>()) ref = sky::Ref<T>(c);
 }
 
 inline bool IsPaused(const sky::Ref<game::PauseSystem>& p) {

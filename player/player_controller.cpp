@@ -80,6 +80,19 @@ void Player::Start() {
 
     Hitbox = gameObject().GetRef<sky::BoxTrigger>();
     rb = gameObject().GetRef<sky::Rigidbody2D>();
+
+    using player_detail::FindIfEmpty;
+    FindIfEmpty(GameManeger, "Game Manager", "GameManeger");
+    FindIfEmpty(PauseSystem, "Game Manager", "PauseSystem");
+    FindIfEmpty(Countdown, "Countdown System", "Countdown");
+    FindIfEmpty(CamShaker, "", "CamShaker");
+    FindIfEmpty(GameClearSystem, "", "GameClearSystem");
+#ifdef SKYHEN_HAS_MOVING_BG
+    FindIfEmpty(MovingBG, "", "MovingBG");
+#endif
+#ifdef SKYHEN_HAS_ACHIEVEMENT_COUNTER
+    FindIfEmpty(Achieve, "Achievement Counter", "AchievementCounter");
+#endif
 }
 
 void Player::Update() {

@@ -4,16 +4,15 @@
 #include "platform/time.h"
 #include "player/player.h"
 #include "run/game_maneger.h"
+#include "run/lookup.h"
 
 namespace game {
 
-namespace {
-void Show(const sky::ObjectRef& o, bool on) {
-    if (auto* g = o.get()) g->SetActive(on);
-}
-}  // namespace
+using run_detail::Show;
 
 void Countdown::Start() {
+    run_detail::FindIfEmpty(Player, "Player Character", "Player");
+    run_detail::FindIfEmpty(GameMan, "Game Manager", "GameManeger");
     Countdowning = true;
     UpdateCheck = true;
     if (auto* p = Player.get()) p->FeverRegen = 0;

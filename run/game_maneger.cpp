@@ -1,12 +1,14 @@
 #include "run/game_maneger.h"
 
 #include <string>
+#include <string_view>
 
 #include "platform/scenes.h"
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "player/player.h"
 #include "run/countdown.h"
+#include "run/lookup.h"
 #include "run/pause_system.h"
 #if __has_include("menus/scene_changer.h")
 #include "menus/scene_changer.h"
@@ -27,10 +29,10 @@
 
 namespace game {
 
+using run_detail::FindIfEmpty;
+using run_detail::Show;
+
 namespace {
-void Show(const sky::ObjectRef& o, bool on) {
-    if (auto* g = o.get()) g->SetActive(on);
-}
 void SetLabel(const sky::Ref<sky::Text>& t, const std::string& s) {
     if (auto* l = t.get()) l->text = s;
 }
@@ -43,6 +45,22 @@ void GameManeger::Load() { TutorialTime = sky::Settings::GetInt(kTutorialKey, Tu
 void GameManeger::Save() { sky::Settings::SetInt(kTutorialKey, TutorialTime); }
 
 void GameManeger::Start() {
+    FindIfEmpty(Player, "Player Character", "Player");
+    FindIfEmpty(Count, "Countdown System", "Countdown");
+    FindIfEmpty(PauseSystem, "Game Manager", "PauseSystem");
+#ifdef SKYHEN_HAS_SCENE_CHANGER
+    FindIfEmpty(SceneChanger, "Scene Changer", "SceneChanger");
+#endif
+#ifdef SKYHEN_HAS_SCORE_MANAGER
+    FindIfEmpty(ScoreManager, "Score Manager", "ScoreManager");
+#endif
+#ifdef SKYHEN_HAS_ACHIEVEMENT_COUNTER
+    FindIfEmpty(AchievementCounter, "Achievement Counter", "AchievementCounter");
+#endif
+#ifdef SKYHEN_HAS_ACHIEVEMENT_SYSTEM2
+    FindIfEmpty(AchievementSystem2, "Achievement System", "AchievementSystem2");
+#endif
+
     TutorialButtonCount = 1;
     PlayerDead = false;
     Score = 0;

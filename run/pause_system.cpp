@@ -5,6 +5,7 @@
 #include "player/player.h"
 #include "run/countdown.h"
 #include "run/game_maneger.h"
+#include "run/lookup.h"
 #if __has_include("hazards/enemy_spawner.h")
 #include "hazards/enemy_spawner.h"
 #define SKYHEN_HAS_ENEMY_SPAWNER 1
@@ -20,13 +21,14 @@
 
 namespace game {
 
-namespace {
-void Show(const sky::ObjectRef& o, bool on) {
-    if (auto* g = o.get()) g->SetActive(on);
-}
-}  // namespace
+using run_detail::Show;
 
-void PauseSystem::Start() { ResumeTime = 0; }
+void PauseSystem::Start() {
+    ResumeTime = 0;
+    run_detail::FindIfEmpty(Player, "Player Character", "Player");
+    run_detail::FindIfEmpty(Countdown, "Countdown System", "Countdown");
+    run_detail::FindIfEmpty(GameManeger, "Game Manager", "GameManeger");
+}
 
 void PauseSystem::SetSpawning(bool on) {
 #ifdef SKYHEN_HAS_ENEMY_SPAWNER
