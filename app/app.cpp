@@ -87,9 +87,7 @@ void FillWindowOptions(W& w, const Choices& c) {
 }
 #endif
 
-}  // namespace
-
-int RunSkyhen(int argc, char** argv) {
+int Run(int argc, char** argv) {
     CLI::App cli{"Skyhen: guide a chicken through a scrolling city. Hold to hover, let go to jump.",
                  "skyhen"};
     cli.footer(kKeys);
@@ -119,6 +117,13 @@ int RunSkyhen(int argc, char** argv) {
         std::cout << cli.help();
         return 0;
     } catch (const CLI::ExtrasError&) {
+        // "--scene --data-dir DIR" hands "--data-dir" to --scene and leaves DIR over: name the
+        // flag that lost its value rather than the stray word.
+        for (auto* opt : cli.get_options()) {
+            auto results = opt->results();
+            if (!results.empty() && results.front().rfind("--", 0) == 0)
+                return Usage(opt->get_name() + ": expected a value, got the flag " + results.front());
+        }
         auto extra = cli.remaining();
         std::string what = extra.empty() ? std::string("?") : extra.front();
         return Usage((what.rfind("-", 0) == 0 ? "unknown option '" : "unexpected argument '") + what +
@@ -214,6 +219,19 @@ int RunSkyhen(int argc, char** argv) {
 #else
     return 1;  // refused above
 #endif
+}
+
+}  // namespace
+
+int RunSkyhen(int argc, char** argv) {
+    // The runtime reports its faults without exceptions; this only keeps a library's surprise
+    // (a file system error, memory running out) from ending the program without a word.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "skyhen: stopped by an internal error: " << e.what() << '\n';
+        return 1;
+    }
 }
 
 }  // namespace sky
