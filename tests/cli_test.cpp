@@ -51,6 +51,7 @@ TEST(CommandLine, AWrongFlagGivesOneLineAndStatusTwo) {
         {"--bogus", "skyhen: unknown option '--bogus' (see skyhen --help)"},
         {"--headless --seed -5", "skyhen: --seed: expected a whole number 0 or more, got -5"},
         {"--headless --seed", "skyhen: --seed: expected a value"},
+        {"--headless --scene --frames 3", "skyhen: --scene: expected a value, got the flag --frames"},
         {"--headless --frames 1e3", "skyhen: --frames: expected a number of frames (0 or more), got 1e3"},
         {"--headless --games-service maybe", "skyhen: --games-service: expected ok or fail, got maybe"},
         {"--headless --script /nonexistent/s.txt", "skyhen: --script: cannot read '/nonexistent/s.txt'"},
