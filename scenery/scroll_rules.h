@@ -35,3 +35,14 @@ inline bool InFastFever(const game::Player& p) {
 }
 
 }  // namespace game::scenery_detail
+
+namespace game::scenery_detail {
+
+// The component T on the scene object of that name, or an empty handle.
+template <class T>
+sky::Ref<T> FindOn(std::string_view objectName) {
+    if (auto* g = sky::Objects::Find(objectName).get()) return g->template GetRef<T>();
+    return {};
+}
+
+}  // namespace game::scenery_detail

@@ -1,0 +1,23 @@
+#include "player/fever_aura2.h"
+
+#include "player/player.h"
+
+namespace game {
+
+void FeverAura2::Start() {
+    if (auto* g = sky::Objects::Find("Player Character").get()) Player = g->GetRef<game::Player>();
+}
+
+void FeverAura2::Update() {
+    auto* p = Player.get();
+    auto* a = Aura.get();
+    if (!p || !a) return;
+    if (p->Fever <= 799) a->SetActive(false);
+    if (p->Fever >= 800) a->SetActive(true);
+}
+
+void FeverAura2::Reflect(sky::TypeBuilder<FeverAura2>& t) {
+    t.field("Player", &FeverAura2::Player).field("Aura", &FeverAura2::Aura);
+}
+
+}  // namespace game
