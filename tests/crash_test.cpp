@@ -1,0 +1,153 @@
+// Saved data survives the process being killed mid-write, and a disk that refuses writes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "platform/core/settings_store.h"
+#include "support/harness.h"
+
+namespace sky {
+namespace {
+
+using test::TempDir;
+
+// The keys a run writes when it ends: the best score and a few counters, in one batch.
+const char* const kKeys[] = {"High Score", "JumpCount", "HitCount", "GoldenEggCount", "TutorialTime"};
+
+[[noreturn]] void Writer(const std::filesystem::path& dir, int ackFd) {
+    SettingsStore store(dir, true);
+    for (int i = 1;; ++i) {
+        store.BeginBatch();
+        for (const char* k : kKeys) store.Set(k, i);
+        store.EndBatch();
+        // Only a batch that has returned counts as written.
+        if (write(ackFd, &i, sizeof i) != sizeof i) _exit(3);
+    }
+}
+
+std::string IntegrityCheck(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return "cannot open";
+    }
+    std::string result;
+    sqlite3_exec(
+        db, "PRAGMA integrity_check",
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) += values[0] ? values[0] : "";
+            return 0;
+        },
+        &result, nullptr);
+    sqlite3_close(db);
+    return result;
+}
+
+TEST(CrashSafety, KilledWhileWritingKeepsEveryFinishedBatch) {
+    TempDir dir;
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int> delayUs(200, 20000);
+    int lastAcked = 0;
+    for (int round = 0; round < 120; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            Writer(dir.path(), fds[1]);
+        }
+        close(fds[1]);
+        usleep(static_cast<useconds_t>(delayUs(rng)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        int v;
+        while (read(fds[0], &v, sizeof v) == sizeof v) lastAcked = v;
+        close(fds[0]);
+
+        ASSERT_EQ(IntegrityCheck(dir.path() / "settings.db"), "ok") << "after kill " << round;
+        SettingsStore store(dir.path(), true);
+        ASSERT_TRUE(store.persistent()) << "after kill " << round;
+        int first = store.Get(kKeys[0], 0);
+        // Every acknowledged batch is there; a batch is all or nothing.
+        EXPECT_GE(first, lastAcked) << "after kill " << round;
+        for (const char* k : kKeys) EXPECT_EQ(store.Get(k, 0), first) << k << " after kill " << round;
+        // The next writer counts from 1 again.
+        store.BeginBatch();
+        for (const char* k : kKeys) store.Set(k, 0);
+        store.EndBatch();
+        lastAcked = 0;
+    }
+}
+
+TEST(CrashSafety, TruncatedStoreIsMovedAsideAndTheGameGoesOn) {
+    TempDir dir;
+    {
+        SettingsStore s(dir.path(), true);
+        for (int i = 0; i < 200; ++i) s.Set("Key" + std::to_string(i), i);
+    }
+    auto file = dir.path() / "settings.db";
+    auto size = std::filesystem::file_size(file);
+    std::filesystem::resize_file(file, size / 3);
+    std::filesystem::remove(dir.path() / "settings.db-wal");
+    SettingsStore s(dir.path(), true);
+    EXPECT_TRUE(s.persistent());
+    s.Set("High Score", 10);
+    EXPECT_EQ(s.Get("High Score", 0), 10);
+    // The damaged file is kept beside the new one, never deleted.
+    int kept = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path()))
+        kept += e.path().filename().string().rfind("settings.db.broken-", 0) == 0;
+    EXPECT_GE(kept, 1);
+}
+
+TEST(CrashSafety, DiskThatRefusesWritesKeepsRunningAndKeepsWhatWasStored) {
+    TempDir dir;
+    {
+        SettingsStore s(dir.path(), true);
+        s.Set("High Score", 777);
+    }
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // Any file growth now fails, as on a full disk.
+        signal(SIGXFSZ, SIG_IGN);
+        dup2(fds[1], 2);
+        SettingsStore s(dir.path(), false);
+        struct rlimit lim{0, 0};
+        setrlimit(RLIMIT_FSIZE, &lim);
+        for (int i = 0; i < 2000; ++i) s.Set("Filler" + std::to_string(i), i);
+        s.Set("High Score", 999);
+        // The value lives on in memory for the rest of the session.
+        _exit(s.Get("High Score", 0) == 999 ? 0 : 4);
+    }
+    close(fds[1]);
+    std::string err;
+    char buf[512];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) err.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    int lines = 0;
+    for (char c : err) lines += c == '\n';
+    EXPECT_EQ(lines, 1) << err;  // one clear warning, not one per write
+    SettingsStore s(dir.path(), true);
+    EXPECT_EQ(IntegrityCheck(dir.path() / "settings.db"), "ok");
+    EXPECT_GE(s.Get("High Score", 0), 777);  // what was stored before is not destroyed
+}
+
+}  // namespace
+}  // namespace sky
