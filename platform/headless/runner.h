@@ -19,6 +19,8 @@ struct HeadlessOptions {
     long frames = -1;                 // -1: until the last script line + 1, or 600 with no script
     std::filesystem::path script;
     std::filesystem::path record;
+    // Its lines run before the script's within a frame. The seed and scene of its header are
+    // the caller's to apply: the engine's seed is fixed when the engine is made.
     std::filesystem::path replay;
     // Renders the current frame to a PNG; empty when this build cannot render.
     std::function<bool(const std::string& file, std::string& error)> shot;
