@@ -1,0 +1,69 @@
+#include "hazards/enemy.h"
+
+#include "hazards/hazard_rules.h"
+#include "platform/time.h"
+#include "player/player.h"
+#include "run/countdown.h"
+#include "run/game_maneger.h"
+#include "run/pause_system.h"
+
+namespace game {
+
+void Enemy::Reflect(sky::TypeBuilder<Enemy>& t) {
+    t.field("PlayerCode", &Enemy::PlayerCode)
+     .field("Countdown", &Enemy::Countdown)
+     .field("PauseSystem", &Enemy::PauseSystem)
+     .field("GameManeger", &Enemy::GameManeger)
+     .field("GameStart", &Enemy::GameStart)
+     .field("movespeed", &Enemy::movespeed)
+     .field("movespeed2", &Enemy::movespeed2)
+     .field("movespeed3", &Enemy::movespeed3)
+     .field("NormalSpeed", &Enemy::NormalSpeed)
+     .field("FeverSpeed", &Enemy::FeverSpeed);
+}
+
+void Enemy::Start() {
+    PlayerCode = hazard_rules::FindOn<game::Player>("Player Character");
+    PauseSystem = hazard_rules::FindOn<game::PauseSystem>("Game Manager");
+    Countdown = hazard_rules::FindOn<game::Countdown>("Countdown System");
+    GameManeger = hazard_rules::FindOn<game::GameManeger>("Game Manager");
+    GameStart = false;
+    movespeed2 = 0;
+    NormalSpeed = 0;
+    FeverSpeed = 0;
+}
+
+void Enemy::MoveHard(float dt) {
+    gameObject().Translate({-dt * movespeed * movespeed3, 0, 0});
+    NormalSpeed = 8;
+    FeverSpeed = 24;
+}
+
+void Enemy::Update() {
+    const float dt = sky::Time::deltaTime();
+    auto* gm = GameManeger.get();
+    if (gm) {
+        if (!gm->HardMode) {
+            NormalSpeed = 1;
+            FeverSpeed = 3;
+            gameObject().Translate({-dt * movespeed * movespeed2 * movespeed3, 0, 0});
+        }
+        if (gm->HardMode) MoveHard(dt);
+        // The hidden stage runs the Hard move once more: with both flags set the enemy moves
+        // twice a frame.
+        if (gm->HiddenMode) MoveHard(dt);
+    }
+    hazard_rules::UpdateStartGate(movespeed3, GameStart, Countdown.get(), PauseSystem.get());
+    if (auto* p = PlayerCode.get()) movespeed = hazard_rules::SpeedForFeverAndLife(NormalSpeed, FeverSpeed, *p);
+
+    if (gm && gm->HardMode && gameObject().position().x <= kRemoveX) gameObject().SetActive(false);
+}
+
+void Enemy::OnTriggerEnter2D(sky::GameObject& other) {
+    if (other.name() == "Player Character") {
+        if (auto* p = PlayerCode.get()) hazard_rules::SpawnHitEffect(*p, other);
+    }
+    if (other.name() == kBoostArea) movespeed2 = kBoost;
+}
+
+}  // namespace game

@@ -1,0 +1,43 @@
+// Enemy mover. Outside Hard and hidden modes the enemy hangs where it was put until it meets the
+// "Enemy Speed Boost Area"; in those modes it flies left on its own. It moves before it works out
+// its speed and gate, so each frame moves by what the previous frame left.
+#pragma once
+#include "platform/object.h"
+#include "platform/reflect.h"
+
+namespace game {
+
+class Player;
+class Countdown;
+class PauseSystem;
+class GameManeger;
+
+class Enemy : public sky::Component {
+public:
+    bool GameStart = false;
+    float movespeed = 0;   // current speed
+    float movespeed2 = 0;  // boost: 0 until the boost area is met, then 4
+    float movespeed3 = 0;  // start-and-pause gate
+    float NormalSpeed = 0;
+    float FeverSpeed = 0;
+
+    static constexpr float kBoost = 4;
+    static constexpr float kRemoveX = -30;
+    static constexpr const char* kBoostArea = "Enemy Speed Boost Area";
+
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter2D(sky::GameObject& other) override;
+
+    static void Reflect(sky::TypeBuilder<Enemy>& t);
+
+private:
+    void MoveHard(float dt);
+
+    sky::Ref<game::Player> PlayerCode;
+    sky::Ref<game::Countdown> Countdown;
+    sky::Ref<game::PauseSystem> PauseSystem;
+    sky::Ref<game::GameManeger> GameManeger;
+};
+
+}  // namespace game

@@ -1,0 +1,82 @@
+#include "hazards/enemy2.h"
+
+#include "hazards/hazard_rules.h"
+#include "platform/time.h"
+#include "player/player.h"
+#include "run/countdown.h"
+#include "run/game_maneger.h"
+#include "run/pause_system.h"
+
+namespace game {
+
+void Enemy2::Reflect(sky::TypeBuilder<Enemy2>& t) {
+    t.field("PlayerCode", &Enemy2::PlayerCode)
+     .field("Countdown", &Enemy2::Countdown)
+     .field("PauseSystem", &Enemy2::PauseSystem)
+     .field("GameManeger", &Enemy2::GameManeger)
+     .field("GameStart", &Enemy2::GameStart)
+     .field("HardCheck", &Enemy2::HardCheck)
+     .field("movespeed", &Enemy2::movespeed)
+     .field("movespeed3", &Enemy2::movespeed3)
+     .field("NormalSpeed", &Enemy2::NormalSpeed)
+     .field("FeverSpeed", &Enemy2::FeverSpeed)
+     .field("AlphaLevel", &Enemy2::AlphaLevel);
+}
+
+void Enemy2::Start() {
+    PlayerCode = hazard_rules::FindOn<game::Player>("Player Character");
+    PauseSystem = hazard_rules::FindOn<game::PauseSystem>("Game Manager");
+    Countdown = hazard_rules::FindOn<game::Countdown>("Countdown System");
+    GameManeger = hazard_rules::FindOn<game::GameManeger>("Game Manager");
+    Sprite = gameObject().GetRef<sky::SpriteRenderer>();
+    GameStart = false;
+    NormalSpeed = 6;
+    FeverSpeed = 18;
+    AlphaLevel = 0;
+}
+
+// The fade grows by a fixed amount over dt, so it is per frame and slower at low frame rates;
+// a frame with no time in it (paused) adds nothing.
+void Enemy2::FadeStep(float dt) {
+    if (dt > 0) AlphaLevel += kFadePerSecondSquared / dt;
+}
+
+void Enemy2::Update() {
+    const float dt = sky::Time::deltaTime();
+    // The gate as everywhere else, but fading in each time a test opens it: twice in the frame
+    // the end of the countdown is first seen.
+    if (auto* c = Countdown.get()) {
+        if (c->ReadyTime > 0) movespeed3 = 0;
+        if (c->ReadyTime <= 0 && !GameStart) {
+            movespeed3 = 1;
+            GameStart = true;
+            FadeStep(dt);
+        }
+    }
+    if (auto* ps = PauseSystem.get()) {
+        if (ps->Paused && GameStart) movespeed3 = 0;
+        if (!ps->Paused && GameStart) {
+            movespeed3 = 1;
+            FadeStep(dt);
+        }
+    }
+    // A lost run leaves the speed as it was: this enemy keeps flying.
+    if (auto* p = PlayerCode.get(); p && p->life > 0)
+        movespeed = hazard_rules::SpeedForFever(NormalSpeed, FeverSpeed, *p);
+
+    if (auto* gm = GameManeger.get(); gm && gm->HardMode && gameObject().position().x <= kRemoveX)
+        gameObject().SetActive(false);
+    gameObject().Translate({-dt * movespeed * movespeed3, 0, 0});
+
+    if (auto* s = Sprite.get()) {
+        float g = gameObject().CompareTag("DeathEnemy") ? 0.f : 1.f;
+        s->color = sky::Color{1, g, g, AlphaLevel};
+    }
+}
+
+void Enemy2::OnTriggerEnter2D(sky::GameObject& other) {
+    if (!other.CompareTag("Player")) return;
+    if (auto* p = PlayerCode.get()) hazard_rules::SpawnHitEffect(*p, other);
+}
+
+}  // namespace game

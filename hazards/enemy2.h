@@ -1,0 +1,44 @@
+// Fading enemy: fades in while the run is on and flies left at a steady pace. One tagged
+// "DeathEnemy" is drawn pure red. It keeps flying after the run is lost.
+#pragma once
+#include "platform/object.h"
+#include "platform/reflect.h"
+#include "platform/render.h"
+
+namespace game {
+
+class Player;
+class Countdown;
+class PauseSystem;
+class GameManeger;
+
+class Enemy2 : public sky::Component {
+public:
+    bool GameStart = false;
+    bool HardCheck = false;  // kept for the scenes; nothing reads it
+    float movespeed = 0;
+    float movespeed3 = 0;  // start-and-pause gate
+    float NormalSpeed = 0;
+    float FeverSpeed = 0;
+    float AlphaLevel = 0;  // sprite opacity; only grows, never clamped
+
+    static constexpr float kFadePerSecondSquared = 0.00005f;  // divided by dt: per-frame growth
+    static constexpr float kRemoveX = -30;
+
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter2D(sky::GameObject& other) override;
+
+    static void Reflect(sky::TypeBuilder<Enemy2>& t);
+
+private:
+    void FadeStep(float dt);
+
+    sky::Ref<game::Player> PlayerCode;
+    sky::Ref<game::Countdown> Countdown;
+    sky::Ref<game::PauseSystem> PauseSystem;
+    sky::Ref<game::GameManeger> GameManeger;
+    sky::Ref<sky::SpriteRenderer> Sprite;
+};
+
+}  // namespace game

@@ -1,0 +1,30 @@
+#include "hazards/enemy2_distance.h"
+
+#include "hazards/enemy2.h"
+#include "hazards/hazard_rules.h"
+#include "player/player.h"
+
+namespace game {
+
+void Enemy2Distance::Reflect(sky::TypeBuilder<Enemy2Distance>& t) {
+    t.field("PlayerCharacter", &Enemy2Distance::PlayerCharacter)
+     .field("Enemy2Character", &Enemy2Distance::Enemy2Character)
+     .field("Distance", &Enemy2Distance::Distance)
+     .field("Player", &Enemy2Distance::Player)
+     .field("Enemy2", &Enemy2Distance::Enemy2);
+}
+
+void Enemy2Distance::Start() {
+    Player = hazard_rules::FindOn<game::Player>("Player Character");
+    Enemy2 = hazard_rules::FindOn<game::Enemy2>("Enemy 2");
+}
+
+void Enemy2Distance::Update() {
+    auto* p = Player.get();
+    auto* e = Enemy2.get();
+    if (!p || !e) return;
+    Distance = (p->gameObject().position() - e->gameObject().position()).length();
+    if (Distance <= kNear) e->AlphaLevel += kFadePerFrame;
+}
+
+}  // namespace game

@@ -1,0 +1,90 @@
+#include "hazards/hard_mode_changer.h"
+
+#include "hazards/hazard_rules.h"
+#include "platform/time.h"
+#include "player/player.h"
+#include "run/countdown.h"
+#include "run/game_maneger.h"
+#include "run/pause_system.h"
+
+#if __has_include("achievements/achievement_counter.h")
+#include "achievements/achievement_counter.h"
+#define SKYHEN_HAS_ACHIEVEMENT_COUNTER 1
+#endif
+
+namespace game {
+
+void HardModeChanger::Reflect(sky::TypeBuilder<HardModeChanger>& t) {
+    using S = HardModeChanger;
+    t.field("GameManeger", &S::GameManeger)
+     .field("Countdown", &S::Countdown)
+     .field("PauseSystem", &S::PauseSystem)
+     .field("Player", &S::Player)
+#ifdef SKYHEN_HAS_ACHIEVEMENT_COUNTER
+     .field("AchievementCounter", &S::AchievementCounter)
+#endif
+     .field("A", &S::A)
+     .field("B", &S::B)
+     .field("Presets", &S::Presets)
+     .field("HardModeObjects", &S::HardModeObjects)
+     .field("GameStart", &S::GameStart)
+     .field("movespeed", &S::movespeed)
+     .field("movespeed3", &S::movespeed3)
+     .field("NormalSpeed", &S::NormalSpeed)
+     .field("FeverSpeed", &S::FeverSpeed);
+}
+
+void HardModeChanger::Start() {
+#ifdef SKYHEN_HAS_ACHIEVEMENT_COUNTER
+    AchievementCounter = hazard_rules::FindOn<game::AchievementCounter>("Achievement Counter");
+#endif
+    NormalSpeed = 0;
+    FeverSpeed = 0;
+}
+
+void HardModeChanger::Update() {
+    gameObject().Translate({-sky::Time::deltaTime() * movespeed * movespeed3, 0, 0});
+    if (auto* gm = GameManeger.get()) {
+        if (gm->HardMode && gm->HiddenMode) {
+            NormalSpeed = 5;
+            FeverSpeed = 15;
+            if (auto* o = HardModeObjects.get()) o->SetActive(true);
+        }
+        // With exactly one of the two flags set the speeds stay as they were.
+        if (!gm->HardMode && !gm->HiddenMode) {
+            NormalSpeed = 0;
+            FeverSpeed = 0;
+        }
+    }
+    hazard_rules::UpdateStartGate(movespeed3, GameStart, Countdown.get(), PauseSystem.get());
+    if (auto* p = Player.get()) movespeed = p->FeverAble ? FeverSpeed : NormalSpeed;
+}
+
+void HardModeChanger::RecordHardStage() {
+#ifdef SKYHEN_HAS_ACHIEVEMENT_COUNTER
+    if (auto* a = AchievementCounter.get()) a->HardStageCount = 1;
+#endif
+}
+
+void HardModeChanger::OnTriggerEnter2D(sky::GameObject& other) {
+    if (A && other.CompareTag("Player")) {
+        RecordHardStage();
+        if (auto* gm = GameManeger.get()) {
+            gm->EasyMode = false;
+            gm->NormalMode = false;
+            gm->HardMode = true;
+            gm->HiddenMode = false;
+        }
+    }
+    if (B && other.CompareTag("Player")) {
+        RecordHardStage();
+        if (auto* gm = GameManeger.get()) {
+            gm->EasyMode = false;
+            gm->NormalMode = false;
+            gm->HardMode = false;
+            gm->HiddenMode = true;
+        }
+    }
+}
+
+}  // namespace game

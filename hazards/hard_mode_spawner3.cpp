@@ -1,0 +1,122 @@
+#include "hazards/hard_mode_spawner3.h"
+
+#include "hazards/hazard_rules.h"
+#include "platform/random.h"
+#include "platform/time.h"
+#include "player/player.h"
+#include "run/countdown.h"
+
+namespace game {
+
+namespace {
+constexpr sky::Vec3 kDrop1{-12, 9, 1};
+constexpr sky::Vec3 kDrop2{-13, 6, 1};
+constexpr sky::Vec3 kDrop3{-13, 3, 1};
+constexpr sky::Vec3 kDrop4{-15, 10, 1};
+}  // namespace
+
+void HardModeSpawner3::Reflect(sky::TypeBuilder<HardModeSpawner3>& t) {
+    using S = HardModeSpawner3;
+    t.field("Player", &S::Player)
+     .field("Countdown", &S::Countdown)
+     .field("ChickenMetror", &S::ChickenMetror)
+     .field("DeathMetror", &S::DeathMetror)
+     .field("GameStart", &S::GameStart)
+     .field("ObstacleSpawnAble", &S::ObstacleSpawnAble)
+     .field("ObstacleSpawnAble2", &S::ObstacleSpawnAble2)
+     .field("ObstacleSpawnOK", &S::ObstacleSpawnOK)
+     .field("A", &S::A).field("B", &S::B).field("C", &S::C).field("D", &S::D)
+     .field("SpawnDelayFever", &S::SpawnDelayFever)
+     .field("SpawnDelayFeverTime", &S::SpawnDelayFeverTime)
+     .field("FeverEnd", &S::FeverEnd)
+     .field("SpawnDelay", &S::SpawnDelay)
+     .field("ChangeTime", &S::ChangeTime)
+     .field("SpawnNumber", &S::SpawnNumber)
+     .op("SpawnMetror", &S::SpawnMetror).op("SpawnMetror2", &S::SpawnMetror2)
+     .op("SpawnMetror3", &S::SpawnMetror3).op("SpawnMetror4", &S::SpawnMetror4)
+     .op("SpawnMetror5", &S::SpawnMetror5).op("SpawnMetror6", &S::SpawnMetror6)
+     .op("SpawnMetror7", &S::SpawnMetror7).op("SpawnMetror8", &S::SpawnMetror8)
+     .op("SpawnMetror9", &S::SpawnMetror9).op("SpawnMetror10", &S::SpawnMetror10)
+     .op("SpawnMetror11", &S::SpawnMetror11).op("SpawnMetror12", &S::SpawnMetror12)
+     .op("DeathMetror1", &S::DeathMetror1).op("DeathMetror2", &S::DeathMetror2)
+     .op("DeathMetror3", &S::DeathMetror3).op("DeathMetror4", &S::DeathMetror4);
+}
+
+void HardModeSpawner3::Start() {
+    FeverEnd = false;
+    GameStart = false;
+    ObstacleSpawnAble = true;
+}
+
+void HardModeSpawner3::Update() {
+    const float dt = sky::Time::deltaTime();
+    SpawnDelay -= dt;
+    ChangeTime += dt;
+    SpawnNumber = sky::Random::Range(1, 12);
+    if (ObstacleSpawnOK && ObstacleSpawnAble2) {
+        if (auto* c = Countdown.get()) {
+            if (c->ReadyTime > 0) ObstacleSpawnAble = false;
+            if (c->ReadyTime <= 0 && !GameStart) {
+                GameStart = true;
+                ObstacleSpawnAble = true;
+            }
+        }
+    }
+    if (ChangeTime < 20) A = true;
+    if (ChangeTime >= 20) { A = false; B = true; }
+    if (ChangeTime >= 60) { B = false; C = true; }
+    if (ChangeTime >= 150) { C = false; D = true; }
+
+    if (ObstacleSpawnAble && SpawnDelay <= 0) {
+        // A number outside the phase's range drops nothing; the next frame draws again.
+        if (A) {
+            if (SpawnNumber == 1) SpawnMetror();
+            if (SpawnNumber == 2) SpawnMetror2();
+            if (SpawnNumber == 3) SpawnMetror3();
+            if (SpawnNumber == 4) SpawnMetror4();
+        }
+        if (B) {
+            if (SpawnNumber == 5) SpawnMetror5();
+            if (SpawnNumber == 6) SpawnMetror6();
+            if (SpawnNumber == 7) SpawnMetror7();
+            if (SpawnNumber == 8) SpawnMetror8();
+        }
+        if (C) {
+            if (SpawnNumber == 9) SpawnMetror9();
+            if (SpawnNumber == 10) SpawnMetror10();
+            if (SpawnNumber == 11) SpawnMetror11();
+            if (SpawnNumber == 12) SpawnMetror12();
+        }
+        if (D) {
+            if (SpawnNumber == 9) DeathMetror1();
+            if (SpawnNumber == 10) DeathMetror2();
+            if (SpawnNumber == 11) DeathMetror3();
+            if (SpawnNumber == 12) DeathMetror4();
+        }
+    }
+    hazard_rules::FeverEndPause(ObstacleSpawnAble, FeverEnd, SpawnDelayFever, kFeverReload, Player.get());
+}
+
+void HardModeSpawner3::Drop(const sky::TemplateRef& t, sky::Vec3 at, float reload) {
+    if (t) sky::Scenes::Instantiate(t, at);
+    SpawnDelay = reload;
+}
+
+void HardModeSpawner3::SpawnMetror() { Drop(ChickenMetror, kDrop1, 4.5f); }
+void HardModeSpawner3::SpawnMetror2() { Drop(ChickenMetror, kDrop2, 4.5f); }
+void HardModeSpawner3::SpawnMetror3() { Drop(ChickenMetror, kDrop3, 4.5f); }
+void HardModeSpawner3::SpawnMetror4() { Drop(ChickenMetror, kDrop4, 4.5f); }
+void HardModeSpawner3::SpawnMetror5() { Drop(ChickenMetror, kDrop1, 2.5f); }
+void HardModeSpawner3::SpawnMetror6() { Drop(ChickenMetror, kDrop2, 2.5f); }
+void HardModeSpawner3::SpawnMetror7() { Drop(ChickenMetror, kDrop3, 2.5f); }
+void HardModeSpawner3::SpawnMetror8() { Drop(ChickenMetror, kDrop4, 2.5f); }
+void HardModeSpawner3::SpawnMetror9() { Drop(ChickenMetror, kDrop1, 2); }
+void HardModeSpawner3::SpawnMetror10() { Drop(ChickenMetror, kDrop2, 2); }
+void HardModeSpawner3::SpawnMetror11() { Drop(ChickenMetror, kDrop3, 2); }
+void HardModeSpawner3::SpawnMetror12() { Drop(ChickenMetror, kDrop4, 2); }
+void HardModeSpawner3::DeathMetror1() { Drop(DeathMetror, kDrop1, 1); }
+void HardModeSpawner3::DeathMetror2() { Drop(DeathMetror, kDrop2, 1); }
+void HardModeSpawner3::DeathMetror3() { Drop(DeathMetror, kDrop3, 1); }
+void HardModeSpawner3::DeathMetror4() { Drop(DeathMetror, kDrop4, 1); }
+
+}  // namespace game

@@ -1,0 +1,49 @@
+#include "hazards/moving_object.h"
+
+#include "hazards/hazard_rules.h"
+#include "platform/time.h"
+#include "player/player.h"
+#include "run/countdown.h"
+#include "run/game_maneger.h"
+#include "run/pause_system.h"
+
+namespace game {
+
+void MovingObject::Reflect(sky::TypeBuilder<MovingObject>& t) {
+    t.field("PlayerCode", &MovingObject::PlayerCode)
+     .field("Countdown", &MovingObject::Countdown)
+     .field("PauseSystem", &MovingObject::PauseSystem)
+     .field("GameManeger", &MovingObject::GameManeger)
+     .field("movingspeed", &MovingObject::movingspeed)
+     .field("movingspeed3", &MovingObject::movingspeed3)
+     .field("NormalSpeed", &MovingObject::NormalSpeed)
+     .field("FeverSpeed", &MovingObject::FeverSpeed)
+     .field("GameStart", &MovingObject::GameStart);
+}
+
+void MovingObject::Start() {
+    PlayerCode = hazard_rules::FindOn<game::Player>("Player Character");
+    PauseSystem = hazard_rules::FindOn<game::PauseSystem>("Game Manager");
+    Countdown = hazard_rules::FindOn<game::Countdown>("Countdown System");
+    GameManeger = hazard_rules::FindOn<game::GameManeger>("Game Manager");
+    GameStart = false;
+}
+
+void MovingObject::Update() {
+    if (auto* gm = GameManeger.get()) {
+        NormalSpeed = gm->HardMode ? kHardSpeed : 0.f;
+        FeverSpeed = gm->HardMode ? kHardFeverSpeed : 0.f;
+    }
+    hazard_rules::UpdateStartGate(movingspeed3, GameStart, Countdown.get(), PauseSystem.get());
+    if (auto* p = PlayerCode.get()) movingspeed = hazard_rules::SpeedForFeverAndLife(NormalSpeed, FeverSpeed, *p);
+
+    gameObject().Translate({-sky::Time::deltaTime() * movingspeed * movingspeed3, 0, 0});
+    if (gameObject().position().x <= kRemoveX) gameObject().SetActive(false);
+}
+
+void MovingObject::OnTriggerEnter2D(sky::GameObject& other) {
+    if (other.name() != "Player Character") return;
+    if (auto* p = PlayerCode.get()) hazard_rules::SpawnHitEffect(*p, other);
+}
+
+}  // namespace game

@@ -1,0 +1,39 @@
+// Obstacle mover: a building that only comes at the chicken in Hard mode, and goes away once it
+// is well past the left edge.
+#pragma once
+#include "platform/object.h"
+#include "platform/reflect.h"
+
+namespace game {
+
+class Player;
+class Countdown;
+class PauseSystem;
+class GameManeger;
+
+class MovingObject : public sky::Component {
+public:
+    float movingspeed = 0;   // current speed from the Fever rule
+    float movingspeed3 = 0;  // start-and-pause gate, 0 or 1
+    float NormalSpeed = 0;   // rewritten every frame from the mode
+    float FeverSpeed = 0;
+    bool GameStart = false;
+
+    static constexpr float kHardSpeed = 4.75f;
+    static constexpr float kHardFeverSpeed = 14.25f;
+    static constexpr float kRemoveX = -80;
+
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter2D(sky::GameObject& other) override;
+
+    static void Reflect(sky::TypeBuilder<MovingObject>& t);
+
+private:
+    sky::Ref<game::Player> PlayerCode;
+    sky::Ref<game::Countdown> Countdown;
+    sky::Ref<game::PauseSystem> PauseSystem;
+    sky::Ref<game::GameManeger> GameManeger;
+};
+
+}  // namespace game

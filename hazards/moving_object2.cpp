@@ -1,0 +1,56 @@
+#include "hazards/moving_object2.h"
+
+#include "hazards/hazard_rules.h"
+#include "platform/time.h"
+#include "player/player.h"
+#include "run/countdown.h"
+#include "run/game_maneger.h"
+#include "run/pause_system.h"
+
+namespace game {
+
+void MovingObject2::Reflect(sky::TypeBuilder<MovingObject2>& t) {
+    t.field("PlayerCode", &MovingObject2::PlayerCode)
+     .field("Countdown", &MovingObject2::Countdown)
+     .field("PauseSystem", &MovingObject2::PauseSystem)
+     .field("GameManeger", &MovingObject2::GameManeger)
+     .field("GameStart", &MovingObject2::GameStart)
+     .field("movespeed", &MovingObject2::movespeed)
+     .field("movespeed2", &MovingObject2::movespeed2)
+     .field("movespeed3", &MovingObject2::movespeed3)
+     .field("NormalSpeed", &MovingObject2::NormalSpeed)
+     .field("FeverSpeed", &MovingObject2::FeverSpeed);
+}
+
+void MovingObject2::Start() {
+    PlayerCode = hazard_rules::FindOn<game::Player>("Player Character");
+    PauseSystem = hazard_rules::FindOn<game::PauseSystem>("Game Manager");
+    Countdown = hazard_rules::FindOn<game::Countdown>("Countdown System");
+    GameManeger = hazard_rules::FindOn<game::GameManeger>("Game Manager");
+    GameStart = false;
+    NormalSpeed = 4;
+    FeverSpeed = 12;
+}
+
+void MovingObject2::Update() {
+    if (auto* gm = GameManeger.get()) {
+        NormalSpeed = gm->HardMode ? 3.f : 4.f;
+        FeverSpeed = gm->HardMode ? 9.f : 12.f;
+    }
+    auto* p = PlayerCode.get();
+    // The speed ignores life here; a lost run stops the meteor through its gate instead.
+    if (p) movespeed = hazard_rules::SpeedForFever(NormalSpeed, FeverSpeed, *p);
+    hazard_rules::UpdateStartGate(movespeed3, GameStart, Countdown.get(), PauseSystem.get());
+    if (p && p->life <= 0) movespeed3 = 0;
+
+    if (gameObject().position().y <= kRemoveY) gameObject().SetActive(false);
+    float step = sky::Time::deltaTime() * movespeed * movespeed3;
+    gameObject().Translate({-2 * step, -1 * step, 0});
+}
+
+void MovingObject2::OnTriggerEnter2D(sky::GameObject& other) {
+    if (!other.CompareTag("Player")) return;
+    if (auto* p = PlayerCode.get()) hazard_rules::SpawnHitEffect(*p, other);
+}
+
+}  // namespace game

@@ -1,0 +1,59 @@
+#include "hazards/new_hard_mode_spawner.h"
+
+#include "platform/random.h"
+#include "platform/time.h"
+#include "run/countdown.h"
+#include "run/game_maneger.h"
+
+namespace game {
+
+void NewHardModeSpawner::Reflect(sky::TypeBuilder<NewHardModeSpawner>& t) {
+    using S = NewHardModeSpawner;
+    t.field("Countdown", &S::Countdown)
+     .field("GameManeger", &S::GameManeger)
+     .field("Enemy1", &S::Enemy1)
+     .field("Enemy2", &S::Enemy2)
+     .field("DeathEnemy", &S::DeathEnemy)
+     .field("SpawnOK", &S::SpawnOK)
+     .field("SpawnOK2", &S::SpawnOK2)
+     .field("GameStart", &S::GameStart)
+     .field("A", &S::A).field("B", &S::B).field("C", &S::C)
+     .field("EnemySpawnDelay", &S::EnemySpawnDelay)
+     .op("SpawnEnemy1", &S::SpawnEnemy1)
+     .op("SpawnEnemy2", &S::SpawnEnemy2)
+     .op("SpawnEnemy3", &S::SpawnEnemy3);
+}
+
+void NewHardModeSpawner::Start() { GameStart = false; }
+
+void NewHardModeSpawner::Update() {
+    EnemySpawnDelay -= sky::Time::deltaTime();
+    auto* gm = GameManeger.get();
+    const float hardTime = gm ? gm->HardModeTime : 0.f;
+    if (hardTime >= 7) { A = false; B = true; C = false; }
+    if (hardTime >= 160) { A = false; B = false; C = true; }
+    if (auto* c = Countdown.get()) {
+        if (c->ReadyTime > 0) SpawnOK = false;
+        if (c->ReadyTime <= 0 && !GameStart) {
+            SpawnOK = true;
+            GameStart = true;
+        }
+    }
+    if (gm && SpawnOK2 && SpawnOK && hardTime >= 10 && EnemySpawnDelay <= 0) {
+        if (A) SpawnEnemy1();
+        if (B) SpawnEnemy2();
+        if (C) SpawnEnemy3();
+    }
+}
+
+void NewHardModeSpawner::Place(const sky::TemplateRef& t, float x) {
+    float y = sky::Random::Range(-3.f, 6.5f);
+    if (t) sky::Scenes::Instantiate(t, {x, y, 2});
+    EnemySpawnDelay = kReload;
+}
+
+void NewHardModeSpawner::SpawnEnemy1() { Place(Enemy1, -13); }
+void NewHardModeSpawner::SpawnEnemy2() { Place(Enemy1, -13); }
+void NewHardModeSpawner::SpawnEnemy3() { Place(DeathEnemy, -15); }
+
+}  // namespace game

@@ -1,0 +1,70 @@
+#include "hazards/new_hard_mode_spawner3.h"
+
+#include "platform/random.h"
+#include "platform/time.h"
+#include "player/player.h"
+#include "run/countdown.h"
+#include "run/game_maneger.h"
+
+namespace game {
+
+void NewHardModeSpawner3::Reflect(sky::TypeBuilder<NewHardModeSpawner3>& t) {
+    using S = NewHardModeSpawner3;
+    t.field("Player", &S::Player)
+     .field("GameManeger", &S::GameManeger)
+     .field("Countdown", &S::Countdown)
+     .field("ChickenMetror", &S::ChickenMetror)
+     .field("DeathMetror", &S::DeathMetror)
+     .field("GameStart", &S::GameStart)
+     .field("SpawnOK", &S::SpawnOK)
+     .field("SpawnOK2", &S::SpawnOK2)
+     .field("A", &S::A)
+     .field("B", &S::B)
+     .field("SpawnNumber", &S::SpawnNumber)
+     .field("SpawnDelay", &S::SpawnDelay)
+     .op("SpawnMetror", &S::SpawnMetror)
+     .op("SpawnMetror2", &S::SpawnMetror2)
+     .op("SpawnMetror3", &S::SpawnMetror3)
+     .op("SpawnMetror4", &S::SpawnMetror4);
+}
+
+void NewHardModeSpawner3::Update() {
+    SpawnDelay -= sky::Time::deltaTime();
+    SpawnNumber = sky::Random::Range(1, 4);
+    auto* p = Player.get();
+    if (SpawnOK2) {
+        if (auto* c = Countdown.get()) {
+            if (c->ReadyTime > 0) SpawnOK = false;
+            if (c->ReadyTime <= 0 && !GameStart && p && p->life > 0) {
+                GameStart = true;
+                SpawnOK = true;
+            }
+        }
+    }
+    if (auto* gm = GameManeger.get()) {
+        if (gm->HardModeTime >= 100) { A = true; B = false; }
+        if (gm->HardModeTime >= 160) { A = false; B = true; }
+    }
+    if (SpawnOK && SpawnDelay <= 0) {
+        if (SpawnNumber == 1) SpawnMetror();
+        if (SpawnNumber == 2) SpawnMetror2();
+        if (SpawnNumber == 3) SpawnMetror3();
+        if (SpawnNumber == 4) SpawnMetror4();
+    }
+    if (p && p->life <= 0) SpawnOK = false;
+}
+
+// Before 100 s of Hard-mode time neither flag is set: the pattern still reloads the delay, so the
+// spawner ticks every 3 s without dropping anything.
+void NewHardModeSpawner3::Drop(sky::Vec3 at) {
+    if (A && ChickenMetror) sky::Scenes::Instantiate(ChickenMetror, at);
+    if (B && DeathMetror) sky::Scenes::Instantiate(DeathMetror, at);
+    SpawnDelay = kReload;
+}
+
+void NewHardModeSpawner3::SpawnMetror() { Drop({-12, 9, 1}); }
+void NewHardModeSpawner3::SpawnMetror2() { Drop({-13, 6, 1}); }
+void NewHardModeSpawner3::SpawnMetror3() { Drop({-13, 3, 1}); }
+void NewHardModeSpawner3::SpawnMetror4() { Drop({-15, 10, 1}); }
+
+}  // namespace game

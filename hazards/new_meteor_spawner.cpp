@@ -1,0 +1,48 @@
+#include "hazards/new_meteor_spawner.h"
+
+#include "hazards/hazard_rules.h"
+#include "platform/time.h"
+#include "player/player.h"
+#include "run/countdown.h"
+#include "run/game_maneger.h"
+#include "run/pause_system.h"
+
+namespace game {
+
+void NewMeteorSpawner::Reflect(sky::TypeBuilder<NewMeteorSpawner>& t) {
+    using S = NewMeteorSpawner;
+    t.field("Meteor", &S::Meteor)
+     .field("GameManeger", &S::GameManeger)
+     .field("Player", &S::Player)
+     .field("Countdown", &S::Countdown)
+     .field("PauseSystem", &S::PauseSystem)
+     .field("Movespeed", &S::Movespeed)
+     .field("Movespeed2", &S::Movespeed2)
+     .field("NormalSpeed", &S::NormalSpeed)
+     .field("FeverSpeed", &S::FeverSpeed)
+     .field("SpawnOK", &S::SpawnOK)
+     .field("GameStart", &S::GameStart)
+     .op("SpawnMetror", &S::SpawnMetror);
+}
+
+void NewMeteorSpawner::Start() { GameManeger = hazard_rules::FindOn<game::GameManeger>("Game Manager"); }
+
+void NewMeteorSpawner::Update() {
+    gameObject().Translate({-sky::Time::deltaTime() * Movespeed * Movespeed2, 0, 0});
+    if (auto* gm = GameManeger.get()) {
+        NormalSpeed = gm->HardMode ? 5.f : 0.f;
+        FeverSpeed = gm->HardMode ? 15.f : 0.f;
+    }
+    hazard_rules::UpdateStartGate(Movespeed2, GameStart, Countdown.get(), PauseSystem.get());
+    if (auto* p = Player.get()) Movespeed = p->FeverAble ? FeverSpeed : NormalSpeed;
+}
+
+void NewMeteorSpawner::OnTriggerEnter2D(sky::GameObject& other) {
+    if (other.CompareTag("Player")) SpawnMetror();
+}
+
+void NewMeteorSpawner::SpawnMetror() {
+    if (Meteor) sky::Scenes::Instantiate(Meteor, kPlace);
+}
+
+}  // namespace game

@@ -1,0 +1,129 @@
+#include "hazards/obstacle_spawner.h"
+
+#include "hazards/hazard_rules.h"
+#include "platform/random.h"
+#include "platform/time.h"
+#include "player/player.h"
+#include "run/countdown.h"
+
+namespace game {
+
+void ObstacleSpawner::Reflect(sky::TypeBuilder<ObstacleSpawner>& t) {
+    using S = ObstacleSpawner;
+    t.field("Player", &S::Player)
+     .field("Countdown", &S::Countdown)
+     .field("GameStart", &S::GameStart)
+     .field("SpawnOK", &S::SpawnOK)
+     .field("SpawnOK2", &S::SpawnOK2)
+     .field("ObstacleSpawnAble", &S::ObstacleSpawnAble)
+     .field("SpawnDelayFever", &S::SpawnDelayFever)
+     .field("SpawnDelayFeverTime", &S::SpawnDelayFeverTime)
+     .field("FeverEnd", &S::FeverEnd)
+     .field("SpawnNumber", &S::SpawnNumber)
+     .field("Buliding1", &S::Buliding1).field("Buliding2", &S::Buliding2)
+     .field("Buliding3", &S::Buliding3).field("Buliding4", &S::Buliding4)
+     .field("Buliding5", &S::Buliding5).field("Buliding6", &S::Buliding6)
+     .field("Buliding7", &S::Buliding7).field("Buliding8", &S::Buliding8)
+     .field("Bulid1", &S::Bulid1).field("Bulid2", &S::Bulid2)
+     .field("Bulid3", &S::Bulid3).field("Bulid4", &S::Bulid4)
+     .field("Bulid5", &S::Bulid5).field("Bulid6", &S::Bulid6)
+     .field("Bulid7", &S::Bulid7).field("Bulid8", &S::Bulid8)
+     .field("Buliding1MaxPool", &S::Buliding1MaxPool).field("Buliding2MaxPool", &S::Buliding2MaxPool)
+     .field("Buliding3MaxPool", &S::Buliding3MaxPool).field("Buliding4MaxPool", &S::Buliding4MaxPool)
+     .field("Buliding5MaxPool", &S::Buliding5MaxPool).field("Buliding6MaxPool", &S::Buliding6MaxPool)
+     .field("Buliding7MaxPool", &S::Buliding7MaxPool).field("Buliding8MaxPool", &S::Buliding8MaxPool)
+     .field("SpawnDelay", &S::SpawnDelay)
+     .field("SpawnStartTime", &S::SpawnStartTime)
+     .op("SpawnObstacle1", &S::SpawnObstacle1).op("SpawnObstacle2", &S::SpawnObstacle2)
+     .op("SpawnObstacle3", &S::SpawnObstacle3).op("SpawnObstacle4", &S::SpawnObstacle4)
+     .op("SpawnObstacle5", &S::SpawnObstacle5).op("SpawnObstacle6", &S::SpawnObstacle6)
+     .op("SpawnObstacle7", &S::SpawnObstacle7).op("SpawnObstacle8", &S::SpawnObstacle8);
+}
+
+std::vector<sky::ObjectRef>& ObstacleSpawner::Slots(int kind) {
+    std::vector<sky::ObjectRef>* all[] = {&Buliding1, &Buliding2, &Buliding3, &Buliding4,
+                                          &Buliding5, &Buliding6, &Buliding7, &Buliding8};
+    return *all[kind];
+}
+
+int ObstacleSpawner::MaxPool(int kind) const {
+    const int all[] = {Buliding1MaxPool, Buliding2MaxPool, Buliding3MaxPool, Buliding4MaxPool,
+                       Buliding5MaxPool, Buliding6MaxPool, Buliding7MaxPool, Buliding8MaxPool};
+    return all[kind];
+}
+
+const sky::TemplateRef& ObstacleSpawner::Template(int kind) const {
+    const sky::TemplateRef* all[] = {&Bulid1, &Bulid2, &Bulid3, &Bulid4, &Bulid5, &Bulid6, &Bulid7, &Bulid8};
+    return *all[kind];
+}
+
+void ObstacleSpawner::Start() {
+    FeverEnd = false;
+    ObstacleSpawnAble = true;
+    for (int k = 0; k < 8; ++k) {
+        int n = MaxPool(k);
+        if (n > 0 && Template(k)) Mpool[k].Create(Template(k), n);
+        Slots(k).assign(n > 0 ? static_cast<size_t>(n) : 0u, sky::ObjectRef());
+    }
+}
+
+void ObstacleSpawner::Update() {
+    const float dt = sky::Time::deltaTime();
+    SpawnStartTime += dt;
+    if (SpawnOK2) {
+        if (auto* c = Countdown.get()) {
+            if (c->ReadyTime > 0) SpawnOK = false;
+            if (c->ReadyTime <= 0 && !GameStart) {
+                GameStart = true;
+                SpawnOK = true;
+            }
+        }
+    }
+    SpawnDelay -= dt;
+    SpawnNumber = sky::Random::Range(1, 3);
+    if (SpawnOK && ObstacleSpawnAble && SpawnDelay <= 0 && SpawnStartTime >= kStartWait) {
+        if (SpawnNumber == 1) SpawnObstacle1();
+        if (SpawnNumber == 2) SpawnObstacle2();
+    }
+    hazard_rules::FeverEndPause(ObstacleSpawnAble, FeverEnd, SpawnDelayFever, kFeverReload, Player.get());
+}
+
+void ObstacleSpawner::Place(int kind) {
+    SpawnDelay = kReload;
+    if (MaxPool(kind) <= 0) return;
+    auto& slots = Slots(kind);
+    MemoryPool& pool = Mpool[kind];
+    for (auto& slot : slots) {
+        if (hazard_rules::Exists(slot)) continue;
+        // An empty stock hands out nothing: the slot stays free and nothing is placed.
+        sky::ObjectRef copy = pool.NewObjects();
+        if (auto* obj = copy.get()) {
+            obj->setPosition(kPlace);
+            slot = copy;
+        }
+        break;
+    }
+    // The take-back pass runs whether or not something was placed, so a full stock frees up.
+    for (auto& slot : slots) {
+        auto* obj = slot.get();
+        if (obj && obj->position().x <= kTakeBackX) {
+            pool.RemoveObjects(slot);
+            slot.reset();
+        }
+    }
+}
+
+void ObstacleSpawner::SpawnObstacle1() { Place(0); }
+void ObstacleSpawner::SpawnObstacle2() { Place(1); }
+void ObstacleSpawner::SpawnObstacle3() { Place(2); }
+void ObstacleSpawner::SpawnObstacle4() { Place(3); }
+void ObstacleSpawner::SpawnObstacle5() { Place(4); }
+void ObstacleSpawner::SpawnObstacle6() { Place(5); }
+void ObstacleSpawner::SpawnObstacle7() { Place(6); }
+void ObstacleSpawner::SpawnObstacle8() { Place(7); }
+
+void ObstacleSpawner::OnApplicationQuit() {
+    for (auto& pool : Mpool) pool.Dispose();
+}
+
+}  // namespace game
