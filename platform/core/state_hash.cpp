@@ -1,0 +1,54 @@
+#include "platform/core/state_hash.h"
+
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/core/world.h"
+#include "platform/reflect.h"
+
+namespace sky {
+
+namespace {
+// FNV-1a over the bytes of each piece.
+struct Hasher {
+    uint64_t h = 1469598103934665603ull;
+    void Add(const void* data, size_t n) {
+        auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) {
+            h ^= p[i];
+            h *= 1099511628211ull;
+        }
+    }
+    void Add(const std::string& s) {
+        Add(s.data(), s.size());
+        Add("\0", 1);
+    }
+    void Add(float f) { Add(&f, sizeof f); }
+};
+}  // namespace
+
+uint64_t StateHash(Engine& e) {
+    Hasher h;
+    e.world().ForEachObject([&](GameObject& o) {
+        h.Add(o.name());
+        h.Add(o.tag());
+        bool active = o.activeSelf();
+        h.Add(&active, 1);
+        const Transform& t = o.transform();
+        h.Add(t.localPosition.x);
+        h.Add(t.localPosition.y);
+        h.Add(t.localPosition.z);
+        h.Add(t.localRotation);
+        h.Add(t.localScale.x);
+        h.Add(t.localScale.y);
+        for (auto& c : o.components()) {
+            if (!c->type()) continue;
+            h.Add(c->type()->name);
+            for (auto& f : c->type()->fields) h.Add(f.get(*c).dump());
+        }
+    });
+    h.Add(e.timeScale);
+    return h.h;
+}
+
+}  // namespace sky
