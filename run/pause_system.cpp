@@ -104,7 +104,11 @@ void PauseSystem::Update() {
         ResumeStart = true;
         ResumeTime = 0;
         if (ResumeStart2) {
-            auto* p = Player.get();
+            // A run paused from outside during the tutorial or the start count goes back to
+            // that count: the chicken stays held and without controls until the count itself
+            // releases it, instead of answering the controls with no gravity.
+            const bool startCountRunning = Countdown.get() && Countdown->ReadyTime > 0;
+            auto* p = startCountRunning ? nullptr : Player.get();
             if (p)
                 if (auto* body = p->rb.get()) body->gravityScale = 4.5f;
             sky::Time::setTimeScale(1);
