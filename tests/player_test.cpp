@@ -1,0 +1,544 @@
+// The chicken: controls and SP, the life rule, contacts by tag, the game-over area, the Fever
+// phase and the camera shake, played through the headless engine at 1/60 s.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/settings.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+#include "player/cam_shaker.h"
+#include "player/player.h"
+#include "run/countdown.h"
+#include "run/game_maneger.h"
+#include "run/pause_system.h"
+#include "support/harness.h"
+
+namespace {
+
+using sky::test::Harness;
+
+const std::string kFixture = std::string(SKYHEN_TEST_DATA) + "/run/play.json";
+
+// The fixture after the start count: the chicken is free and answers the controls. Its SP does
+// not regenerate (SPregen2 0), so every SP change below is the rule under test.
+struct Chicken {
+    Harness h;
+    game::GameManeger* gm = nullptr;
+    game::PauseSystem* pause = nullptr;
+    game::Player* p = nullptr;
+    game::CamShaker* shaker = nullptr;
+
+    explicit Chicken(bool release = true) {
+        sky::Settings::SetInt("TutorialTime", 1);
+        if (!h.LoadScene(kFixture)) return;
+        gm = h.Find("Game Manager")->Get<game::GameManeger>();
+        pause = h.Find("Game Manager")->Get<game::PauseSystem>();
+        p = h.Find("Player Character")->Get<game::Player>();
+        shaker = h.Find("Shaker")->Get<game::CamShaker>();
+        if (release) {
+            h.Step(181);
+            EXPECT_TRUE(p->JumpAble);
+        }
+    }
+    sky::GameObject& Self() const { return *h.Find("Player Character"); }
+    sky::Rigidbody2D& Body() const { return *Self().Get<sky::Rigidbody2D>(); }
+    sky::BoxTrigger& Box() const { return *Self().Get<sky::BoxTrigger>(); }
+    std::string Anim() const { return Self().Get<sky::Animator>()->state; }
+    bool Shown(const char* name) const { return h.Find(name)->activeSelf(); }
+    void Touch(const char* tag) { p->OnTriggerEnter2D(*h.Find(std::string("Thing ") + tag)); }
+    // Stops the chicken's fall so positions compare cleanly.
+    void Still() {
+        Body().velocity = {0, 0};
+        Body().gravityScale = 0;
+    }
+};
+
+TEST(PlayerControls, JumpNeeds170SPAndCosts190) {
+    struct Case { float sp; bool jumps; float spAfterRelease; float spNextFrame; };
+    for (Case c : {Case{169, false, 169, 169}, Case{170, true, -20, 0}, Case{3500, true, 3310, 3310}}) {
+        Chicken k;
+        k.Still();
+        k.p->SP = c.sp;
+        k.p->OffGlideButton();
+        EXPECT_FLOAT_EQ(k.p->SP, c.spAfterRelease) << c.sp;
+        k.h.Step();
+        EXPECT_FLOAT_EQ(k.p->SP, c.spNextFrame) << c.sp;
+        EXPECT_EQ(k.Body().velocity.y > 0, c.jumps) << c.sp;
+        if (c.jumps) {
+            EXPECT_NEAR(k.Body().velocity.y, 50 / 0.036f / 60, 1e-3) << "a force over one step";
+        }
+        EXPECT_FALSE(k.p->Glide);
+        EXPECT_FALSE(k.p->Jumpdelay);
+    }
+}
+
+TEST(PlayerControls, SPLimits) {
+    struct Case { float sp; float after; };
+    for (Case c : {Case{9000, 3500}, Case{3500, 3500}, Case{-1, -1}, Case{-1.5f, 0}}) {
+        Chicken k;
+        k.p->SP = c.sp;
+        k.h.Step();
+        EXPECT_FLOAT_EQ(k.p->SP, c.after) << c.sp;
+    }
+}
+
+TEST(PlayerControls, RegenerationIsPerFrameAndStopsWhilePaused) {
+    Chicken k;
+    k.p->SP = 1000;
+    k.p->SPregen2 = 0.05f;
+    k.h.Step(2);  // the first frame still used the old SPregen
+    EXPECT_NEAR(k.p->SP, 1000 + 0.05f * 60, 1e-3);
+    k.pause->pausegame();
+    const float sp = k.p->SP;
+    k.h.Step(30);
+    EXPECT_EQ(k.p->SP, sp);
+}
+
+// Holding the control hovers after the glide delay: a small push down each frame, 21 SP a frame.
+TEST(PlayerControls, HoverSinksSlowlyAndDrainsPerFrame) {
+    Chicken k;
+    k.Still();
+    k.Body().gravityScale = 4.5f;
+    k.p->SP = 3000;
+    k.p->OnGlideButton();
+    EXPECT_TRUE(k.p->Glide);
+    EXPECT_EQ(k.Anim(), game::Player::kJumpAnimation);
+    EXPECT_TRUE(k.Self().Get<sky::AudioSource>()->isPlaying());
+    k.h.Step(2);
+    EXPECT_FLOAT_EQ(k.p->SP, 3000) << "the glide delay of 0.05 s has not run out";
+    k.h.Step(1);
+    EXPECT_NEAR(k.p->SP, 3000 - 21, 1e-2);
+    EXPECT_FLOAT_EQ(k.p->jumppower, -0.5f);
+    const float y0 = k.Self().position().y;
+    k.h.Step(60);
+    EXPECT_NEAR(k.p->SP, 3000 - 61 * 21, 0.5);
+    const float sink = y0 - k.Self().position().y;
+    EXPECT_GT(sink, 0.5f);
+    EXPECT_LT(sink, 1.5f) << "about a unit a second";
+    EXPECT_EQ(k.Anim(), game::Player::kGlideAnimation);
+
+    k.p->SP = 10;
+    k.h.Step(1);
+    EXPECT_FLOAT_EQ(k.p->jumppower, -30) << "at 10 SP or less the chicken is pushed down hard";
+    const float y1 = k.Self().position().y;
+    k.h.Step(1);
+    EXPECT_GT(y1 - k.Self().position().y, 0.2f) << "about 14 units a second";
+
+    k.p->OffGlideButton();
+    EXPECT_FALSE(k.Self().Get<sky::AudioSource>()->isPlaying());
+    EXPECT_FALSE(k.p->Glide);
+    EXPECT_FLOAT_EQ(k.p->JumpdelayTime, 0);
+}
+
+TEST(PlayerControls, BeforeTheCountEndsTheControlsNeverPush) {
+    Chicken k(false);
+    k.h.Step(60);
+    k.p->OnGlideButton();
+    EXPECT_EQ(k.Anim(), game::Player::kJumpAnimation);
+    k.h.Step(30);
+    k.p->OffGlideButton();
+    k.h.Step(1);
+    EXPECT_EQ(k.Self().position().y, 0);
+    EXPECT_EQ(k.p->SP, 3500);
+    EXPECT_TRUE(k.p->ButtonPushed);
+}
+
+TEST(PlayerLife, HalfPointsRoundUpAndTheCeilingHolds) {
+    struct Case { float life; float after; std::string label; };
+    for (Case c : {Case{0.5f, 1, " x 0.5"}, Case{2.5f, 3, " x 2.5"}, Case{4.5f, 5, " x 4.5"},
+                   Case{5.5f, 5, " x 5.5"}, Case{9, 5, " x 9"}, Case{3, 3, " x 3"}, Case{-3, 0, " x -3"}}) {
+        Chicken k;
+        k.p->life = c.life;
+        k.h.Step();
+        EXPECT_FLOAT_EQ(k.p->life, c.after) << c.life;
+        EXPECT_EQ(k.h.Find("Canvas/Life")->Get<sky::Text>()->text, c.label) << "the label shows the frame's start";
+        k.h.Step();
+        EXPECT_EQ(k.h.Find("Canvas/Life")->Get<sky::Text>()->text, " x " + std::to_string(int(c.after)));
+    }
+}
+
+TEST(PlayerLife, AtZeroTheChickenFallsAndCannotJump) {
+    Chicken k;
+    k.gm->Score = 50;
+    k.p->Fever = 300;
+    k.p->life = 0;
+    k.h.Step();
+    EXPECT_FALSE(k.p->JumpAble);
+    EXPECT_FLOAT_EQ(k.Body().gravityScale, 10);
+    EXPECT_EQ(k.p->Fever, 0);
+    EXPECT_EQ(k.p->SPregen, 0);
+    k.p->JumpAble = true;  // a resume would set it again; the rule takes it back every frame
+    k.h.Step();
+    EXPECT_FALSE(k.p->JumpAble);
+    const float sp = k.p->SP;
+    k.p->OffGlideButton();
+    EXPECT_EQ(k.p->SP, sp);
+}
+
+TEST(PlayerContacts, HazardsCostALifeAndStartTheRecovery) {
+    for (const char* tag : {"Obstacles", "Obstacles2", "Enemy", "Enemy2"}) {
+        Chicken k;
+        k.Touch(tag);
+        EXPECT_EQ(k.p->life, 2) << tag;
+        EXPECT_TRUE(k.p->hit) << tag;
+        EXPECT_FLOAT_EQ(k.shaker->ShakeTime, 1) << tag;
+        k.Touch("DeathEnemy");
+        k.Touch(tag);
+        EXPECT_EQ(k.p->life, 2) << tag << ": ignored during the recovery";
+        EXPECT_EQ(k.gm->Score, 0) << tag;
+        k.h.Step(180);
+        EXPECT_TRUE(k.p->hit) << tag;
+        EXPECT_EQ(k.Anim(), game::Player::kHitAnimation) << tag;
+        k.h.Step(1);
+        EXPECT_FALSE(k.p->hit) << tag;
+        EXPECT_FLOAT_EQ(k.p->htime, 3) << tag;
+        EXPECT_TRUE(k.Box().enabled) << tag;
+        EXPECT_EQ(k.Anim(), game::Player::kFlyingAnimation) << tag;
+        k.Touch(tag);
+        EXPECT_EQ(k.p->life, 1) << tag;
+    }
+}
+
+TEST(PlayerContacts, TwoHazardsInOneStepCostOneLife) {
+    Chicken k;
+    const sky::Vec3 at = k.Self().position();
+    k.h.Find("Thing Obstacles")->setPosition(at);
+    k.h.Find("Second Obstacle")->setPosition(at);
+    k.h.Step();
+    EXPECT_EQ(k.p->life, 2);
+}
+
+TEST(PlayerContacts, TheDeadlyEnemyEndsTheRunAndPays) {
+    Chicken k;
+    k.Touch("DeathEnemy");
+    EXPECT_EQ(k.p->life, -2);
+    EXPECT_EQ(k.gm->Score, 100000);
+    k.h.Step();
+    EXPECT_EQ(k.p->life, 0);
+    EXPECT_TRUE(k.gm->PlayerDead);
+}
+
+TEST(PlayerContacts, NothingHurtsDuringFever) {
+    Chicken k;
+    k.p->Fever = 800;
+    k.p->FeverButton();
+    k.h.Step(1);
+    for (int f = 0; f < 7 * 60; f += 30) {
+        k.Touch("Obstacles");
+        k.Touch("DeathEnemy");
+        k.h.Step(30);
+    }
+    EXPECT_FALSE(k.p->FeverAble);
+    EXPECT_EQ(k.p->life, 3);
+    EXPECT_FALSE(k.p->hit);
+    EXPECT_EQ(k.shaker->ShakeTime, 0);
+    EXPECT_FALSE(k.shaker->Shaking);
+}
+
+TEST(PlayerContacts, PickUps) {
+    struct Case { const char* tag; bool hard; int score; int eggs; bool hidden; };
+    for (Case c : {Case{"Item1", false, 100, 0, true}, Case{"Item2", false, 200, 0, true},
+                   Case{"Item3", false, 2000, 1, true}, Case{"Item3", true, 2000, 1, true},
+                   Case{"SPItem", false, 0, 0, true}, Case{"SPItem", true, 0, 0, false},
+                   Case{"LifeItem", true, 0, 0, false}}) {
+        Chicken k;
+        k.gm->HardMode = c.hard;
+        k.p->SP = 1000;
+        k.Touch(c.tag);
+        const std::string what = std::string(c.tag) + (c.hard ? " in Hard" : "");
+        EXPECT_EQ(k.gm->Score, c.score) << what;
+        EXPECT_EQ(k.gm->SuperEggCount, c.eggs) << what;
+        EXPECT_EQ(!k.Shown((std::string("Thing ") + c.tag).c_str()), c.hidden) << what;
+        const bool spTaken = std::string(c.tag) == "SPItem" && !c.hard;
+        EXPECT_FLOAT_EQ(k.p->SP, spTaken ? 6000 : 1000) << what;
+        EXPECT_EQ(k.p->life, 3) << what;
+        k.h.Step();
+        if (spTaken) {
+            EXPECT_FLOAT_EQ(k.p->SP, 3500) << "the next update brings SP back to the ceiling";
+        }
+    }
+}
+
+// A life item gives half a point, made whole by the next update; at full life it pays instead,
+// and a chicken already at 0 cannot take it.
+TEST(PlayerContacts, LifeItemAtZeroFourAndFive) {
+    struct Case { float life; float right_after; float next_frame; int score; bool hidden; };
+    for (Case c : {Case{0, 0, 0, 0, false}, Case{4, 4.5f, 5, 0, true}, Case{5, 5.5f, 5, 5000, true}}) {
+        Chicken k;
+        k.p->life = c.life;
+        k.Touch("LifeItem");
+        EXPECT_FLOAT_EQ(k.p->life, c.right_after) << c.life;
+        EXPECT_EQ(k.gm->Score, c.score) << c.life;
+        EXPECT_EQ(!k.Shown("Thing LifeItem"), c.hidden) << c.life;
+        k.h.Step();
+        EXPECT_FLOAT_EQ(k.p->life, c.next_frame) << c.life;
+    }
+}
+
+TEST(PlayerContacts, ClearEndsTheStageByMode) {
+    struct Case { bool easy, normal, hard; int bonus; };
+    for (Case c : {Case{true, false, false, 50000}, Case{false, true, false, 100000}, Case{false, false, true, 0}}) {
+        Chicken k;
+        k.gm->EasyMode = c.easy;
+        k.gm->NormalMode = c.normal;
+        k.gm->HardMode = c.hard;
+        k.Touch("Clear");
+        EXPECT_EQ(k.gm->Score, c.bonus);
+        EXPECT_TRUE(k.p->Cleared);
+        EXPECT_FALSE(k.p->JumpAble);
+        EXPECT_FALSE(k.Box().enabled);
+        EXPECT_EQ(k.Body().gravityScale, 0);
+        const sky::Vec3 at = k.Self().position();
+        k.h.Step(60);
+        EXPECT_NEAR(k.Self().position().x - at.x, 6, 0.01) << "flies off right at movespeed";
+        EXPECT_NEAR(k.Self().position().y, at.y, 1e-4);
+        // Its trigger is off, so nothing touches it any more.
+        k.h.Find("Thing Obstacles")->setPosition(k.Self().position());
+        k.h.Step();
+        EXPECT_EQ(k.p->life, 3);
+    }
+}
+
+TEST(GameOverArea, EndsTheRunOutsideFeverOnly) {
+    {
+        Chicken k;
+        k.Self().setPosition({-22, -40, 0});
+        k.h.Step();
+        EXPECT_EQ(k.p->life, 0);
+        EXPECT_TRUE(k.gm->PlayerDead);
+    }
+    {
+        Chicken k;
+        k.p->Fever = 800;
+        k.p->FeverButton();
+        k.h.Step();
+        k.Self().setPosition({-22, -40, 0});
+        k.h.Step(5);
+        EXPECT_EQ(k.p->life, 3);
+        EXPECT_FALSE(k.gm->PlayerDead);
+    }
+}
+
+TEST(Fever, TheControlNeeds800AndStartsOnce) {
+    Chicken k;
+    k.p->Fever = 799.9f;
+    k.p->FeverButton();
+    EXPECT_FALSE(k.p->FeverAble);
+    k.p->Fever = 800;
+    k.p->SP = 100;
+    k.p->FeverButton();
+    EXPECT_TRUE(k.p->FeverAble);
+    EXPECT_EQ(k.p->SP, 3500);
+    EXPECT_EQ(k.p->Fever, 0);
+    EXPECT_FLOAT_EQ(k.h.Find("Canvas/Life Fill")->Get<sky::Image>()->fillAmount, 1);
+    EXPECT_FLOAT_EQ(k.h.Find("Canvas/SP Fill")->Get<sky::Image>()->fillAmount, 1);
+    k.h.Step(30);
+    const float left = k.p->FeverTime;
+    k.p->Fever = 900;
+    k.p->FeverButton();
+    EXPECT_EQ(k.p->FeverTime, left) << "a second press does nothing";
+}
+
+// The phase over its time left, with the Fever jump control held from the start. FeverTime
+// loses a single-precision sixtieth each frame, so 6.9 is reached in frame 6, 6.1 in 54, 1.5 in
+// 330 and 0 in 420.
+TEST(Fever, PhaseTableOverItsTimeLeft) {
+    Chicken k;
+    k.gm->Score = 10;
+    k.Body().gravityScale = 4.5f;
+    k.p->Fever = 800;
+    k.p->FeverButton();
+    k.p->FeverJumpButton();
+    struct Row {
+        int frame;
+        float box;  // box width
+        float gravity;
+        bool feverJumpControl, look, smoke, rise;
+    };
+    const std::vector<Row> table = {
+        {1, 30, 4.5f, true, true, true, false},   {2, 30, 4.5f, true, true, true, true},
+        {5, 30, 4.5f, true, true, true, true},    {6, 30, 10, true, true, true, true},
+        {53, 30, 10, true, true, true, true},     {54, 30, 10, true, true, false, true},
+        {329, 30, 10, true, true, false, true},
+        // The rise comes before the phase step, so it still acts in the frame that closes it.
+        {330, 5, 4.5f, false, false, false, true},  {331, 5, 4.5f, false, false, false, false},
+        {419, 5, 4.5f, false, false, false, false}, {420, 5, 4.5f, false, false, false, false},
+    };
+    int frame = 0;
+    for (const Row& r : table) {
+        k.h.Step(r.frame - frame - 1);
+        k.p->jumppower = 0;
+        k.h.Step(1);
+        frame = r.frame;
+        const std::string at = "frame " + std::to_string(r.frame);
+        EXPECT_FLOAT_EQ(k.Box().size.x, r.box) << at;
+        EXPECT_FLOAT_EQ(k.Box().size.y, r.box == 30 ? 20 : 4.5f) << at;
+        EXPECT_FLOAT_EQ(k.Body().gravityScale, r.gravity) << at;
+        EXPECT_EQ(k.Shown("Jump 2"), r.feverJumpControl) << at;
+        EXPECT_EQ(k.Shown("Jump 1"), !r.feverJumpControl) << at;
+        EXPECT_EQ(k.Shown("Player Character/Fever Look"), r.look) << at;
+        EXPECT_EQ(k.Shown("Smoke"), r.smoke) << at;
+        EXPECT_EQ(k.p->jumppower == 75, r.rise) << at;
+        EXPECT_EQ(k.p->FeverAble, r.frame < 420) << at;
+        EXPECT_EQ(k.Shown("Fever Alert"), r.frame < 420) << at;
+        EXPECT_EQ(k.p->AlphaLevel, r.look ? 0 : 1) << at;
+        EXPECT_EQ(k.p->lifedown, r.frame < 420 ? 0 : 1) << at;
+        if (r.frame < 420) {
+            EXPECT_EQ(k.p->Fever, 0) << at << ": no gain during the phase";
+        }
+        if (r.frame >= 330 && r.frame < 420) {
+            EXPECT_EQ(k.Anim(), game::Player::kFeverEndAnimation) << at;
+        }
+    }
+    EXPECT_EQ(k.p->FeverTime, 7);
+    EXPECT_EQ(k.p->FeverDelay, 100);
+    EXPECT_EQ(k.Anim(), game::Player::kFlyingAnimation);
+    EXPECT_FALSE(k.Shown("Fever Button")) << "offered by the phase end, taken back by the empty gauge";
+}
+
+TEST(Fever, ControlsDuringThePhase) {
+    Chicken k;
+    k.Still();
+    k.Body().gravityScale = 4.5f;
+    k.p->Fever = 800;
+    k.p->FeverButton();
+    k.h.Step(10);
+    k.p->SP = 1000;
+    k.Body().velocity = {0, -5};
+    k.p->OffGlideButton();
+    EXPECT_EQ(k.p->SP, 1000) << "no SP cost";
+    EXPECT_EQ(k.p->jumppower, 0);
+    k.h.Step();
+    EXPECT_NEAR(k.Body().velocity.y, -10 * 9.81f / 60, 1e-3) << "the push of 0 only stops the fall";
+    k.p->OnGlideButton();
+    k.h.Step(10);
+    EXPECT_FALSE(k.p->Glide);
+    EXPECT_EQ(k.p->SP, 1000) << "no hover drain";
+    k.p->OffGlideButton();
+    k.h.Step(330 - 21);
+    ASSERT_LE(k.p->FeverTime, 1.5f);
+    k.p->OffGlideButton();
+    EXPECT_EQ(k.p->jumppower, 50);
+    EXPECT_EQ(k.p->SP, 1000);
+}
+
+TEST(Fever, AnnouncementStaysTwoFramesThenNinetyNine) {
+    Chicken k;
+    for (int phase = 0; phase < 2; ++phase) {
+        k.p->Fever = 800;
+        k.p->FeverButton();
+        int shown = 0;
+        for (int f = 0; f < 430; ++f) {
+            k.h.Step();
+            if (k.Shown("Fever Text")) ++shown;
+        }
+        EXPECT_FALSE(k.p->FeverAble);
+        EXPECT_EQ(shown, phase == 0 ? 2 : 99) << "phase " << phase + 1;
+    }
+}
+
+TEST(Fever, PauseHoldsThePhaseAndAHitRecoveryWaitsForIt) {
+    Chicken k;
+    k.Touch("Obstacles");
+    k.h.Step(60);
+    const float htime = k.p->htime;
+    k.p->Fever = 800;
+    k.p->FeverButton();
+    k.h.Step(60);
+    EXPECT_TRUE(k.p->hit);
+    EXPECT_EQ(k.p->htime, htime) << "the recovery timer holds during Fever";
+    k.pause->pausegame();
+    const float left = k.p->FeverTime;
+    k.h.Step(100);
+    EXPECT_EQ(k.p->FeverTime, left);
+    k.pause->resumegame();
+    k.h.Step(120);
+    k.h.Step(7 * 60);
+    EXPECT_FALSE(k.p->FeverAble);
+    EXPECT_TRUE(k.p->hit);
+    EXPECT_LT(k.p->htime, htime) << "and runs again after the phase";
+}
+
+TEST(Fever, GaugeGrowsPerFrameOnlyWithScoreOutsideFeverAndPause) {
+    Chicken k;
+    k.gm->ScorePerTime = 0;
+    k.h.Step(10);
+    EXPECT_EQ(k.p->Fever, 0) << "no gain at score 0";
+    k.gm->Score = 1;
+    k.h.Step(10);
+    EXPECT_NEAR(k.p->Fever, 10 * 0.18f, 1e-3);
+    k.pause->pausegame();
+    const float f = k.p->Fever;
+    k.h.Step(10);
+    EXPECT_EQ(k.p->Fever, f);
+    EXPECT_EQ(k.p->FeverRegen, 0);
+}
+
+TEST(Fever, TheOKeyFillsEverythingAndOffersFeverAtOnce) {
+    Chicken k;
+    k.p->life = 1;
+    k.p->SP = 5;
+    k.h.TapKey(sky::Key::O);
+    EXPECT_EQ(k.p->life, 5);
+    EXPECT_EQ(k.p->SP, 3500);
+    EXPECT_EQ(k.p->Fever, 800);
+    EXPECT_TRUE(k.Shown("Fever Button"));
+    EXPECT_TRUE(k.Shown("Fever Cue"));
+}
+
+TEST(PlayerGauges, SPVariantSwitchesWithADeadBand) {
+    Chicken k;
+    struct Step { float sp; bool low; };
+    for (Step s : {Step{800, false}, Step{700, true}, Step{700.5f, true}, Step{701, false}, Step{700.5f, false}}) {
+        k.p->SP = s.sp;
+        k.h.Step();
+        EXPECT_EQ(k.Shown("SP Low"), s.low) << s.sp;
+        EXPECT_EQ(k.Shown("SP Normal"), !s.low) << s.sp;
+        EXPECT_NEAR(k.h.Find("Canvas/SP Fill")->Get<sky::Image>()->fillAmount, s.sp / 3500, 1e-5);
+    }
+}
+
+TEST(CamShaker, ExtensionsLengthenTheRunningShakeInRealTime) {
+    Chicken k;
+    const sky::Vec3 home = k.h.Find("Shaker")->localPosition();
+    k.shaker->Shake(1);
+    k.h.Step(30);
+    EXPECT_TRUE(k.shaker->Shaking);
+    EXPECT_FLOAT_EQ(k.h.Find("Shaker")->localPosition().x, 0.01f * -190);
+    EXPECT_LE(std::abs(k.h.Find("Shaker")->localPosition().y), 1);
+    k.shaker->Shake(1);
+    k.h.Step(88);
+    EXPECT_TRUE(k.shaker->Shaking) << "one shake of 2 s from the first request";
+    k.h.Step(4);
+    EXPECT_FALSE(k.shaker->Shaking);
+    EXPECT_EQ(k.shaker->ShakeTime, 0);
+    EXPECT_EQ(k.h.Find("Shaker")->localPosition(), home);
+}
+
+TEST(CamShaker, RunsItsFullLengthWhilePaused) {
+    Chicken k;
+    const sky::Vec3 home = k.h.Find("Shaker")->localPosition();
+    k.pause->pausegame();
+    k.shaker->Shake(1);
+    k.h.Step(58);
+    EXPECT_TRUE(k.shaker->Shaking);
+    k.h.Step(4);
+    EXPECT_FALSE(k.shaker->Shaking);
+    EXPECT_EQ(k.h.Find("Shaker")->localPosition(), home);
+}
+
+TEST(CamShaker, ZeroAndNegativeRequestsChangeNothing) {
+    Chicken k;
+    k.shaker->Shake(0);
+    k.shaker->Shake(-2);
+    k.h.Step(2);
+    EXPECT_EQ(k.shaker->ShakeTime, 0);
+    EXPECT_FALSE(k.shaker->Shaking);
+}
+
+}  // namespace
