@@ -1,0 +1,176 @@
+#include "achievements/achievement_system2.h"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/games_service.h"
+#include "platform/settings.h"
+
+namespace game {
+
+namespace {
+constexpr int kCount = 31;
+constexpr int kGoldenEggRunTop = 85;
+constexpr float kPassSeconds = 0.5f;
+
+}  // namespace
+
+AchievementSystem2::~AchievementSystem2() {
+    if (instanceSelf_ == this) {
+        instanceSelf_ = nullptr;
+        Instance.reset();
+    }
+}
+
+void AchievementSystem2::Awake() {
+    Load();
+    if (Instance) {
+        sky::Objects::Destroy(object());
+        return;
+    }
+    Instance = sky::Ref<AchievementSystem2>(this);
+    instanceSelf_ = this;
+    sky::Objects::DontDestroyOnLoad(gameObject());
+}
+
+void AchievementSystem2::Start() {
+    Load();
+    StartCoroutine(Achievements());
+}
+
+sky::Routine AchievementSystem2::Achievements() {
+    co_await sky::WaitForSeconds{kPassSeconds};
+    RunPass();
+    StartCoroutine(Achievements());
+}
+
+bool* AchievementSystem2::Flag(int n) {
+    bool* flags[kCount] = {
+        &Achievement1,  &Achievement2,  &Achievement3,  &Achievement4,  &Achievement5,
+        &Achievement6,  &Achievement7,  &Achievement8,  &Achievement9,  &Achievement10,
+        &Achievement11, &Achievement12, &Achievement13, &Achievement14, &Achievement15,
+        &Achievement16, &Achievement17, &Achievement18, &Achievement19, &Achievement20,
+        &Achievement21, &Achievement22, &Achievement23, &Achievement24, &Achievement25,
+        &Achievement26, &Achievement27, &Achievement28, &Achievement29, &Achievement30,
+        &Achievement31};
+    return (n >= 1 && n <= kCount) ? flags[n - 1] : nullptr;
+}
+
+bool AchievementSystem2::Unlocked(int n) const {
+    const bool* f = const_cast<AchievementSystem2*>(this)->Flag(n);
+    return f && *f;
+}
+
+void AchievementSystem2::Unlock(int n) {
+    if (bool* f = Flag(n)) *f = true;
+    // The identifiers come from the build configuration; a short list only loses the report.
+    auto& service = sky::GamesService::Get();
+    const auto& ids = service.AchievementIds();
+    if (n >= 1 && n <= static_cast<int>(ids.size())) service.ReportProgress(ids[n - 1], 100.0, {});
+}
+
+void AchievementSystem2::RunPass() {
+    auto chain = [this](int& counter, int first, std::initializer_list<int> thresholds) {
+        int n = first;
+        const int top = *(thresholds.end() - 1);
+        for (int t : thresholds) {
+            if (counter < t) return;  // the thresholds rise: nothing further can pass
+            if (t == top) counter = top;
+            Unlock(n++);
+        }
+    };
+    auto single = [this](int& counter, int threshold, int n, bool hold) {
+        if (counter < threshold) return;
+        if (hold) counter = threshold;
+        Unlock(n);
+    };
+
+    chain(PlayerJumpCount, 1, {100, 500, 1000, 5000, 10000});
+    single(PlayerJumpCount2, 1, 6, false);
+    single(HiddenStageCount, 1, 7, true);
+    chain(SPItemCount, 8, {25, 50, 100, 1000});
+    chain(PlayerHitCount, 12, {10, 30, 50, 100});
+    chain(GoldenEggCount, 16, {25, 50, 100, 500, 1500});
+    single(NormalStageCount, 1, 21, true);
+    single(HardStageCount, 1, 22, true);
+    chain(LifeItemCount, 23, {10, 20, 30, 50, 100, 300});
+    single(DeathEnemyCount, 1, 29, true);
+    single(GoldenEggCount2, kGoldenEggRunTop, 30, true);
+
+    for (int n = 1; n <= 30; ++n)
+        if (!*Flag(n)) return;
+    Unlock(31);
+}
+
+void AchievementSystem2::Load() {
+    using sky::Settings::GetInt;
+    PlayerJumpCount = GetInt("JumpCountA", PlayerJumpCount);
+    PlayerJumpCount2 = GetInt("JumpCountB", PlayerJumpCount2);
+    SPItemCount = GetInt("SPItemCount", SPItemCount);
+    LifeItemCount = GetInt("LifeItemCount", LifeItemCount);
+    GoldenEggCount = GetInt("GoldenEggCount", GoldenEggCount);
+    GoldenEggCount2 = GetInt("GoldenEggCount2", GoldenEggCount2);
+    HiddenStageCount = GetInt("HiddenStageCount", HiddenStageCount);
+    NormalStageCount = GetInt("NormalStageCount", NormalStageCount);
+    HardStageCount = GetInt("HardStageCount", HardStageCount);
+    PlayerHitCount = GetInt("HitCount", PlayerHitCount);
+    DeathEnemyCount = GetInt("DeathEnemyCount", DeathEnemyCount);
+}
+
+void AchievementSystem2::Save() {
+    using sky::Settings::SetInt;
+    sky::Settings::Batch batch;  // all of the totals or none of them
+    SetInt("JumpCountA", PlayerJumpCount);
+    SetInt("JumpCountB", PlayerJumpCount2);
+    SetInt("SPItemCount", SPItemCount);
+    SetInt("LifeItemCount", LifeItemCount);
+    SetInt("GoldenEggCount", GoldenEggCount);
+    SetInt("HiddenStageCount", HiddenStageCount);
+    SetInt("NormalStageCount", NormalStageCount);
+    SetInt("HardStageCount", HardStageCount);
+    SetInt("HitCount", PlayerHitCount);
+    SetInt("DeathEnemyCount", DeathEnemyCount);
+    if (GoldenEggCount2 >= kGoldenEggRunTop) SetInt("GoldenEggCount2", GoldenEggCount2);
+}
+
+void AchievementSystem2::Reflect(sky::TypeBuilder<AchievementSystem2>& t) {
+    using C = AchievementSystem2;
+    t.field("PlayerHitCount", &C::PlayerHitCount)
+     .field("PlayerJumpCount", &C::PlayerJumpCount)
+     .field("PlayerJumpCount2", &C::PlayerJumpCount2)
+     .field("GameStartCheck", &C::GameStartCheck)
+     .field("HiddenStageCount", &C::HiddenStageCount)
+     .field("NormalStageCount", &C::NormalStageCount)
+     .field("HardStageCount", &C::HardStageCount)
+     .field("SPItemCount", &C::SPItemCount)
+     .field("GoldenEggCount", &C::GoldenEggCount)
+     .field("GoldenEggCount2", &C::GoldenEggCount2)
+     .field("LifeItemCount", &C::LifeItemCount)
+     .field("DeathEnemyCount", &C::DeathEnemyCount)
+     .field("SavedPlayerHitCount", &C::SavedPlayerHitCount)
+     .field("SavedPlayerJumpCount", &C::SavedPlayerJumpCount)
+     .field("SavedPlayerJumpCount2", &C::SavedPlayerJumpCount2)
+     .field("SavedHiddenStageCount", &C::SavedHiddenStageCount)
+     .field("SavedSPItemCount", &C::SavedSPItemCount)
+     .field("Achievement1", &C::Achievement1).field("Achievement2", &C::Achievement2)
+     .field("Achievement3", &C::Achievement3).field("Achievement4", &C::Achievement4)
+     .field("Achievement5", &C::Achievement5).field("Achievement6", &C::Achievement6)
+     .field("Achievement7", &C::Achievement7).field("Achievement8", &C::Achievement8)
+     .field("Achievement9", &C::Achievement9).field("Achievement10", &C::Achievement10)
+     .field("Achievement11", &C::Achievement11).field("Achievement12", &C::Achievement12)
+     .field("Achievement13", &C::Achievement13).field("Achievement14", &C::Achievement14)
+     .field("Achievement15", &C::Achievement15).field("Achievement16", &C::Achievement16)
+     .field("Achievement17", &C::Achievement17).field("Achievement18", &C::Achievement18)
+     .field("Achievement19", &C::Achievement19).field("Achievement20", &C::Achievement20)
+     .field("Achievement21", &C::Achievement21).field("Achievement22", &C::Achievement22)
+     .field("Achievement23", &C::Achievement23).field("Achievement24", &C::Achievement24)
+     .field("Achievement25", &C::Achievement25).field("Achievement26", &C::Achievement26)
+     .field("Achievement27", &C::Achievement27).field("Achievement28", &C::Achievement28)
+     .field("Achievement29", &C::Achievement29).field("Achievement30", &C::Achievement30)
+     .field("Achievement31", &C::Achievement31)
+     .op("Load", &C::Load)
+     .op("Save", &C::Save);
+}
+
+}  // namespace game
