@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/autoplay.h"
 #include "app/paths.h"
 #include "app/register_all.h"
 #include "platform/core/engine.h"
@@ -185,7 +186,6 @@ int Run(int argc, char** argv) {
         return 1;
     }
 #endif
-    if (c.autoplay) std::cerr << "autoplay: not available yet\n";
 
     ContentPaths content = FindContent(argc > 0 ? argv[0] : nullptr);
     EngineConfig cfg;
@@ -208,6 +208,8 @@ int Run(int argc, char** argv) {
         ho.script = c.script;
         ho.record = c.record;
         ho.replay = c.replay;
+        Autopilot pilot;
+        if (c.autoplay) ho.beforeFrame = [&pilot](Engine& e) { pilot.BeforeFrame(e); };
         int status = RunHeadless(engine, ho, std::cout, std::cerr);
         engine.SetAudio(nullptr);
         return status;

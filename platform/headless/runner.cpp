@@ -13,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/loader.h"
 #include "platform/core/settings_store.h"
+#include "platform/core/state_hash.h"
 #include "platform/core/world.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/headless/script.h"
@@ -229,6 +230,12 @@ private:
             return {};
         }
         case DumpItem::Count: v = e_.world().CountActiveWithTag(item.tag); return {};
+        case DumpItem::Hash: {
+            char hex[17];
+            std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(StateHash(e_)));
+            v = std::string(hex);
+            return {};
+        }
         case DumpItem::Object: {
             GameObject* obj = nullptr;
             if (auto err = FindObject(item.path.object, obj); !err.empty()) return err;
@@ -339,6 +346,7 @@ int RunHeadless(Engine& engine, const HeadlessOptions& o, std::ostream& out, std
             }
         }
         if (status != 0 || session.quit) break;
+        if (o.beforeFrame) o.beforeFrame(engine);
         engine.Frame(session.dt);
         // A scripted key is down for exactly its own frame.
         for (Key k : session.keysDown) engine.KeyUp(k);

@@ -24,6 +24,8 @@ struct HeadlessOptions {
     std::filesystem::path replay;
     // Renders the current frame to a PNG; empty when this build cannot render.
     std::function<bool(const std::string& file, std::string& error)> shot;
+    // Runs at the start of every frame, after that frame's script lines (the autoplay pilot).
+    std::function<void(Engine&)> beforeFrame;
 };
 
 // Exit status: 0 done, 1 the scene did not load, 2 a script, replay or path error (one line on

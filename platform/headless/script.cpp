@@ -146,6 +146,7 @@ private:
                 else if (w == "@time") item.kind = DumpItem::Time;
                 else if (w == "@settings") item.kind = DumpItem::Settings;
                 else if (w == "@sounds") item.kind = DumpItem::Sounds;
+                else if (w == "@hash") item.kind = DumpItem::Hash;
                 else if (w == "@count") {
                     item.kind = DumpItem::Count;
                     skipSpace();
@@ -162,7 +163,7 @@ private:
                     items.push_back(std::move(item));
                     continue;
                 } else {
-                    return Fail("expected @scene, @time, @settings, @sounds or @count <Tag>, got " + Quote(w));
+                    return Fail("expected @scene, @time, @settings, @sounds, @hash or @count <Tag>, got " + Quote(w));
                 }
                 item.key = std::string(w);
                 items.push_back(std::move(item));

@@ -5,7 +5,7 @@
 //   <frame> key     <KeyName>
 //   <frame> set     <Object>/<Component>.<field> <JSON value>
 //   <frame> dump    <item> ...        items: <Object>/<Component>.<field>, <Object>,
-//                                     @scene, @time, @settings, @sounds, @count <Tag>
+//                                     @scene, @time, @settings, @sounds, @count <Tag>, @hash
 //   <frame> shot    <file.png>
 //   <frame> quit
 //   <frame> dt      <seconds>         (recordings: a frame that did not last 1/60 s)
@@ -39,7 +39,7 @@ struct ScriptPath {
 };
 
 struct DumpItem {
-    enum Kind { Member, Object, Scene, Time, Settings, Sounds, Count };
+    enum Kind { Member, Object, Scene, Time, Settings, Sounds, Count, Hash };
     Kind kind = Member;
     std::string key;  // the key of the item in the output line: the item as written
     ScriptPath path;  // Member: the path; Object: path.object
