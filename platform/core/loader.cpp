@@ -215,7 +215,8 @@ public:
 
     // Scene-level overrides: {"Object/Component.field": value}, applied after every file's values.
     bool ApplySceneOverrides(const Json& ov, const std::string& file) {
-        for (auto& [k, v] : ov.items()) {
+        for (auto& [key, v] : ov.items()) {
+            const std::string k = key;  // named copy: lambdas cannot capture bindings everywhere
             if (IsComment(k)) continue;
             auto fail = [&](const std::string& what) {
                 error = file + ": overrides." + k + ": " + what;
@@ -246,7 +247,8 @@ public:
     bool ApplyFields() {
         for (Pending& p : pending_) {
             scope_ = p.scope;
-            for (auto& [k, v] : p.spec->items()) {
+            for (auto& [key, v] : p.spec->items()) {
+                const std::string k = key;
                 if (k == "type" || IsComment(k)) continue;
                 auto fail = [&](const std::string& what) {
                     error = p.file + ": object '" + p.obj->name() + "': " + p.type->name + "." + k + ": " + what;
