@@ -2,6 +2,7 @@
 // pause with its frame-counted resume, played through the headless engine at 1/60 s.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -364,6 +365,116 @@ TEST(PauseSystem, InterruptionPausesALiveRunOrACountButNotALostRun) {
         EXPECT_EQ(sky::Time::timeScale(), 1);
         EXPECT_FALSE(r.Shown("Pause Menu"));
     }
+}
+
+}  // namespace
+
+// The real play scene, every fragment together: a first run from the tutorial to the end.
+namespace {
+
+struct PlayScene {
+    Harness h;
+    game::GameManeger* gm = nullptr;
+    game::PauseSystem* pause = nullptr;
+    game::Player* player = nullptr;
+    PlayScene() {
+        if (!h.LoadScene(2)) return;
+        gm = h.Find("Game Manager")->Get<game::GameManeger>();
+        pause = h.Find("Game Manager")->Get<game::PauseSystem>();
+        player = h.Find("Player Character")->Get<game::Player>();
+    }
+    void Click(const char* button) {
+        h.Press(button);
+        h.Release(button);
+    }
+    float Y() const { return h.Find("Player Character")->position().y; }
+};
+
+TEST(PlayScene, TutorialCountControlsPauseAndTheEnd) {
+    PlayScene s;
+    ASSERT_NE(s.player, nullptr);
+    s.h.Step(2);
+    ASSERT_TRUE(s.h.Find("Canvas/Tutorial")->activeSelf()) << "a first run shows the tutorial";
+    for (int page = 0; page < 4; ++page) {
+        s.Click("Canvas/Tutorial/Tutorial Next Button");
+        s.h.Step();
+    }
+    EXPECT_FALSE(s.h.Find("Canvas/Tutorial")->activeSelf());
+    EXPECT_EQ(sky::Settings::GetInt("TutorialTime", 0), 1);
+    s.h.Step(181);
+    ASSERT_TRUE(s.player->JumpAble);
+    EXPECT_TRUE(s.h.Find("Canvas/Pause Button")->activeSelf());
+
+    // A tap lifts the chicken about a fifth of the view (28 units high).
+    s.h.Step(20);
+    const float before = s.Y();
+    s.Click("Canvas/Jump Button");
+    float top = before;
+    for (int f = 0; f < 60; ++f) {
+        s.h.Step();
+        top = std::max(top, s.Y());
+    }
+    EXPECT_GT(top - before, 5.0f);
+    EXPECT_LT(top - before, 6.5f);
+
+    // Holding the control hovers: the chicken sinks slowly while SP drains.
+    s.Click("Canvas/Jump Button");
+    s.h.Step(20);
+    s.h.Press("Canvas/Jump Button");
+    s.h.Step(15);
+    const float hoverFrom = s.Y();
+    const float sp = s.player->SP;
+    s.h.Step(60);
+    EXPECT_LT(hoverFrom - s.Y(), 1.5f);
+    EXPECT_GT(hoverFrom - s.Y(), 0.0f);
+    EXPECT_LT(s.player->SP, sp - 800);
+    s.h.Release("Canvas/Jump Button");
+
+    // The camera rig stays on the chicken.
+    s.h.Step();
+    const sky::Vec3 chicken = s.h.Find("Player Character")->position();
+    const sky::Vec3 rig = s.h.Find("Camera Rig")->position();
+    EXPECT_FLOAT_EQ(rig.x, chicken.x);
+    EXPECT_FLOAT_EQ(rig.y, chicken.y);
+
+    // Pause from the button, resume from the menu: 120 frames of count, then on.
+    s.Click("Canvas/Pause Button");
+    EXPECT_TRUE(s.pause->Paused);
+    EXPECT_TRUE(s.h.Find("Canvas/Pause Menu")->activeSelf());
+    s.h.Step(30);
+    s.Click("Canvas/Pause Menu/Panel/Resume Button");
+    s.h.Step(119);
+    EXPECT_TRUE(s.pause->Paused);
+    s.h.Step();
+    EXPECT_FALSE(s.pause->Paused);
+    EXPECT_EQ(sky::Time::timeScale(), 1);
+
+    // Fever: the chicken lands on the floor that appears under it and survives the phase.
+    s.gm->Cheat();
+    s.h.Step();
+    ASSERT_TRUE(s.h.Find("Canvas/Fever Button")->activeSelf());
+    s.Click("Canvas/Fever Button");
+    s.h.Step(60);
+    EXPECT_TRUE(s.player->FeverAble);
+    EXPECT_TRUE(s.h.Find("AntiFall")->activeSelf());
+    EXPECT_TRUE(s.h.Find("Canvas/Fever Jump Button")->activeSelf());
+    s.h.Step(4 * 60);
+    EXPECT_GT(s.Y(), -16) << "held up by the floor";
+    EXPECT_GT(s.player->life, 0);
+    s.h.Press("Canvas/Fever Jump Button");
+    s.h.Step(30);
+    EXPECT_LT(s.Y(), 14) << "the ceiling keeps it in the playfield";
+    s.h.Release("Canvas/Fever Jump Button");
+    s.h.Step(3 * 60);
+    EXPECT_FALSE(s.player->FeverAble);
+
+    // Left alone, the chicken falls into the game-over area and the run ends.
+    for (int f = 0; f < 600 && !s.gm->PlayerDead; ++f) s.h.Step();
+    EXPECT_TRUE(s.gm->PlayerDead);
+    EXPECT_LE(s.player->life, 0);
+    const int score = s.gm->Score;
+    s.h.Step(120);
+    EXPECT_EQ(s.gm->Score, score);
 }
 
 }  // namespace
