@@ -10,6 +10,7 @@
 #include "pickups/score_counter.h"
 #include "pickups/score_item.h"
 #include "pickups/score_item2.h"
+#include "pickups/score_item3.h"
 #include "pickups/score_manager.h"
 #include "pickups/score_manager2.h"
 #include "pickups/score_text.h"
@@ -24,6 +25,7 @@ void RegisterPickupComponents(Registry& r) {
     r.add<game::MovingItem>("MovingItem");
     r.add<game::ScoreItem>("ScoreItem");
     r.add<game::ScoreItem2>("ScoreItem2");
+    r.add<game::ScoreItem3>("ScoreItem3");
     r.add<game::LifeItem>("LifeItem");
     r.add<game::SPItem>("SPItem");
     r.add<game::FeverItem>("FeverItem");

@@ -12,6 +12,7 @@
 #include "pickups/moving_item.h"
 #include "pickups/score_manager.h"
 #include "pickups/star_system.h"
+#include "achievements/achievement_counter.h"
 #include "platform/core/loader.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
@@ -349,11 +350,45 @@ protected:
     sky::Vec3 Touch(GameObject& item) {
         sky::Vec3 at = h.Find("Player Character")->position();
         item.setPosition(at);
+        run->ScoreTime = 100;  // no score from time in the frame under test
         Clips(h);
         h.Step();
         return at;
     }
 };
+
+TEST_F(PickupTest, EggsGiveTheirPointsAndLeave) {
+    PastCountdown();
+    auto* counter = On<game::AchievementCounter>(h, "Achievement Counter");
+    ASSERT_TRUE(counter);
+    struct Case {
+        const char* name;
+        int points;
+        int golden;
+        const char* clip;
+        bool destroyed;
+    };
+    const Case cases[] = {
+        {"Hiding Egg", 100, 0, "pickup_egg", false},
+        {"Vanishing Egg", 200, 0, "pickup_egg", true},
+        {"Golden Egg", 2000, 1, "pickup_golden", true},
+    };
+    for (const Case& c : cases) {
+        ObjectRef egg = h.Find(c.name)->ref();
+        const int score = run->Score, eggs = run->SuperEggCount;
+        const int total = counter->GoldenEggCount, inRun = counter->GoldenEggCount2;
+        Touch(*egg.get());
+        EXPECT_EQ(run->Score - score, c.points) << c.name;
+        EXPECT_EQ(run->SuperEggCount - eggs, c.golden) << c.name;
+        EXPECT_EQ(counter->GoldenEggCount - total, c.golden) << c.name;
+        EXPECT_EQ(counter->GoldenEggCount2 - inRun, c.golden) << c.name;
+        EXPECT_EQ(Count(Clips(h), c.clip), 1) << c.name;
+        EXPECT_EQ(!egg, c.destroyed) << c.name;
+        if (!c.destroyed) {
+            EXPECT_FALSE(egg->activeSelf()) << c.name;
+        }
+    }
+}
 
 TEST_F(PickupTest, LifeItemAtFourAndAHalfGivesBothRewards) {
     PastCountdown();

@@ -1,0 +1,37 @@
+#include "pickups/score_item3.h"
+
+#include "achievements/achievement_counter.h"
+#include "pickups/lookup.h"
+#include "run/game_maneger.h"
+#include "scenery/sound_manager.h"
+
+namespace game {
+
+void ScoreItem3::Reflect(sky::TypeBuilder<ScoreItem3>& t) {
+    t.field("GameManeger", &ScoreItem3::GameManeger)
+     .field("AchievementCounter", &ScoreItem3::AchievementCounter)
+     .field("Item3Score", &ScoreItem3::Item3Score);
+}
+
+void ScoreItem3::Start() {
+    GameManeger = FindComponentOn<game::GameManeger>("Game Manager");
+    AchievementCounter = FindComponentOn<game::AchievementCounter>("Achievement Counter");
+}
+
+void ScoreItem3::OnTriggerEnter2D(sky::GameObject& other) {
+    if (!other.CompareTag("Player")) return;
+    if (SoundManager* sound = SoundManager::instance) sound->item2();
+    if (auto* run = GameManeger.get()) {
+        run->Score += Item3Score;
+        run->SuperEggCount += 1;
+    }
+    if (auto* counter = AchievementCounter.get()) {
+        counter->GoldenEggCount += 1;
+        counter->GoldenEggCount2 += 1;
+    }
+    sky::Objects::Destroy(object());
+}
+
+void ScoreItem3::OnBecameInvisible() { gameObject().SetActive(false); }
+
+}  // namespace game
