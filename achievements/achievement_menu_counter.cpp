@@ -1,0 +1,183 @@
+#include "achievements/achievement_menu_counter.h"
+
+#include <cmath>
+#include <string>
+
+#include "achievements/achievement_system2.h"
+
+namespace game {
+
+namespace {
+using C = AchievementMenuCounter;
+constexpr sky::Ref<sky::Image> C::* kGauges[30] = {
+        &C::Achi1Gauge, &C::Achi2Gauge, &C::Achi3Gauge, &C::Achi4Gauge, &C::Achi5Gauge,
+        &C::Achi6Gauge, &C::Achi7Gauge, &C::Achi8Gauge, &C::Achi9Gauge, &C::Achi10Gauge,
+        &C::Achi11Gauge, &C::Achi12Gauge, &C::Achi13Gauge, &C::Achi14Gauge, &C::Achi15Gauge,
+        &C::Achi16Gauge, &C::Achi17Gauge, &C::Achi18Gauge, &C::Achi19Gauge, &C::Achi20Gauge,
+        &C::Achi21Gauge, &C::Achi22Gauge, &C::Achi23Gauge, &C::Achi24Gauge, &C::Achi25Gauge,
+        &C::Achi26Gauge, &C::Achi27Gauge, &C::Achi28Gauge, &C::Achi29Gauge, &C::Achi30Gauge};
+constexpr sky::Ref<sky::Text> C::* kLabels[30] = {
+        &C::Achi1GaugeText, &C::Achi2GaugeText, &C::Achi3GaugeText, &C::Achi4GaugeText,
+        &C::Achi5GaugeText, &C::Achi6GaugeText, &C::Achi7GaugeText, &C::Achi8GaugeText,
+        &C::Achi9GaugeText, &C::Achi10GaugeText, &C::Achi11GaugeText, &C::Achi12GaugeText,
+        &C::Achi13GaugeText, &C::Achi14GaugeText, &C::Achi15GaugeText, &C::Achi16GaugeText,
+        &C::Achi17GaugeText, &C::Achi18GaugeText, &C::Achi19GaugeText, &C::Achi20GaugeText,
+        &C::Achi21GaugeText, &C::Achi22GaugeText, &C::Achi23GaugeText, &C::Achi24GaugeText,
+        &C::Achi25GaugeText, &C::Achi26GaugeText, &C::Achi27GaugeText, &C::Achi28GaugeText,
+        &C::Achi29GaugeText, &C::Achi30GaugeText};
+
+// Half to even, spelled out so the label never depends on the floating-point rounding mode.
+long RoundHalfEven(float v) {
+    const float lower = std::floor(v);
+    const float rest = v - lower;
+    long n = static_cast<long>(lower);
+    if (rest > 0.5f) return n + 1;
+    if (rest < 0.5f) return n;
+    return (n % 2 == 0) ? n : n + 1;
+}
+}  // namespace
+
+void AchievementMenuCounter::Start() {
+    if (sky::GameObject* o = sky::Objects::Find("Achievement System").get())
+        AchievementSystem2 = o->GetRef<game::AchievementSystem2>();
+}
+
+sky::Image* AchievementMenuCounter::Gauge(int n) const { return (this->*kGauges[n - 1]).get(); }
+sky::Text* AchievementMenuCounter::Label(int n) const { return (this->*kLabels[n - 1]).get(); }
+
+std::string AchievementMenuCounter::PercentLabel(float counter, float threshold) {
+    const float percent = counter / threshold * 100.0f;
+    return std::to_string(RoundHalfEven(percent)) + "%";
+}
+
+void AchievementMenuCounter::PartialGauge(int n, float counter, float threshold, bool unlocked) {
+    if (counter <= threshold - 1 && !unlocked) {
+        if (auto* g = Gauge(n)) g->fillAmount = counter / threshold;
+        if (auto* l = Label(n)) l->text = PercentLabel(counter, threshold);
+    }
+    if (counter >= threshold && unlocked) {
+        if (auto* g = Gauge(n)) g->fillAmount = 1;
+        if (auto* l = Label(n)) l->text = "100%";
+    }
+}
+
+void AchievementMenuCounter::YesNoGauge(int n, float counter, float threshold, bool unlocked) {
+    if (counter <= 0 && !unlocked) {
+        if (auto* g = Gauge(n)) g->fillAmount = 0;
+        if (auto* l = Label(n)) l->text = "0%";
+    }
+    if (counter >= threshold && unlocked) {
+        if (auto* g = Gauge(n)) g->fillAmount = 1;
+        if (auto* l = Label(n)) l->text = "100%";
+    }
+}
+
+void AchievementMenuCounter::Update() {
+    auto* a = AchievementSystem2.get();
+    if (!a) return;
+    JumpCount = static_cast<float>(a->PlayerJumpCount);
+    JumpCount2 = static_cast<float>(a->PlayerJumpCount2);
+    SPCount = static_cast<float>(a->SPItemCount);
+    Hitcount = static_cast<float>(a->PlayerHitCount);
+    GoldenEggCount = static_cast<float>(a->GoldenEggCount);
+    GoldenEggCount2 = static_cast<float>(a->GoldenEggCount2);
+    LifeItemCount = static_cast<float>(a->LifeItemCount);
+    NormalStageCount = static_cast<float>(a->NormalStageCount);
+    HardStageCount = static_cast<float>(a->HardStageCount);
+    HiddenStageCount = static_cast<float>(a->HiddenStageCount);
+    DeathEnemyCount = static_cast<float>(a->DeathEnemyCount);
+
+    const float jumps[] = {100, 500, 1000, 5000, 10000};
+    for (int i = 0; i < 5; ++i) PartialGauge(1 + i, JumpCount, jumps[i], a->Unlocked(1 + i));
+    YesNoGauge(6, JumpCount2, 1, a->Unlocked(6));
+    YesNoGauge(7, HiddenStageCount, 1, a->Unlocked(7));
+    const float sp[] = {25, 50, 100, 1000};
+    for (int i = 0; i < 4; ++i) PartialGauge(8 + i, SPCount, sp[i], a->Unlocked(8 + i));
+    const float hits[] = {10, 30, 50, 100};
+    for (int i = 0; i < 4; ++i) PartialGauge(12 + i, Hitcount, hits[i], a->Unlocked(12 + i));
+    const float eggs[] = {25, 50, 100, 500, 1500};
+    for (int i = 0; i < 5; ++i) PartialGauge(16 + i, GoldenEggCount, eggs[i], a->Unlocked(16 + i));
+    YesNoGauge(21, NormalStageCount, 1, a->Unlocked(21));
+    YesNoGauge(22, HardStageCount, 1, a->Unlocked(22));
+    const float lives[] = {10, 20, 30, 50, 100, 300};
+    for (int i = 0; i < 6; ++i) PartialGauge(23 + i, LifeItemCount, lives[i], a->Unlocked(23 + i));
+    YesNoGauge(29, DeathEnemyCount, 1, a->Unlocked(29));
+    YesNoGauge(30, GoldenEggCount2, 85, a->Unlocked(30));
+}
+
+void AchievementMenuCounter::Reflect(sky::TypeBuilder<AchievementMenuCounter>& t) {
+    t.field("AchievementSystem2", &C::AchievementSystem2)
+     .field("JumpCount", &C::JumpCount)
+     .field("JumpCount2", &C::JumpCount2)
+     .field("SPCount", &C::SPCount)
+     .field("Hitcount", &C::Hitcount)
+     .field("GoldenEggCount", &C::GoldenEggCount)
+     .field("GoldenEggCount2", &C::GoldenEggCount2)
+     .field("LifeItemCount", &C::LifeItemCount)
+     .field("NormalStageCount", &C::NormalStageCount)
+     .field("HardStageCount", &C::HardStageCount)
+     .field("HiddenStageCount", &C::HiddenStageCount)
+     .field("DeathEnemyCount", &C::DeathEnemyCount)
+     .field("Achi1Gauge", &C::Achi1Gauge)
+     .field("Achi2Gauge", &C::Achi2Gauge)
+     .field("Achi3Gauge", &C::Achi3Gauge)
+     .field("Achi4Gauge", &C::Achi4Gauge)
+     .field("Achi5Gauge", &C::Achi5Gauge)
+     .field("Achi6Gauge", &C::Achi6Gauge)
+     .field("Achi7Gauge", &C::Achi7Gauge)
+     .field("Achi8Gauge", &C::Achi8Gauge)
+     .field("Achi9Gauge", &C::Achi9Gauge)
+     .field("Achi10Gauge", &C::Achi10Gauge)
+     .field("Achi11Gauge", &C::Achi11Gauge)
+     .field("Achi12Gauge", &C::Achi12Gauge)
+     .field("Achi13Gauge", &C::Achi13Gauge)
+     .field("Achi14Gauge", &C::Achi14Gauge)
+     .field("Achi15Gauge", &C::Achi15Gauge)
+     .field("Achi16Gauge", &C::Achi16Gauge)
+     .field("Achi17Gauge", &C::Achi17Gauge)
+     .field("Achi18Gauge", &C::Achi18Gauge)
+     .field("Achi19Gauge", &C::Achi19Gauge)
+     .field("Achi20Gauge", &C::Achi20Gauge)
+     .field("Achi21Gauge", &C::Achi21Gauge)
+     .field("Achi22Gauge", &C::Achi22Gauge)
+     .field("Achi23Gauge", &C::Achi23Gauge)
+     .field("Achi24Gauge", &C::Achi24Gauge)
+     .field("Achi25Gauge", &C::Achi25Gauge)
+     .field("Achi26Gauge", &C::Achi26Gauge)
+     .field("Achi27Gauge", &C::Achi27Gauge)
+     .field("Achi28Gauge", &C::Achi28Gauge)
+     .field("Achi29Gauge", &C::Achi29Gauge)
+     .field("Achi30Gauge", &C::Achi30Gauge)
+     .field("Achi1GaugeText", &C::Achi1GaugeText)
+     .field("Achi2GaugeText", &C::Achi2GaugeText)
+     .field("Achi3GaugeText", &C::Achi3GaugeText)
+     .field("Achi4GaugeText", &C::Achi4GaugeText)
+     .field("Achi5GaugeText", &C::Achi5GaugeText)
+     .field("Achi6GaugeText", &C::Achi6GaugeText)
+     .field("Achi7GaugeText", &C::Achi7GaugeText)
+     .field("Achi8GaugeText", &C::Achi8GaugeText)
+     .field("Achi9GaugeText", &C::Achi9GaugeText)
+     .field("Achi10GaugeText", &C::Achi10GaugeText)
+     .field("Achi11GaugeText", &C::Achi11GaugeText)
+     .field("Achi12GaugeText", &C::Achi12GaugeText)
+     .field("Achi13GaugeText", &C::Achi13GaugeText)
+     .field("Achi14GaugeText", &C::Achi14GaugeText)
+     .field("Achi15GaugeText", &C::Achi15GaugeText)
+     .field("Achi16GaugeText", &C::Achi16GaugeText)
+     .field("Achi17GaugeText", &C::Achi17GaugeText)
+     .field("Achi18GaugeText", &C::Achi18GaugeText)
+     .field("Achi19GaugeText", &C::Achi19GaugeText)
+     .field("Achi20GaugeText", &C::Achi20GaugeText)
+     .field("Achi21GaugeText", &C::Achi21GaugeText)
+     .field("Achi22GaugeText", &C::Achi22GaugeText)
+     .field("Achi23GaugeText", &C::Achi23GaugeText)
+     .field("Achi24GaugeText", &C::Achi24GaugeText)
+     .field("Achi25GaugeText", &C::Achi25GaugeText)
+     .field("Achi26GaugeText", &C::Achi26GaugeText)
+     .field("Achi27GaugeText", &C::Achi27GaugeText)
+     .field("Achi28GaugeText", &C::Achi28GaugeText)
+     .field("Achi29GaugeText", &C::Achi29GaugeText)
+     .field("Achi30GaugeText", &C::Achi30GaugeText);
+}
+
+}  // namespace game

@@ -1,0 +1,72 @@
+#include "achievements/google_play.h"
+
+#include "platform/games_service.h"
+
+namespace game {
+
+GooglePlay::~GooglePlay() {
+    if (instanceSelf_ == this) {
+        instanceSelf_ = nullptr;
+        Instance.reset();
+    }
+}
+
+void GooglePlay::Awake() {
+    if (Instance) {
+        sky::Objects::Destroy(object());
+        return;
+    }
+    Instance = sky::Ref<GooglePlay>(this);
+    instanceSelf_ = this;
+    sky::Objects::DontDestroyOnLoad(gameObject());
+}
+
+void GooglePlay::Start() {
+    InitGPGS();
+    LoginGPGS();
+}
+
+void GooglePlay::InitGPGS() {
+    bLogin = false;
+    sky::GamesService::Get().Activate();
+}
+
+void GooglePlay::LoginGPGS() {
+    auto& service = sky::GamesService::Get();
+    if (service.IsAuthenticated()) return;
+    sky::Ref<GooglePlay> self(this);
+    service.Authenticate([self](bool result) {
+        if (GooglePlay* m = self.get()) m->LoginCallbackGPGS(result);
+    });
+}
+
+void GooglePlay::LoginCallbackGPGS(bool result) { bLogin = result; }
+
+std::optional<std::string> GooglePlay::GetTokens() const {
+    auto& service = sky::GamesService::Get();
+    if (!service.IsAuthenticated()) return std::nullopt;
+    return service.GetIdToken();
+}
+
+void GooglePlay::OnBtnLoginClicked() { LoginGPGS(); }
+
+void GooglePlay::OnBtnLogoutClicked() { sky::GamesService::Get().SignOut(); }
+
+void GooglePlay::AuthenticateCallback(bool sucess) { (void)sucess; }
+
+void GooglePlay::ShowGooglePlayAchievements() { sky::GamesService::Get().ShowAchievementsUI(); }
+
+void GooglePlay::Reflect(sky::TypeBuilder<GooglePlay>& t) {
+    using C = GooglePlay;
+    t.field("bWaitingForAuth", &C::bWaitingForAuth)
+     .field("bLogin", &C::bLogin)
+     .op("InitGPGS", &C::InitGPGS)
+     .op("LoginGPGS", &C::LoginGPGS)
+     .op("LoginCallbackGPGS", &C::LoginCallbackGPGS)
+     .op("OnBtnLoginClicked", &C::OnBtnLoginClicked)
+     .op("OnBtnLogoutClicked", &C::OnBtnLogoutClicked)
+     .op("AuthenticateCallback", &C::AuthenticateCallback)
+     .op("ShowGooglePlayAchievements", &C::ShowGooglePlayAchievements);
+}
+
+}  // namespace game

@@ -1,0 +1,54 @@
+#include "achievements/gpgs_mng.h"
+
+#include "platform/games_service.h"
+
+namespace game {
+
+GPGSMng::~GPGSMng() {
+    if (instanceSelf_ == this) {
+        instanceSelf_ = nullptr;
+        Instance.reset();
+    }
+}
+
+void GPGSMng::Awake() {
+    if (Instance) {
+        sky::Objects::Destroy(object());
+        return;
+    }
+    Instance = sky::Ref<GPGSMng>(this);
+    instanceSelf_ = this;
+    sky::Objects::DontDestroyOnLoad(gameObject());
+}
+
+void GPGSMng::Start() {
+    InitGPGS();
+    LoginGPGS();
+}
+
+// The local client keeps saved games whatever it is told and has no debug logging, so
+// configuring it comes down to activating it.
+void GPGSMng::InitGPGS() {
+    bLogin = false;
+    sky::GamesService::Get().Activate();
+}
+
+void GPGSMng::LoginGPGS() {
+    auto& service = sky::GamesService::Get();
+    if (service.IsAuthenticated()) return;
+    sky::Ref<GPGSMng> self(this);
+    service.Authenticate([self](bool result) {
+        if (GPGSMng* m = self.get()) m->LoginCallbackGPGS(result);
+    });
+}
+
+void GPGSMng::LoginCallbackGPGS(bool result) { bLogin = result; }
+
+void GPGSMng::Reflect(sky::TypeBuilder<GPGSMng>& t) {
+    t.field("bLogin", &GPGSMng::bLogin)
+     .op("InitGPGS", &GPGSMng::InitGPGS)
+     .op("LoginGPGS", &GPGSMng::LoginGPGS)
+     .op("LoginCallbackGPGS", &GPGSMng::LoginCallbackGPGS);
+}
+
+}  // namespace game
