@@ -10,19 +10,14 @@
 #include "player/player.h"
 #include "run/game_maneger.h"
 #include "run/pause_system.h"
-#if __has_include("scenery/bg_spawner.h")
 #include "scenery/bg_spawner.h"
-#define SKYHEN_HAVE_BG_SPAWNER 1
-#endif
 
 namespace game {
 
 void GameClearSystem::Reflect(sky::TypeBuilder<GameClearSystem>& t) {
     t.field("Player", &GameClearSystem::Player)
      .field("GameManeger", &GameClearSystem::GameManeger)
-#ifdef SKYHEN_HAVE_BG_SPAWNER
      .field("BGSpawner", &GameClearSystem::BGSpawner)
-#endif
      .field("PauseSystem", &GameClearSystem::PauseSystem)
      .field("ClearScore", &GameClearSystem::ClearScore)
      .field("ScoreCount", &GameClearSystem::ScoreCount)
@@ -54,6 +49,9 @@ void GameClearSystem::Start() {
     CanScoreCount = true;
     NormalSpeed = 5;
     FeverSpeed = 14;
+    // The background spawner lives in the scenery's own file; take the scene's one if unnamed.
+    if (!BGSpawner)
+        if (auto* o = sky::Objects::FindWithComponent("BGSpawner").get()) BGSpawner = o->GetRef<game::BGSpawner>();
 }
 
 void GameClearSystem::OnTriggerEnter2D(sky::GameObject& other) {
@@ -113,9 +111,7 @@ void GameClearSystem::Update() {
 
     if (ResultSwapTimeAble) ResultSwapTime -= dt;
     if (ResultSwapTime <= 0) {
-#ifdef SKYHEN_HAVE_BG_SPAWNER
         if (auto* bg = BGSpawner.get()) bg->BGSpawnAble = false;
-#endif
         if (auto* ps = PauseSystem.get()) ps->Paused = true;
         menus::Show(ResultMenu);
     }

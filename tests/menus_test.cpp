@@ -1,0 +1,543 @@
+// Menus and scene flow: the fading scene changer, the opening and the ending, the main menu's
+// departures, tutorial, idle reset and Back key, and the two result sequences of a run, played
+// through the real scenes at a fixed 1/60 s step.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "menus/cut_scene_ani_time.h"
+#include "menus/ending.h"
+#include "menus/ending_bg.h"
+#include "menus/ending_text.h"
+#include "menus/game_clear_system.h"
+#include "menus/game_over_screen.h"
+#include "menus/main_menu.h"
+#include "menus/main_menu_cam.h"
+#include "menus/main_menu_chicken.h"
+#include "menus/main_menu_reset.h"
+#include "menus/main_menu_ufo.h"
+#include "menus/scene_changer.h"
+#include "platform/animation.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/settings.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+#include "player/player.h"
+#include "run/game_maneger.h"
+#include "run/pause_system.h"
+#include "pickups/score_manager.h"
+#include "scenery/bg_spawner.h"
+#include "support/harness.h"
+
+namespace {
+
+using sky::test::Harness;
+
+constexpr int kOpening = 0, kMenu = 1, kPlay = 2, kUFO = 3, kEnding = 4;
+
+int ActiveScene(Harness& h) { return h.engine().activeScene; }
+
+bool Shown(Harness& h, const char* name) {
+    sky::GameObject* o = h.Find(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o && o->activeSelf();
+}
+
+// Steps until `done` holds or `limit` frames have run; returns the frames stepped.
+template <class F>
+int StepUntil(Harness& h, F done, int limit) {
+    int n = 0;
+    while (!done() && n < limit) {
+        h.Step();
+        ++n;
+    }
+    return n;
+}
+
+const std::string& FadeState(Harness& h) { return h.Find("Scene Changer")->Get<sky::Animator>()->state; }
+
+// ---- scene changer -------------------------------------------------------------------------
+
+TEST(SceneChanger, TheLatestRequestBeforeTheFadeEndsIsTheSceneLoaded) {
+    Harness h;
+    ASSERT_TRUE(h.LoadScene(kEnding));
+    auto* sc = h.Find("Scene Changer")->Get<game::SceneChanger>();
+    const int gcBefore = h.engine().gcRequests;
+    sc->FadeToLevel(kPlay);
+    h.Step(10);
+    EXPECT_EQ(FadeState(h), "Fade Out");
+    sc->FadeToLevel(kMenu);
+    EXPECT_EQ(sc->levelToLoad, kMenu);
+    const int frames = StepUntil(h, [&] { return ActiveScene(h) != kEnding; }, 60);
+    EXPECT_EQ(ActiveScene(h), kMenu);
+    // The half-second fade started by the first request is not restarted by the second.
+    EXPECT_NEAR(10 + frames, 30, 2);
+    EXPECT_EQ(h.engine().gcRequests, gcBefore + 1);
+}
+
+TEST(SceneChanger, ARequestRepeatedEveryFrameStillEndsTheFadeOnce) {
+    Harness h;
+    ASSERT_TRUE(h.LoadScene(kEnding));
+    const int gcBefore = h.engine().gcRequests;
+    int frames = 0;
+    while (ActiveScene(h) == kEnding && frames < 120) {
+        if (auto* o = h.Find("Ending")) o->Get<game::Ending>()->ReturnMenu();
+        h.Step();
+        ++frames;
+    }
+    EXPECT_EQ(ActiveScene(h), kMenu);
+    EXPECT_NEAR(frames, 30, 2);
+    EXPECT_EQ(h.engine().gcRequests, gcBefore + 1);
+}
+
+// ---- opening cut scene ---------------------------------------------------------------------
+
+TEST(Opening, AsksForThePortraitDisplayAndHidesTheHintWhenItsTimeIsUp) {
+    Harness h;
+    h.engine().requestedWidth = 1;
+    h.engine().requestedHeight = 1;
+    h.engine().requestedFullscreen = true;
+    h.engine().targetFrameRate = 30;
+    ASSERT_TRUE(h.LoadScene(kOpening));
+    EXPECT_EQ(h.engine().requestedWidth, 700);
+    EXPECT_EQ(h.engine().requestedHeight, 1280);
+    EXPECT_FALSE(h.engine().requestedFullscreen);
+    EXPECT_EQ(h.engine().targetFrameRate, 60);
+
+    auto* hint = h.Find("Cut Scene")->Get<game::CutSceneAniTime>();
+    hint->FingerAniTime = 0.5f;
+    h.Step(29);
+    EXPECT_TRUE(Shown(h, "Finger Hint"));
+    h.Step(2);
+    EXPECT_FALSE(Shown(h, "Finger Hint"));
+    EXPECT_EQ(hint->FingerAniTime, 0.f);
+}
+
+TEST(Opening, ATapFadesToTheMenuAndSoDoesTheEndOfTheOpening) {
+    {
+        Harness h;
+        ASSERT_TRUE(h.LoadScene(kOpening));
+        h.Step(5);
+        h.Press("Cut Scene");
+        h.Release("Cut Scene");
+        StepUntil(h, [&] { return ActiveScene(h) != kOpening; }, 60);
+        EXPECT_EQ(ActiveScene(h), kMenu);
+    }
+    {
+        Harness h;
+        ASSERT_TRUE(h.LoadScene(kOpening));
+        const int frames = StepUntil(h, [&] { return ActiveScene(h) != kOpening; }, 900);
+        EXPECT_EQ(ActiveScene(h), kMenu);
+        EXPECT_NEAR(frames, 8 * 60 + 30, 3);  // four pictures of two seconds, then the fade
+    }
+}
+
+// ---- ending --------------------------------------------------------------------------------
+
+TEST(Ending, BackdropAppearsAtTwoSecondsAndStopsJustAboveHalfOpacity) {
+    Harness h;
+    ASSERT_TRUE(h.LoadScene(kEnding));
+    auto* bg = h.Find("Ending BG")->Get<game::EndingBG>();
+    StepUntil(h, [&] { return h.Find("Ending BG")->activeSelf(); }, 200);
+    const float shownAt = h.Find("Ending")->Get<game::Ending>()->EndingTime;
+    EXPECT_NEAR(shownAt, 2.f, 1.f / 60);
+    EXPECT_FALSE(Shown(h, "Ending Text"));
+
+    // Fifty steps of 0.01 in single precision end just below 0.5, so a fifty-first is taken.
+    h.Step(50);
+    EXPECT_LT(bg->AlphaLevel, 0.5f);
+    h.Step(1);
+    EXPECT_NEAR(bg->AlphaLevel, 0.51f, 1e-4);
+    h.Step(30);
+    EXPECT_NEAR(bg->AlphaLevel, 0.51f, 1e-4);
+    EXPECT_NEAR(h.Find("Ending BG")->Get<sky::SpriteRenderer>()->color.a, 0.51f, 1e-4);
+}
+
+TEST(Ending, TextShowsAtFourSecondsAndHaltsOnTheFirstFrameThatStartsAtTheMark) {
+    Harness h;
+    ASSERT_TRUE(h.LoadScene(kEnding));
+    h.Step(239);
+    EXPECT_FALSE(Shown(h, "Ending Text"));
+    h.Step(2);
+    ASSERT_TRUE(Shown(h, "Ending Text"));
+
+    sky::GameObject* textObj = h.Find("Ending Text");
+    auto* text = textObj->Get<game::EndingText>();
+    const float speed = text->movespeed;
+    ASSERT_GT(speed, 0.f);
+    textObj->setLocalPosition({0, 6309.5f, 0});
+    h.Step();
+    EXPECT_NEAR(textObj->position().y, 6309.5f + speed / 60, 1e-2);  // tested before the move
+    EXPECT_EQ(text->movespeed, speed);
+    const float stoppedAt = textObj->position().y;
+    h.Step();
+    EXPECT_EQ(text->movespeed, 0.f);
+    h.Step(30);
+    EXPECT_EQ(textObj->position().y, stoppedAt);
+}
+
+TEST(Ending, ReturnMenuGoesToTheMenuNotTheOpening) {
+    Harness h;
+    ASSERT_TRUE(h.LoadScene(kEnding));
+    h.Step(3);
+    h.Press("Exit Button");
+    h.Release("Exit Button");
+    StepUntil(h, [&] { return ActiveScene(h) != kEnding; }, 60);
+    EXPECT_EQ(ActiveScene(h), kMenu);
+}
+
+// ---- main menu -----------------------------------------------------------------------------
+
+struct Menu {
+    Harness h;
+    game::MainMenu* menu = nullptr;
+    game::SceneChanger* changer = nullptr;
+
+    Menu() {
+        if (!h.LoadScene(kMenu)) return;
+        menu = h.Find("Canvas")->Get<game::MainMenu>();
+        changer = h.Find("Scene Changer")->Get<game::SceneChanger>();
+    }
+    // Skips the camera's rise and opens the difficulty choice.
+    void ToChoice() {
+        h.Step();
+        h.Find("Main Camera")->Get<game::MainMenuCam>()->Skip();
+        h.Step();
+        menu->StartGame();
+    }
+};
+
+TEST(MainMenu, TheIntroRevealsTheTitleWhenTheCameraReachesTheTopOrIsSkipped) {
+    Menu m;
+    ASSERT_TRUE(m.menu);
+    auto* cam = m.h.Find("Main Camera")->Get<game::MainMenuCam>();
+    EXPECT_FALSE(Shown(m.h, "Start Button"));
+    EXPECT_TRUE(Shown(m.h, "Skip Button"));
+    m.h.Step(10);
+    EXPECT_TRUE(cam->StartButton);
+    cam->Skip();
+    m.h.Step();
+    EXPECT_FALSE(cam->StartButton);
+    EXPECT_EQ(cam->movespeed, 0.f);
+    EXPECT_FALSE(Shown(m.h, "Skip Button"));
+    for (const char* name : {"Start Button", "Credits Button", "Title Tip"}) EXPECT_TRUE(Shown(m.h, name)) << name;
+    EXPECT_FALSE(Shown(m.h, "Difficulty Select"));
+}
+
+TEST(MainMenu, EveryDepartureFadesAfterTheSwapTimeAndOnlyTheUFOLeadsToItsStage) {
+    struct Case {
+        const char* op;
+        int scene;
+        const char* text;
+    };
+    const Case cases[] = {{"EasyMode", kPlay, "Start Text"},
+                          {"NormalMode", kPlay, "Start Text"},
+                          {"HardMode", kPlay, "Start Text"},
+                          {"UFOMode", kUFO, "Start Text 2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.op);
+        Menu m;
+        ASSERT_TRUE(m.menu);
+        m.ToChoice();
+        const float swap = m.menu->SceneSwapTime;
+        ASSERT_GT(swap, 0.f);
+        ASSERT_EQ(sky::CallOperation(std::string("Canvas/MainMenu.") + c.op), "");
+        EXPECT_TRUE(Shown(m.h, c.text));
+        for (const char* hidden : {"Difficulty Select", "Tutorial Button", "Achievements Button", "UFO Button"})
+            EXPECT_FALSE(Shown(m.h, hidden)) << hidden;
+        EXPECT_EQ(m.h.Find("Title Chicken")->Get<game::MainMenuChicken>()->movespeed, 2.f);
+
+        const int frames = StepUntil(m.h, [&] { return FadeState(m.h) == "Fade Out"; }, 600);
+        EXPECT_NEAR(frames, swap * 60, 1.5);
+        EXPECT_EQ(m.changer->levelToLoad, c.scene);
+        // The request repeats every frame until the scene goes; it still names the same scene.
+        m.h.Step(10);
+        EXPECT_EQ(m.changer->levelToLoad, c.scene);
+        EXPECT_EQ(FadeState(m.h), "Fade Out");
+    }
+}
+
+TEST(MainMenu, TutorialPagesFollowTheCountAndReopenOnPageOne) {
+    struct Case {
+        int count;
+        const char* shown;   // page shown afterwards, or nullptr
+        const char* hidden;  // page hidden afterwards, or nullptr
+        bool overlay;        // the overlay is still shown
+        int next;
+    };
+    const Case cases[] = {
+        {0, "Tutorial Page 1", nullptr, true, 1},
+        {1, "Tutorial Page 2", "Tutorial Page 1", true, 2},
+        {2, "Tutorial Page 3", "Tutorial Page 2", true, 3},
+        {3, "Tutorial Page 4", "Tutorial Page 3", true, 4},
+        {4, nullptr, "Tutorial Page 4", false, 1},
+        {7, nullptr, nullptr, true, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        Menu m;
+        ASSERT_TRUE(m.menu);
+        m.ToChoice();
+        m.menu->TutorialButton1();
+        for (int p = 1; p <= 4; ++p) m.h.Find(("Tutorial Page " + std::to_string(p)).c_str())->SetActive(p == c.count);
+        m.menu->TutorialButtonCount = c.count;
+        m.menu->TutorialButton2();
+        EXPECT_EQ(m.menu->TutorialButtonCount, c.next);
+        if (c.shown) {
+            EXPECT_TRUE(Shown(m.h, c.shown));
+        }
+        if (c.hidden) {
+            EXPECT_FALSE(Shown(m.h, c.hidden));
+        }
+        EXPECT_EQ(Shown(m.h, "Tutorial Objects"), c.overlay);
+    }
+
+    // Paged through by its buttons: opening again shows page 1, and the next press page 2.
+    Menu m;
+    ASSERT_TRUE(m.menu);
+    m.ToChoice();
+    EXPECT_EQ(m.menu->TutorialButtonCount, 1);
+    m.h.Press("Tutorial Button");
+    m.h.Release("Tutorial Button");
+    for (int i = 0; i < 4; ++i) {
+        m.h.Press("Tutorial Next Button");
+        m.h.Release("Tutorial Next Button");
+    }
+    EXPECT_FALSE(Shown(m.h, "Tutorial Objects"));
+    m.menu->TutorialButton1();
+    EXPECT_TRUE(Shown(m.h, "Tutorial Objects"));
+    EXPECT_TRUE(Shown(m.h, "Tutorial Page 1"));
+    m.menu->TutorialButton2();
+    EXPECT_TRUE(Shown(m.h, "Tutorial Page 2"));
+    EXPECT_FALSE(Shown(m.h, "Tutorial Page 1"));
+}
+
+TEST(MainMenu, OverlaysOpenAndCloseWithTheirButtons) {
+    Menu m;
+    ASSERT_TRUE(m.menu);
+    m.ToChoice();
+    m.menu->EnterCredits();
+    EXPECT_TRUE(Shown(m.h, "Credits"));
+    EXPECT_TRUE(Shown(m.h, "Credits Backdrop"));
+    EXPECT_FALSE(Shown(m.h, "Credits Button"));
+    m.menu->ExitCredits();
+    EXPECT_FALSE(Shown(m.h, "Credits"));
+    EXPECT_TRUE(Shown(m.h, "Credits Button"));
+    m.menu->EnterAchieve();
+    EXPECT_TRUE(Shown(m.h, "Achievements Panel"));
+    EXPECT_FALSE(Shown(m.h, "Achievements Button"));
+    m.menu->ExitAchieve();
+    EXPECT_FALSE(Shown(m.h, "Achievements Panel"));
+    EXPECT_TRUE(Shown(m.h, "Achievements Button"));
+}
+
+TEST(MainMenu, TheIdleTimerRunsFromTheEndOfTheIntroAndLoadsTheOpeningWithoutAFade) {
+    Menu m;
+    ASSERT_TRUE(m.menu);
+    auto* reset = m.h.Find("Main Camera")->Get<game::MainMenuReset>();
+    reset->ResetTime = 0.5f;
+    m.h.Step(60);  // the camera is still rising: the timer waits
+    EXPECT_EQ(reset->ResetTime, 0.5f);
+    EXPECT_FALSE(reset->ResetTimeOK);
+    m.h.Find("Main Camera")->Get<game::MainMenuCam>()->Skip();
+    m.h.Step();
+    const int frames = StepUntil(m.h, [&] { return ActiveScene(m.h) != kMenu; }, 120);
+    EXPECT_EQ(ActiveScene(m.h), kOpening);
+    EXPECT_NEAR(frames, 30, 2);
+    // The opening's own overlay has not faded: the load went straight through.
+    EXPECT_EQ(FadeState(m.h), "Idle");
+}
+
+TEST(MainMenu, BackQuitsTheApplication) {
+    Menu m;
+    ASSERT_TRUE(m.menu);
+    m.ToChoice();
+    m.menu->HardMode();  // also in the middle of a departure
+    m.h.Step(20);
+    EXPECT_FALSE(m.h.engine().quitRequested);
+    m.h.TapKey(sky::Key::Back);
+    EXPECT_TRUE(m.h.engine().quitRequested);
+}
+
+TEST(MainMenu, TheChickenDashesThenLiftsOffAtOnePointTwoSeconds) {
+    Menu m;
+    ASSERT_TRUE(m.menu);
+    m.ToChoice();
+    sky::GameObject* chicken = m.h.Find("Title Chicken");
+    // It drops onto its cloud during the intro and looks round when it lands.
+    StepUntil(m.h, [&] { return chicken->Get<sky::Animator>()->state == "Main Menu Chicken Animation 2"; }, 400);
+    m.h.Step(10);
+    ASSERT_NEAR(chicken->Get<sky::Rigidbody2D>()->velocity.y, 0.f, 1e-3);
+    auto* c = chicken->Get<game::MainMenuChicken>();
+    auto* anim = chicken->Get<sky::Animator>();
+    m.menu->NormalMode();
+    float x = chicken->position().x, y = chicken->position().y;
+    int liftOff = -1;
+    for (int f = 1; f <= 90 && liftOff < 0; ++f) {
+        m.h.Step();
+        if (anim->state == "Main Menu Chicken Animation 4") {
+            liftOff = f;
+            break;
+        }
+        EXPECT_EQ(anim->state, "Main Menu Chicken Animation 3");
+        EXPECT_NEAR(chicken->position().x - x, 2.f / 60, 1e-4);
+        EXPECT_NEAR(chicken->position().y, y, 1e-3);
+        x = chicken->position().x;
+    }
+    EXPECT_GE(c->FlyMotionTime, 1.2f);
+    EXPECT_NEAR(liftOff, 72, 1);
+    EXPECT_EQ(chicken->Get<sky::Rigidbody2D>()->gravityScale, 0.f);
+    EXPECT_EQ(c->movespeed, 0.f);
+    const sky::Vec3 before = chicken->position();
+    m.h.Step();
+    EXPECT_GT(chicken->position().x, before.x);
+    EXPECT_NEAR(chicken->position().y - before.y, (chicken->position().x - before.x) * 0.5f, 1e-3);
+}
+
+TEST(MainMenu, TheUFOStopsOnTheFirstFrameAtOrLeftOfItsMark) {
+    Menu m;
+    ASSERT_TRUE(m.menu);
+    sky::GameObject* ufo = m.h.Find("UFO");
+    auto* slide = ufo->Get<game::MainMenuUFO>();
+    slide->movetime = 0.1f;
+    slide->movespeed = 400;  // 6.67 per frame: lands between marks
+    const float startX = ufo->position().x;
+    m.h.Step(5);
+    EXPECT_EQ(ufo->position().x, startX);  // still waiting
+    StepUntil(m.h, [&] { return slide->movespeed == 0; }, 200);
+    EXPECT_LE(ufo->position().x, 570.f);
+    EXPECT_GT(ufo->position().x, 570.f - 400.f / 60);
+    const float stopped = ufo->position().x;
+    m.h.Step(30);
+    EXPECT_EQ(ufo->position().x, stopped);
+    EXPECT_EQ(slide->movetime, 0.f);
+}
+
+// ---- result screens ------------------------------------------------------------------------
+
+// The play scene with the tutorial already paged through, run until the start count is over.
+struct PlayRun {
+    Harness h;
+    game::GameManeger* gm = nullptr;
+    game::PauseSystem* pause = nullptr;
+    game::Player* player = nullptr;
+
+    PlayRun() {
+        sky::Settings::SetInt("TutorialTime", 1);
+        if (!h.LoadScene(kPlay)) return;
+        gm = h.Find("Game Manager")->Get<game::GameManeger>();
+        pause = h.Find("Game Manager")->Get<game::PauseSystem>();
+        player = h.Find("Player Character")->Get<game::Player>();
+        StepUntil(h, [&] { return player->JumpAble; }, 400);  // the start count has let go
+    }
+    std::string Label(const char* name) { return h.Find(name)->Get<sky::Text>()->text; }
+};
+
+TEST(GameOverScreen, ScreensFollowTheTimelineAndTheScoreCountsUpByFiveThousand) {
+    PlayRun r;
+    ASSERT_TRUE(r.gm);
+    auto* screen = r.h.Find("Game Over Screen")->Get<game::GameOverScreen>();
+    // Left alone, the chicken drops into the game-over area: that alone starts the sequence.
+    StepUntil(r.h, [&] {
+        if (r.gm->PlayerDead) return true;
+        EXPECT_FALSE(Shown(r.h, "Game Over Screen 1"));
+        EXPECT_EQ(screen->GameOverDelay, 0.f);  // nothing runs before the run is lost
+        return false;
+    }, 600);
+    ASSERT_TRUE(r.gm->PlayerDead);
+    r.gm->Score = 12345;
+    struct Mark {
+        const char* name;
+        float seconds;
+        int frame = -1;
+    };
+    std::vector<Mark> marks = {{"Game Over Screen 1", 1.5f}, {"Game Over Title", 3.0f}, {"Game Over Screen 2", 6.0f}};
+    std::vector<std::string> labels;
+    for (int f = 1; f <= 400; ++f) {
+        r.h.Step();
+        for (Mark& m : marks)
+            if (m.frame < 0 && Shown(r.h, m.name)) m.frame = f;
+        if (marks[2].frame > 0) labels.push_back(r.Label("Game Over Count"));
+        if (labels.size() == 6) break;
+        if (marks[2].frame < 0) {
+            EXPECT_EQ(r.Label("Game Over Count"), "0");
+        }
+    }
+    for (const Mark& m : marks) EXPECT_NEAR(m.frame, m.seconds * 60, 1.5) << m.name;
+    EXPECT_EQ(labels, (std::vector<std::string>{"0", "5000", "10000", "12345", "12345", "12345"}));
+    EXPECT_FALSE(screen->CanScoreCount);
+    EXPECT_EQ(screen->ScoreCounter, 0);
+
+    // Background 1 rose by 0.01 a frame from 1.5 s; background 2 by the frame time from 5.5 s.
+    const int sinceFirst = static_cast<int>(labels.size()) + marks[2].frame - marks[0].frame;
+    EXPECT_NEAR(screen->AlphaLevel1, 0.01f * (sinceFirst + 1), 0.015f);
+    EXPECT_NEAR(screen->AlphaLevel2, (labels.size() + 30) / 60.f, 0.02f);
+    EXPECT_EQ(r.h.Find("Game Over BG 1")->Get<sky::Image>()->color.a, screen->AlphaLevel1);
+    EXPECT_EQ(r.Label("Game Over Best"), std::to_string(r.h.Find("Score Manager")->Get<game::ScoreManager>()->HiScore));
+}
+
+TEST(GameClearSystem, TheWorldStopsASecondAfterTheClearAndTheScoreCountsUpByFiveHundred) {
+    PlayRun r;
+    ASSERT_TRUE(r.gm);
+    sky::GameObject* gate = r.h.Find("Stage Clear");
+    auto* clear = gate->Get<game::GameClearSystem>();
+    EXPECT_EQ(clear->movingspeed, 5.f);
+    const float x0 = gate->position().x;
+    r.h.Step(6);
+    EXPECT_NEAR(x0 - gate->position().x, 0.5f, 0.01f);
+
+    // Bring the stage end right up to the chicken.
+    const sky::Vec3 chicken = r.h.Find("Player Character")->position();
+    gate->setPosition(sky::Vec3{chicken.x + 2.5f, chicken.y, 0});
+    const int touched = StepUntil(r.h, [&] { return clear->GameClear; }, 60);
+    ASSERT_TRUE(clear->GameClear);
+    EXPECT_LT(touched, 60);
+    EXPECT_EQ(r.gm->ScorePerTime, 0);
+    const int score = r.gm->Score;
+    ASSERT_GT(score, 50000);  // the Easy stage's bonus
+
+    // One second later the world stops and the first screen shows.
+    int stopped = StepUntil(r.h, [&] { return r.pause->Paused; }, 120);
+    EXPECT_NEAR(stopped, 60, 1.5);
+    EXPECT_TRUE(Shown(r.h, "Stage Clear Screen 1"));
+    if (auto* spawner = sky::Objects::FindWithComponent("BGSpawner").get()) {
+        EXPECT_FALSE(spawner->Get<game::BGSpawner>()->BGSpawnAble);
+    }
+    EXPECT_EQ(sky::Time::timeScale(), 1.f);
+    auto* body = r.h.Find("Player Character")->Get<sky::Rigidbody2D>();
+    EXPECT_EQ(body->gravityScale, 0.f);
+
+    // Title at 4 s after the clear, second screen at 5 s, then 500 a frame up to the score.
+    const float since = clear->ClearDelay;
+    EXPECT_FALSE(Shown(r.h, "Stage Clear Screen 2"));
+    StepUntil(r.h, [&] { return Shown(r.h, "Stage Clear Title"); }, 600);
+    EXPECT_NEAR(clear->ClearDelay, 4.f, 0.1f);
+    StepUntil(r.h, [&] { return Shown(r.h, "Stage Clear Screen 2"); }, 600);
+    EXPECT_NEAR(clear->ClearDelay, 5.f, 0.1f);
+    EXPECT_GT(clear->ClearDelay, since);
+    std::vector<int> shown;
+    for (int f = 0; f < score / 500 + 3; ++f) {
+        r.h.Step();
+        shown.push_back(std::stoi(r.Label("Stage Clear Count")));
+    }
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], std::min<int>(500 * static_cast<int>(i + 1), score)) << i;
+    EXPECT_EQ(clear->ScoreCount, score);
+    EXPECT_FALSE(clear->CanScoreCount);
+    EXPECT_EQ(clear->ScoreCounter, 0);
+
+    // Paused again by the next frame after a pause and its resume count have cleared it.
+    r.pause->pausegame();
+    r.h.Step(5);
+    r.pause->resumegame();
+    StepUntil(r.h, [&] { return sky::Time::timeScale() == 1.f && !r.pause->ResumeStart3; }, 400);
+    r.h.Step();
+    EXPECT_TRUE(r.pause->Paused);
+    r.pause->Paused = false;
+    r.h.Step();
+    EXPECT_TRUE(r.pause->Paused);
+}
+
+}  // namespace
