@@ -7,15 +7,12 @@ namespace game {
 namespace {
 
 void PlayHitSound() {
-#ifdef SKYHEN_HAS_PLAYER_SOUND
     if (auto* s = game::PlayerSound::instance) s->hit();
-#endif
 }
 
 enum class ItemSound { Egg, GoldenEgg, SP, Life };
 
 void PlayItemSound(ItemSound which) {
-#ifdef SKYHEN_HAS_SOUND_MANAGER
     if (auto* s = game::SoundManager::instance) {
         switch (which) {
         case ItemSound::Egg: s->item1(); break;
@@ -24,9 +21,6 @@ void PlayItemSound(ItemSound which) {
         case ItemSound::Life: s->item4(); break;
         }
     }
-#else
-    (void)which;
-#endif
 }
 
 void Effect(const sky::TemplateRef& t, const sky::GameObject& at) {
@@ -38,20 +32,16 @@ void Effect(const sky::TemplateRef& t, const sky::GameObject& at) {
 void Player::OnTriggerEnter2D(sky::GameObject& other) {
     const std::string& tag = other.tag();
     auto* man = GameManeger.get();
-#ifdef SKYHEN_HAS_ACHIEVEMENT_COUNTER
     auto* achieve = Achieve.get();
-#define SKYHEN_COUNT(field) \
-    do { if (achieve) achieve->field += 1; } while (0)
-#else
-#define SKYHEN_COUNT(field) \
-    do { } while (0)
-#endif
+    auto count = [achieve](int game::AchievementCounter::*counter) {
+        if (achieve) achieve->*counter += 1;
+    };
 
     if (!FeverAble) {
         const bool hazard = tag == "Obstacles" || tag == "Enemy" || tag == "Obstacles2" || tag == "Enemy2";
         if (hazard && !hit) {
             PlayHitSound();
-            SKYHEN_COUNT(PlayerHitCount);
+            count(&game::AchievementCounter::PlayerHitCount);
             if (auto* s = CamShaker.get()) s->Shake(duration);
             hit = true;
             life -= lifedown;
@@ -59,8 +49,8 @@ void Player::OnTriggerEnter2D(sky::GameObject& other) {
         if (tag == "DeathEnemy" && !hit) {
             PlayHitSound();
             if (man) man->Score += 100000;
-            SKYHEN_COUNT(PlayerHitCount);
-            SKYHEN_COUNT(DeathEnemyCount);
+            count(&game::AchievementCounter::PlayerHitCount);
+            count(&game::AchievementCounter::DeathEnemyCount);
             if (auto* s = CamShaker.get()) s->Shake(duration);
             hit = true;
             life -= 5;
@@ -77,8 +67,8 @@ void Player::OnTriggerEnter2D(sky::GameObject& other) {
             man->Score += 2000;
             man->SuperEggCount += 1;
         }
-        SKYHEN_COUNT(GoldenEggCount);
-        SKYHEN_COUNT(GoldenEggCount2);
+        count(&game::AchievementCounter::GoldenEggCount);
+        count(&game::AchievementCounter::GoldenEggCount2);
         PlayItemSound(ItemSound::GoldenEgg);
         Effect(ScoreItemParticle, other);
         other.SetActive(false);
@@ -88,7 +78,7 @@ void Player::OnTriggerEnter2D(sky::GameObject& other) {
             PlayItemSound(ItemSound::SP);
             SP += 5000;
             other.SetActive(false);
-            SKYHEN_COUNT(SPItemCount);
+            count(&game::AchievementCounter::SPItemCount);
             Effect(ScoreItemParticle, other);
         }
     } else if (tag == "LifeItem") {
@@ -103,7 +93,7 @@ void Player::OnTriggerEnter2D(sky::GameObject& other) {
                 other.SetActive(false);
                 if (man) man->Score += 5000;
             }
-            SKYHEN_COUNT(LifeItemCount);
+            count(&game::AchievementCounter::LifeItemCount);
             Effect(LifeItemParticle, other);
         }
     } else if (tag == "Clear") {
@@ -120,7 +110,6 @@ void Player::OnTriggerEnter2D(sky::GameObject& other) {
         JumpAble = false;
         Cleared = true;
     }
-#undef SKYHEN_COUNT
 }
 
 }  // namespace game

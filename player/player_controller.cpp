@@ -21,9 +21,7 @@ std::string LifeNumber(float v) {
 }
 
 void PlayJumpSound() {
-#ifdef SKYHEN_HAS_PLAYER_SOUND
     if (auto* s = game::PlayerSound::instance) s->Jump();
-#endif
 }
 
 }  // namespace
@@ -87,12 +85,8 @@ void Player::Start() {
     FindIfEmpty(Countdown, "Countdown System", "Countdown");
     FindIfEmpty(CamShaker, "", "CamShaker");
     FindIfEmpty(GameClearSystem, "", "GameClearSystem");
-#ifdef SKYHEN_HAS_MOVING_BG
     FindIfEmpty(MovingBG, "", "MovingBG");
-#endif
-#ifdef SKYHEN_HAS_ACHIEVEMENT_COUNTER
     FindIfEmpty(Achieve, "Achievement Counter", "AchievementCounter");
-#endif
 }
 
 void Player::Update() {
@@ -229,9 +223,7 @@ void Player::LifeRule(bool testKey) {
     }
     if (v < -1) life = 0;
     if (v <= 0) {
-#ifdef SKYHEN_HAS_MOVING_BG
         if (auto* bg = MovingBG.get()) bg->movingspeed = 0;
-#endif
         SetGravity(10);
         JumpAble = false;
         Death = false;
@@ -284,9 +276,7 @@ void Player::OffGlideButton() {
     JumpAnimationDealy = false;
     GlideDelay = 0.001f;
     GlideAniDelay = 0.25f;
-#ifdef SKYHEN_HAS_ACHIEVEMENT_COUNTER
     if (auto* a = Achieve.get()) a->PlayerJumpCount += 1;
-#endif
     JumpAction();
     JumpdelayTime = 0;
     Jumpdelay = false;
@@ -314,18 +304,12 @@ void Player::Reflect(sky::TypeBuilder<Player>& t) {
      .field("PlayerChaFever", &Player::PlayerChaFever)
      .field("PlayerFeverSound", &Player::PlayerFeverSound)
      .field("GameManeger", &Player::GameManeger)
-#ifdef SKYHEN_HAS_SCORE_ITEM
      .field("ScoreItem", &Player::ScoreItem)
-#endif
      .field("CamShaker", &Player::CamShaker)
-#ifdef SKYHEN_HAS_MOVING_BG
      .field("MovingBG", &Player::MovingBG)
-#endif
      .field("GameClearSystem", &Player::GameClearSystem)
      .field("PauseSystem", &Player::PauseSystem)
-#ifdef SKYHEN_HAS_ACHIEVEMENT_COUNTER
      .field("Achieve", &Player::Achieve)
-#endif
      .field("PlayerAni", &Player::PlayerAni)
      .field("GlideSound", &Player::GlideSound)
      .field("Countdown", &Player::Countdown)

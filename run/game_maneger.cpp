@@ -3,6 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "achievements/achievement_counter.h"
+#include "achievements/achievement_system2.h"
+#include "menus/scene_changer.h"
+#include "pickups/score_manager.h"
 #include "platform/scenes.h"
 #include "platform/settings.h"
 #include "platform/time.h"
@@ -10,22 +14,6 @@
 #include "run/countdown.h"
 #include "run/lookup.h"
 #include "run/pause_system.h"
-#if __has_include("menus/scene_changer.h")
-#include "menus/scene_changer.h"
-#define SKYHEN_HAS_SCENE_CHANGER 1
-#endif
-#if __has_include("pickups/score_manager.h")
-#include "pickups/score_manager.h"
-#define SKYHEN_HAS_SCORE_MANAGER 1
-#endif
-#if __has_include("achievements/achievement_counter.h")
-#include "achievements/achievement_counter.h"
-#define SKYHEN_HAS_ACHIEVEMENT_COUNTER 1
-#endif
-#if __has_include("achievements/achievement_system2.h")
-#include "achievements/achievement_system2.h"
-#define SKYHEN_HAS_ACHIEVEMENT_SYSTEM2 1
-#endif
 
 namespace game {
 
@@ -48,18 +36,12 @@ void GameManeger::Start() {
     FindIfEmpty(Player, "Player Character", "Player");
     FindIfEmpty(Count, "Countdown System", "Countdown");
     FindIfEmpty(PauseSystem, "Game Manager", "PauseSystem");
-#ifdef SKYHEN_HAS_SCENE_CHANGER
     FindIfEmpty(SceneChanger, "Scene Changer", "SceneChanger");
-#endif
-#ifdef SKYHEN_HAS_SCORE_MANAGER
     FindIfEmpty(ScoreManager, "Score Manager", "ScoreManager");
-#endif
-#ifdef SKYHEN_HAS_ACHIEVEMENT_COUNTER
     FindIfEmpty(AchievementCounter, "Achievement Counter", "AchievementCounter");
-#endif
-#ifdef SKYHEN_HAS_ACHIEVEMENT_SYSTEM2
+    // The store survives from the menu scene, so a play scene cannot name it.
+    if (!AchievementSystem2.get()) AchievementSystem2 = game::AchievementSystem2::Instance;
     FindIfEmpty(AchievementSystem2, "Achievement System", "AchievementSystem2");
-#endif
 
     TutorialButtonCount = 1;
     PlayerDead = false;
@@ -128,19 +110,11 @@ void GameManeger::restartgame4() { LeaveRun(3); }
 void GameManeger::QuitYes() { LeaveRun(1); }
 
 void GameManeger::LeaveRun(int sceneIndex) {
-#ifdef SKYHEN_HAS_ACHIEVEMENT_COUNTER
     if (auto* a = AchievementCounter.get()) a->Save();
-#endif
-#ifdef SKYHEN_HAS_ACHIEVEMENT_SYSTEM2
     if (auto* a = AchievementSystem2.get()) a->Save();
-#endif
     Save();
     sky::Scenes::RequestGarbageCollection();
-#ifdef SKYHEN_HAS_SCENE_CHANGER
     if (auto* s = SceneChanger.get()) s->FadeToLevel(sceneIndex);
-#else
-    (void)sceneIndex;
-#endif
     sky::Time::setTimeScale(1);
 }
 
@@ -207,18 +181,10 @@ void GameManeger::Reflect(sky::TypeBuilder<GameManeger>& t) {
      .field("Player", &GameManeger::Player)
      .field("Count", &GameManeger::Count)
      .field("PauseSystem", &GameManeger::PauseSystem)
-#ifdef SKYHEN_HAS_SCENE_CHANGER
      .field("SceneChanger", &GameManeger::SceneChanger)
-#endif
-#ifdef SKYHEN_HAS_SCORE_MANAGER
      .field("ScoreManager", &GameManeger::ScoreManager)
-#endif
-#ifdef SKYHEN_HAS_ACHIEVEMENT_COUNTER
      .field("AchievementCounter", &GameManeger::AchievementCounter)
-#endif
-#ifdef SKYHEN_HAS_ACHIEVEMENT_SYSTEM2
      .field("AchievementSystem2", &GameManeger::AchievementSystem2)
-#endif
      .field("GameTime", &GameManeger::GameTime)
      .field("ScoreUI", &GameManeger::ScoreUI)
      .field("GameOverScore", &GameManeger::GameOverScore)

@@ -1,23 +1,14 @@
 #include "run/pause_system.h"
 
+#include "hazards/enemy_spawner.h"
+#include "hazards/obstacle_spawner.h"
+#include "hazards/obstacle_spawner2.h"
 #include "platform/physics.h"
 #include "platform/time.h"
 #include "player/player.h"
 #include "run/countdown.h"
 #include "run/game_maneger.h"
 #include "run/lookup.h"
-#if __has_include("hazards/enemy_spawner.h")
-#include "hazards/enemy_spawner.h"
-#define SKYHEN_HAS_ENEMY_SPAWNER 1
-#endif
-#if __has_include("hazards/obstacle_spawner.h")
-#include "hazards/obstacle_spawner.h"
-#define SKYHEN_HAS_OBSTACLE_SPAWNER 1
-#endif
-#if __has_include("hazards/obstacle_spawner2.h")
-#include "hazards/obstacle_spawner2.h"
-#define SKYHEN_HAS_OBSTACLE_SPAWNER2 1
-#endif
 
 namespace game {
 
@@ -31,16 +22,9 @@ void PauseSystem::Start() {
 }
 
 void PauseSystem::SetSpawning(bool on) {
-#ifdef SKYHEN_HAS_ENEMY_SPAWNER
     if (auto* s = EnemySpawner.get()) s->SpawnOK = on;
-#endif
-#ifdef SKYHEN_HAS_OBSTACLE_SPAWNER
     if (auto* s = ObstacleSpawner.get()) s->SpawnOK = on;
-#endif
-#ifdef SKYHEN_HAS_OBSTACLE_SPAWNER2
     if (auto* s = ObstacleSpawner2.get()) s->ObstacleSpawnAble = on;
-#endif
-    (void)on;
 }
 
 void PauseSystem::pausegame() {
@@ -142,15 +126,9 @@ void PauseSystem::Reflect(sky::TypeBuilder<PauseSystem>& t) {
      .field("Player", &PauseSystem::Player)
      .field("Countdown", &PauseSystem::Countdown)
      .field("GameManeger", &PauseSystem::GameManeger)
-#ifdef SKYHEN_HAS_ENEMY_SPAWNER
      .field("EnemySpawner", &PauseSystem::EnemySpawner)
-#endif
-#ifdef SKYHEN_HAS_OBSTACLE_SPAWNER
      .field("ObstacleSpawner", &PauseSystem::ObstacleSpawner)
-#endif
-#ifdef SKYHEN_HAS_OBSTACLE_SPAWNER2
      .field("ObstacleSpawner2", &PauseSystem::ObstacleSpawner2)
-#endif
      .op("pausegame", &PauseSystem::pausegame)
      .op("resumegame", &PauseSystem::resumegame);
 }

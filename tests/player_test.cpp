@@ -11,6 +11,7 @@
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "achievements/achievement_counter.h"
 #include "player/cam_shaker.h"
 #include "player/player.h"
 #include "run/countdown.h"
@@ -539,6 +540,51 @@ TEST(CamShaker, ZeroAndNegativeRequestsChangeNothing) {
     k.h.Step(2);
     EXPECT_EQ(k.shaker->ShakeTime, 0);
     EXPECT_FALSE(k.shaker->Shaking);
+}
+
+}  // namespace
+
+namespace {
+
+// What the achievement counter is told, by contact and control.
+TEST(PlayerContacts, CountsForTheAchievements) {
+    struct Case { const char* tag; int hits, deaths, golden, sp, life; };
+    for (Case c : {Case{"Obstacles", 1, 0, 0, 0, 0}, Case{"DeathEnemy", 1, 1, 0, 0, 0}, Case{"Item3", 0, 0, 1, 0, 0},
+                   Case{"SPItem", 0, 0, 0, 1, 0}, Case{"LifeItem", 0, 0, 0, 0, 1}, Case{"Item1", 0, 0, 0, 0, 0}}) {
+        Chicken k;
+        auto* a = k.h.Find("Achievement Counter")->Get<game::AchievementCounter>();
+        struct Counts { int hits, deaths, golden, golden2, sp, life; };
+        const Counts before{a->PlayerHitCount, a->DeathEnemyCount, a->GoldenEggCount, a->GoldenEggCount2,
+                            a->SPItemCount, a->LifeItemCount};
+        k.Touch(c.tag);
+        EXPECT_EQ(a->PlayerHitCount - before.hits, c.hits) << c.tag;
+        EXPECT_EQ(a->DeathEnemyCount - before.deaths, c.deaths) << c.tag;
+        EXPECT_EQ(a->GoldenEggCount - before.golden, c.golden) << c.tag;
+        EXPECT_EQ(a->GoldenEggCount2 - before.golden2, c.golden) << c.tag;
+        EXPECT_EQ(a->SPItemCount - before.sp, c.sp) << c.tag;
+        EXPECT_EQ(a->LifeItemCount - before.life, c.life) << c.tag;
+    }
+    {
+        Chicken k;  // a life item at life 0 is counted though not taken
+        auto* a = k.h.Find("Achievement Counter")->Get<game::AchievementCounter>();
+        k.p->life = 0;
+        const int before = a->LifeItemCount;
+        k.Touch("LifeItem");
+        EXPECT_EQ(a->LifeItemCount, before + 1);
+    }
+    {
+        Chicken k(false);  // every release counts a jump, even before the count ends
+        auto* a = k.h.Find("Achievement Counter")->Get<game::AchievementCounter>();
+        k.h.Step(10);
+        const int before = a->PlayerJumpCount;
+        k.p->OnGlideButton();
+        k.p->OffGlideButton();
+        k.p->OffGlideButton();
+        EXPECT_EQ(a->PlayerJumpCount, before + 2);
+        k.pause->pausegame();
+        k.p->OffGlideButton();
+        EXPECT_EQ(a->PlayerJumpCount, before + 2) << "not while paused";
+    }
 }
 
 }  // namespace
