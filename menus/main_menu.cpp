@@ -1,16 +1,14 @@
 #include "menus/main_menu.h"
 
+#include "achievements/achievement_system2.h"
+#include "achievements/google_play_games_mgr.h"
+
 #include "menus/main_menu_cam.h"
 #include "menus/main_menu_chicken.h"
 #include "menus/scene_changer.h"
 #include "menus/scene_flow_util.h"
 #include "platform/input.h"
 #include "platform/time.h"
-#if __has_include("achievements/achievement_system2.h") && __has_include("achievements/google_play_games_mgr.h")
-#include "achievements/achievement_system2.h"
-#include "achievements/google_play_games_mgr.h"
-#define SKYHEN_HAVE_ACHIEVEMENTS 1
-#endif
 
 namespace game {
 
@@ -52,10 +50,8 @@ void MainMenu::Reflect(sky::TypeBuilder<MainMenu>& t) {
      .field("Chicken", &MainMenu::Chicken)
      .field("MainMenuCam", &MainMenu::MainMenuCam)
      .field("SceneChanger", &MainMenu::SceneChanger)
-#ifdef SKYHEN_HAVE_ACHIEVEMENTS
      .field("AchievementSystem2", &MainMenu::AchievementSystem2)
      .field("GooglePlay", &MainMenu::GooglePlay)
-#endif
      .field("SceneSwapTime", &MainMenu::SceneSwapTime)
      .field("UFOAppearTime", &MainMenu::UFOAppearTime)
      .field("EasyCountAble", &MainMenu::EasyCountAble)
@@ -84,15 +80,12 @@ void MainMenu::Awake() { menus::RequestPortraitDisplay(); }
 
 void MainMenu::Start() {
     TutorialButtonCount = 1;
-#ifdef SKYHEN_HAVE_ACHIEVEMENTS
     if (auto* o = sky::Objects::Find("Achievement System").get()) AchievementSystem2 = o->GetRef<game::AchievementSystem2>();
     if (auto* o = sky::Objects::Find("GPGS Manager").get()) GooglePlay = o->GetRef<GooglePlayGamesMgr>();
-#endif
     sky::Time::setTimeScale(1);
 }
 
 void MainMenu::Update() {
-#ifdef SKYHEN_HAVE_ACHIEVEMENTS
     auto* gp = GooglePlay.get();
     auto* as = AchievementSystem2.get();
     if (gp) {
@@ -115,9 +108,6 @@ void MainMenu::Update() {
         if (as) as->Save();
         sky::Display::Quit();
     }
-#else
-    if (sky::Input::GetKeyDown(sky::Key::Back)) sky::Display::Quit();
-#endif
 
     if (UFOAppearTime >= kUFOAppearCap) UFOAppearTime = kUFOAppearCap;
 
@@ -126,15 +116,11 @@ void MainMenu::Update() {
     if (NormalCountAble && CountDown() && sc) sc->FadeToLevel(kPlayScene);
     if (HardCountAble && CountDown() && sc) sc->FadeToLevel(kPlayScene);
     if (UFOCountAble && CountDown()) {
-#ifdef SKYHEN_HAVE_ACHIEVEMENTS
         if (as) as->Save();
-#endif
         if (sc) sc->FadeToLevel(kUFOScene);
     }
 
-#ifdef SKYHEN_HAVE_ACHIEVEMENTS
     if (as && as->Achievement31) EndingSwitch = true;
-#endif
 }
 
 bool MainMenu::CountDown() {
@@ -237,9 +223,7 @@ void MainMenu::HardMode() {
 }
 
 void MainMenu::UFOMode() {
-#ifdef SKYHEN_HAVE_ACHIEVEMENTS
     if (auto* as = AchievementSystem2.get()) as->HiddenStageCount += 1;
-#endif
     UFOCountAble = true;
     menus::Hide({&EndingB, &TutorialB, &StartB, &AchieveMenuB, &DiffcultySelect, &UFOB, &CreditB});
     menus::Show(UFOBeam);
@@ -251,24 +235,18 @@ void MainMenu::UFOMode() {
 }
 
 void MainMenu::SignInGooglePlayButton() {
-#ifdef SKYHEN_HAVE_ACHIEVEMENTS
     if (auto* gp = GooglePlay.get()) {
         gp->Initialize();
         gp->SignInToGooglePlay();
     }
-#endif
 }
 
 void MainMenu::SignOutFromGooglePlay() {
-#ifdef SKYHEN_HAVE_ACHIEVEMENTS
     if (auto* gp = GooglePlay.get()) gp->SignOutFromGooglePlay();
-#endif
 }
 
 void MainMenu::ShowGooglePlayAchievements() {
-#ifdef SKYHEN_HAVE_ACHIEVEMENTS
     if (auto* gp = GooglePlay.get(); gp && gp->Authenticated()) gp->ShowGooglePlayAchievements();
-#endif
 }
 
 }  // namespace game

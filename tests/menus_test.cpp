@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "achievements/achievement_system2.h"
+#include "achievements/google_play_games_mgr.h"
 #include "menus/cut_scene_ani_time.h"
 #include "menus/ending.h"
 #include "menus/ending_bg.h"
@@ -19,6 +21,7 @@
 #include "menus/main_menu_ufo.h"
 #include "menus/scene_changer.h"
 #include "platform/animation.h"
+#include "platform/games_service.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -232,11 +235,12 @@ TEST(MainMenu, EveryDepartureFadesAfterTheSwapTimeAndOnlyTheUFOLeadsToItsStage) 
         const char* op;
         int scene;
         const char* text;
+        bool saves;  // the achievement totals are stored before leaving
     };
-    const Case cases[] = {{"EasyMode", kPlay, "Start Text"},
-                          {"NormalMode", kPlay, "Start Text"},
-                          {"HardMode", kPlay, "Start Text"},
-                          {"UFOMode", kUFO, "Start Text 2"}};
+    const Case cases[] = {{"EasyMode", kPlay, "Start Text", false},
+                          {"NormalMode", kPlay, "Start Text", false},
+                          {"HardMode", kPlay, "Start Text", false},
+                          {"UFOMode", kUFO, "Start Text 2", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.op);
         Menu m;
@@ -244,7 +248,11 @@ TEST(MainMenu, EveryDepartureFadesAfterTheSwapTimeAndOnlyTheUFOLeadsToItsStage) 
         m.ToChoice();
         const float swap = m.menu->SceneSwapTime;
         ASSERT_GT(swap, 0.f);
+        auto* totals = m.menu->AchievementSystem2.get();
+        ASSERT_NE(totals, nullptr);
+        totals->PlayerJumpCount = 7;
         ASSERT_EQ(sky::CallOperation(std::string("Canvas/MainMenu.") + c.op), "");
+        EXPECT_EQ(totals->HiddenStageCount, c.saves ? 1 : 0);
         EXPECT_TRUE(Shown(m.h, c.text));
         for (const char* hidden : {"Difficulty Select", "Tutorial Button", "Achievements Button", "UFO Button"})
             EXPECT_FALSE(Shown(m.h, hidden)) << hidden;
@@ -253,6 +261,7 @@ TEST(MainMenu, EveryDepartureFadesAfterTheSwapTimeAndOnlyTheUFOLeadsToItsStage) 
         const int frames = StepUntil(m.h, [&] { return FadeState(m.h) == "Fade Out"; }, 600);
         EXPECT_NEAR(frames, swap * 60, 1.5);
         EXPECT_EQ(m.changer->levelToLoad, c.scene);
+        EXPECT_EQ(sky::Settings::GetInt("JumpCountA", -1), c.saves ? 7 : -1);
         // The request repeats every frame until the scene goes; it still names the same scene.
         m.h.Step(10);
         EXPECT_EQ(m.changer->levelToLoad, c.scene);
@@ -351,15 +360,72 @@ TEST(MainMenu, TheIdleTimerRunsFromTheEndOfTheIntroAndLoadsTheOpeningWithoutAFad
     EXPECT_EQ(FadeState(m.h), "Idle");
 }
 
-TEST(MainMenu, BackQuitsTheApplication) {
+TEST(MainMenu, BackSignsOutSavesAndQuitsAlsoDuringADeparture) {
     Menu m;
     ASSERT_TRUE(m.menu);
     m.ToChoice();
-    m.menu->HardMode();  // also in the middle of a departure
+    auto* service = m.menu->GooglePlay.get();
+    ASSERT_NE(service, nullptr);
+    StepUntil(m.h, [&] { return service->login; }, 120);  // the start-up sign-in completes
+    ASSERT_TRUE(service->Authenticated());
+    m.menu->AchievementSystem2->PlayerJumpCount = 42;
+    m.menu->HardMode();
     m.h.Step(20);
     EXPECT_FALSE(m.h.engine().quitRequested);
     m.h.TapKey(sky::Key::Back);
     EXPECT_TRUE(m.h.engine().quitRequested);
+    EXPECT_FALSE(service->login);
+    EXPECT_FALSE(service->Authenticated());
+    EXPECT_EQ(sky::Settings::GetInt("JumpCountA", -1), 42);
+}
+
+TEST(MainMenu, SignInButtonsFollowTheSignInFlagFromTheNextFrame) {
+    Menu m;
+    ASSERT_TRUE(m.menu);
+    m.h.Step();  // the start step looks the manager up
+    auto* service = m.menu->GooglePlay.get();
+    ASSERT_NE(service, nullptr);
+    StepUntil(m.h, [&] { return service->login; }, 120);
+    m.h.Step();
+    EXPECT_TRUE(Shown(m.h, "Sign Out Button"));
+    EXPECT_TRUE(Shown(m.h, "Play Games Button"));
+    EXPECT_FALSE(Shown(m.h, "Sign In Button"));
+    EXPECT_FALSE(Shown(m.h, "Play Games Button Off"));
+    m.menu->ShowGooglePlayAchievements();
+    EXPECT_EQ(sky::GamesService::Get().overlay(), "achievements");
+    sky::GamesService::Get().CloseOverlay();
+
+    m.h.Press("Sign Out Button");
+    m.h.Release("Sign Out Button");
+    m.h.Step();
+    EXPECT_FALSE(Shown(m.h, "Sign Out Button"));
+    EXPECT_TRUE(Shown(m.h, "Sign In Button"));
+    EXPECT_TRUE(Shown(m.h, "Play Games Button Off"));
+    m.menu->ShowGooglePlayAchievements();  // signed out: the service's screen stays shut
+    EXPECT_EQ(sky::GamesService::Get().overlay(), "");
+
+    m.h.Press("Sign In Button");
+    m.h.Release("Sign In Button");
+    StepUntil(m.h, [&] { return service->login; }, 120);
+    m.h.Step();
+    EXPECT_TRUE(Shown(m.h, "Sign Out Button"));
+}
+
+TEST(MainMenu, TheEndingButtonIsOfferedByStartGameOnceTheLastAwardWasSeen) {
+    Menu m;
+    ASSERT_TRUE(m.menu);
+    m.ToChoice();
+    EXPECT_FALSE(Shown(m.h, "Ending Button"));
+    m.menu->AchievementSystem2->Achievement31 = true;
+    m.h.Step();
+    EXPECT_TRUE(m.menu->EndingSwitch);
+    EXPECT_FALSE(Shown(m.h, "Ending Button"));  // the open choice is not redrawn
+    m.menu->StartGame();
+    EXPECT_TRUE(Shown(m.h, "Ending Button"));
+    m.h.Press("Ending Button");
+    m.h.Release("Ending Button");
+    StepUntil(m.h, [&] { return ActiveScene(m.h) != kMenu; }, 60);
+    EXPECT_EQ(ActiveScene(m.h), kEnding);
 }
 
 TEST(MainMenu, TheChickenDashesThenLiftsOffAtOnePointTwoSeconds) {
