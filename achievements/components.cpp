@@ -3,6 +3,7 @@
 #include "achievements/achievement_counter.h"
 #include "achievements/achievement_image_system.h"
 #include "achievements/achievement_menu_counter.h"
+#include "achievements/achievement_scroll.h"
 #include "achievements/achievement_system.h"
 #include "achievements/achievement_system2.h"
 #include "achievements/google_play.h"
@@ -18,6 +19,7 @@ void RegisterAchievementComponents(Registry& r) {
     r.add<game::AchievementMenuCounter>("AchievementMenuCounter");
     r.add<game::AchievementImageSystem>("AchievementImageSystem");
     r.add<game::AchievementSystem>("AchievementSystem");
+    r.add<game::AchievementScroll>("AchievementScroll");
     r.add<game::GooglePlayGamesMgr>("GooglePlayGamesMgr");
     r.add<game::GPGSMng>("GPGSMng");
     r.add<game::GooglePlay>("GooglePlay");
