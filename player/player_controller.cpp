@@ -270,7 +270,16 @@ void Player::OnGlideButton() {
 
 void Player::OffGlideButton() {
     ButtonPushed = true;
-    if (IsPaused(PauseSystem)) return;
+    if (IsPaused(PauseSystem)) {
+        // Let go while paused: no jump and no count, but the hold is over, so the chicken does
+        // not go on hovering after the resume with nothing held, nor the flutter loop sound on.
+        if (auto* s = GlideSound.get()) s->Stop();
+        JumpAnimationDealy = false;
+        JumpdelayTime = 0;
+        Jumpdelay = false;
+        Glide = false;
+        return;
+    }
     if (auto* s = GlideSound.get()) s->Stop();
     PlayJumpSound();
     JumpAnimationDealy = false;

@@ -136,6 +136,26 @@ TEST(PlayerControls, HoverSinksSlowlyAndDrainsPerFrame) {
     EXPECT_FLOAT_EQ(k.p->JumpdelayTime, 0);
 }
 
+// A hold that ends while the game is paused ends there: no jump, but no hover after the resume
+// and no flutter loop over the pause menu either.
+TEST(PlayerControls, ReleasedWhilePausedTheHoldEnds) {
+    Chicken k;
+    k.p->OnGlideButton();
+    k.h.Step(20);
+    k.pause->pausegame();
+    const float sp = k.p->SP;
+    k.p->OffGlideButton();
+    EXPECT_EQ(k.p->SP, sp) << "no jump while paused";
+    EXPECT_FALSE(k.Self().Get<sky::AudioSource>()->isPlaying());
+    k.pause->resumegame();
+    k.h.Step(121);
+    ASSERT_FALSE(k.pause->Paused);
+    k.Still();
+    k.h.Step(30);
+    EXPECT_FALSE(k.p->Glide);
+    EXPECT_EQ(k.p->SP, sp) << "no hover drain with nothing held";
+}
+
 TEST(PlayerControls, BeforeTheCountEndsTheControlsNeverPush) {
     Chicken k(false);
     k.h.Step(60);
