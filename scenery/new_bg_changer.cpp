@@ -1,20 +1,15 @@
 #include "scenery/new_bg_changer.h"
 
+#include "achievements/achievement_counter.h"
 #include "platform/time.h"
 #include "run/game_maneger.h"
 #include "scenery/scroll_rules.h"
 #include "scenery/tint_fade.h"
-#if __has_include("achievements/achievement_counter.h")
-#include "achievements/achievement_counter.h"
-#define SKYHEN_SCENERY_HAS_ACHIEVEMENT_COUNTER 1
-#endif
 
 namespace game {
 
 void NewBGChanger::Start() {
-#ifdef SKYHEN_SCENERY_HAS_ACHIEVEMENT_COUNTER
     AchievementCounter = scenery_detail::FindOn<game::AchievementCounter>("Achievement Counter");
-#endif
     Red = Green = Blue = 1;
     ChangeDelayTime = 1.5f;
     ChangeTime = 0;
@@ -31,17 +26,13 @@ void NewBGChanger::OnTriggerEnter2D(sky::GameObject& other) {
     };
     if (Normal) {
         CycleNumber += 1;
-#ifdef SKYHEN_SCENERY_HAS_ACHIEVEMENT_COUNTER
         if (auto* a = AchievementCounter.get()) a->NormalStageCount = 1;
-#endif
         CanCountTime = true;
         setModes(false, true, false);
     }
     if (Hard) {
         CycleNumber += 1;
-#ifdef SKYHEN_SCENERY_HAS_ACHIEVEMENT_COUNTER
         if (auto* a = AchievementCounter.get()) a->HardStageCount = 1;
-#endif
         CanCountTime = true;
         setModes(false, false, true);
     }
@@ -107,11 +98,9 @@ void NewBGChanger::Reflect(sky::TypeBuilder<NewBGChanger>& t) {
      .field("GameManeger", &NewBGChanger::GameManeger)
      .field("Player", &NewBGChanger::Player)
      .field("Countdown", &NewBGChanger::Countdown)
-     .field("PauseSystem", &NewBGChanger::PauseSystem);
-#ifdef SKYHEN_SCENERY_HAS_ACHIEVEMENT_COUNTER
-    t.field("AchievementCounter", &NewBGChanger::AchievementCounter);
-#endif
-    t.field("BackGround1", &NewBGChanger::BackGround1)
+     .field("PauseSystem", &NewBGChanger::PauseSystem)
+     .field("AchievementCounter", &NewBGChanger::AchievementCounter)
+     .field("BackGround1", &NewBGChanger::BackGround1)
      .field("BackGround2", &NewBGChanger::BackGround2)
      .field("BackGround3", &NewBGChanger::BackGround3)
      .field("BG", &NewBGChanger::BG)

@@ -3,12 +3,14 @@
 namespace game {
 
 void SoundManager::Awake() {
-    // The handle to a destroyed manager is cleared by its destructor, so an empty instance
-    // covers both "never set" and "its scene is gone".
-    if (instance == nullptr) instance = this;
+    if (instance == nullptr || !instance->object()) instance = this;
 }
 
 void SoundManager::Start() {
+    // A scene load makes the new scene's objects before the old ones go at the end of that
+    // frame, so the newcomer may have found the old one still registered; by the first frame
+    // the old one has gone and cleared the slot.
+    if (instance == nullptr || !instance->object()) instance = this;
     AudioS = gameObject().GetRef<sky::AudioSource>();
 }
 
