@@ -335,6 +335,34 @@ TEST_F(PlayTest, SPRangeFollowsHardModeTime) {
     }
 }
 
+TEST(PlaySceneTest, ItemsAppearAheadOfTheChickenOnceTheCountIsOver) {
+    Harness h;
+    sky::Settings::SetInt("TutorialTime", 1);  // the tutorial was paged through before
+    ASSERT_TRUE(h.LoadScene(2));
+    auto* count = On<game::Countdown>(h, "Countdown System");
+    auto* eggs = On<game::ItemSpawner>(h, "Item Spawner");
+    auto* bigEggs = On<game::ItemSpawner>(h, "Item Spawner 2");
+    ASSERT_TRUE(count && eggs && bigEggs);
+    h.Step();
+    for (int i = 0; i < 400 && count->ReadyTime > 0; ++i) h.Step();
+    h.Step();
+    const float chickenX = h.Find("Player Character")->position().x;
+    struct Case {
+        const std::vector<ObjectRef>& slots;
+        const char* name;
+    };
+    const Case cases[] = {
+        {eggs->Score1Array, "Item1"}, {eggs->LifeArray, "LifeItem"}, {eggs->SPArray, "SPItem"}, {bigEggs->Score2Array, "Item2"}};
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.slots.empty()) << c.name;
+        GameObject* item = c.slots[0].get();
+        ASSERT_TRUE(item) << c.name;
+        EXPECT_EQ(item->name(), c.name);
+        EXPECT_TRUE(item->activeInHierarchy()) << c.name;
+        EXPECT_GT(item->position().x, chickenX) << c.name;
+    }
+}
+
 // ---- Pick-ups ----------------------------------------------------------------------------
 
 class PickupTest : public PlayTest {
