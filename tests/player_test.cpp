@@ -2,10 +2,12 @@
 // phase and the camera shake, played through the headless engine at 1/60 s.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "platform/core/world.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/settings.h"
@@ -541,11 +543,16 @@ TEST(CamShaker, ExtensionsLengthenTheRunningShakeInRealTime) {
     EXPECT_EQ(k.h.Find("Shaker")->localPosition(), home);
 }
 
+// Paused, time scale 0: the shake still runs on real time, and an extension still counts.
 TEST(CamShaker, RunsItsFullLengthWhilePaused) {
     Chicken k;
     const sky::Vec3 home = k.h.Find("Shaker")->localPosition();
     k.pause->pausegame();
     k.shaker->Shake(1);
+    k.h.Step(30);
+    EXPECT_TRUE(k.shaker->Shaking);
+    EXPECT_NE(k.h.Find("Shaker")->localPosition(), home);
+    k.shaker->Shake(0.5f);
     k.h.Step(58);
     EXPECT_TRUE(k.shaker->Shaking);
     k.h.Step(4);
@@ -605,6 +612,47 @@ TEST(PlayerContacts, CountsForTheAchievements) {
         k.p->OffGlideButton();
         EXPECT_EQ(a->PlayerJumpCount, before + 2) << "not while paused";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The chicken's sounds in the real play scene, through its sound players.
+TEST(PlayScene, TheChickensSounds) {
+    Harness h;
+    sky::Settings::SetInt("TutorialTime", 1);
+    ASSERT_TRUE(h.LoadScene(2));
+    auto* p = h.Find("Player Character")->Get<game::Player>();
+    h.Step(181);
+    ASSERT_TRUE(p->JumpAble);
+    auto clips = [&] {
+        std::vector<std::string> out;
+        for (auto& played : h.audio().TakeSince()) out.push_back(played.clip);
+        return out;
+    };
+    auto count = [](const std::vector<std::string>& v, const std::string& clip) {
+        return static_cast<int>(std::count(v.begin(), v.end(), clip));
+    };
+    clips();
+    h.Press("Canvas/Jump Button");
+    h.Release("Canvas/Jump Button");
+    h.Step();
+    EXPECT_EQ(count(clips(), "jump"), 1);
+
+    sky::GameObject& thing = h.engine().world().CreateObject("Test Thing");
+    thing.setTag("Obstacles");
+    p->OnTriggerEnter2D(thing);
+    h.Step();
+    EXPECT_EQ(count(clips(), "hit"), 1);
+
+    // A life item at full life plays its sound twice.
+    p->life = 5;
+    thing.setTag("LifeItem");
+    p->OnTriggerEnter2D(thing);
+    h.Step();
+    EXPECT_EQ(count(clips(), "pickup_life"), 2);
+    EXPECT_EQ(p->life, 5);
 }
 
 }  // namespace
