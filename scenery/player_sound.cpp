@@ -5,14 +5,12 @@
 namespace game {
 
 void PlayerSound::Awake() {
+    // On a scene load the old scene's objects are already marked destroyed when the new ones
+    // are made, so the old scene's component is replaced rather than kept.
     if (instance == nullptr || !instance->object()) instance = this;
 }
 
 void PlayerSound::Start() {
-    // A scene load makes the new scene's objects before the old ones go at the end of that
-    // frame, so the newcomer may have found the old one still registered; by the first frame
-    // the old one has gone and cleared the slot.
-    if (instance == nullptr || !instance->object()) instance = this;
     PlayerSounds = gameObject().GetRef<sky::AudioSource>();
 }
 
