@@ -139,9 +139,13 @@ void Autopilot::Fly(Engine& e, GameObject& chicken) {
         (hazard ? hazards : pickups).push_back(b);
     }
 
-    // Pick the height to be at: far from what is coming, near pick-ups, near where we are.
-    const float half = 1.4f;
-    float bottom = c.y - view.y + 2.5f, top = c.y + view.y - 2.5f;
+    // Pick the height to be at: far from what is coming, near pick-ups, near where we are, and
+    // near the middle of the playfield (the camera follows the chicken, so the screen alone
+    // gives no "middle": hazards and pick-ups come in around heights -3 to 11).
+    const float half = 1.6f;
+    constexpr float kMiddle = 2.f, kLow = -9.f, kHigh = 11.f;
+    float bottom = std::max(c.y - view.y + 2.5f, kLow), top = std::min(c.y + view.y - 2.5f, kHigh);
+    if (bottom > top) bottom = top = std::clamp(p.y, kLow, kHigh);
     float bestY = p.y, bestScore = -1e9f;
     for (float y = bottom; y <= top; y += 0.5f) {
         float score = 0;
@@ -157,7 +161,7 @@ void Autopilot::Fly(Engine& e, GameObject& chicken) {
             score += 2.f / (1.f + std::abs(cy - y));
         }
         score -= 0.08f * std::abs(y - p.y);
-        score -= 0.02f * std::abs(y - c.y);
+        score -= 0.15f * std::abs(y - kMiddle);
         if (score > bestScore) {
             bestScore = score;
             bestY = y;
