@@ -21,6 +21,10 @@
 #include "platform/sdl/window.h"
 #define SKYHEN_WINDOW 1
 #endif
+#if defined(SKYHEN_HAVE_SDL) && __has_include("platform/sdl/offscreen.h")
+#include "platform/sdl/offscreen.h"
+#define SKYHEN_OFFSCREEN 1
+#endif
 
 namespace sky {
 
@@ -208,6 +212,9 @@ int Run(int argc, char** argv) {
         ho.script = c.script;
         ho.record = c.record;
         ho.replay = c.replay;
+#ifdef SKYHEN_OFFSCREEN
+        ho.shot = [&engine](const std::string& file, std::string& error) { return RenderShot(engine, file, error); };
+#endif
         Autopilot pilot;
         if (c.autoplay) ho.beforeFrame = [&pilot](Engine& e) { pilot.BeforeFrame(e); };
         int status = RunHeadless(engine, ho, std::cout, std::cerr);
@@ -217,6 +224,8 @@ int Run(int argc, char** argv) {
 #ifdef SKYHEN_WINDOW
     WindowOptions wo;
     FillWindowOptions(wo, c);
+    Autopilot windowPilot;
+    if (c.autoplay) wo.beforeFrame = [&windowPilot](Engine& e) { windowPilot.BeforeFrame(e); };
     return RunWindow(engine, wo);
 #else
     return 1;  // refused above

@@ -1,0 +1,99 @@
+// Turns SDL input into what the game hears: fingers and the mouse on UI buttons, keys and
+// gamepad buttons on the on-screen controls that carry the matching hotkey, the Back and O keys,
+// and the application-pause notices when the window loses focus or is minimised. Window-only
+// keys (full screen, screenshot, debug overlay, sound levels) come back as actions.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/input.h"
+#include "platform/object.h"
+
+union SDL_Event;
+struct _SDL_GameController;
+
+namespace sky {
+class Engine;
+class Recorder;
+class Button;
+}
+
+namespace sky::sdl {
+
+// How window coordinates map onto the canvas: the letterboxed canvas sits at (x, y) in output
+// pixels at `scale` pixels per canvas pixel; output pixels are `pixelsPerPoint` window points.
+struct PointerMap {
+    float x = 0, y = 0, scale = 1;
+    float pixelsPerPointX = 1, pixelsPerPointY = 1;
+    int outputW = 700, outputH = 1280;  // output pixels (fingers come as fractions of it)
+};
+
+enum class WindowAction {
+    None,
+    Quit,
+    ToggleFullscreen,
+    Screenshot,
+    ToggleDebug,
+    ToggleMute,
+    MasterDown,
+    MasterUp,
+    MusicDown,
+    MusicUp,
+    EffectsDown,
+    EffectsUp,
+};
+
+class InputRouter {
+public:
+    explicit InputRouter(Engine& engine);
+    ~InputRouter();
+    InputRouter(const InputRouter&) = delete;
+    InputRouter& operator=(const InputRouter&) = delete;
+
+    void setMap(const PointerMap& m) { map_ = m; }
+    // Writes each input, in the headless script format, at the frame it reaches the game.
+    void setRecorder(Recorder* r) { recorder_ = r; }
+
+    WindowAction Handle(const SDL_Event& ev);
+    // Lets go of every held control (focus lost: the key-up will never come).
+    void ReleaseAll();
+    bool applicationPaused() const { return appPaused_; }
+
+    // The control with this hotkey that a key would drive now: the topmost live, interactable
+    // button carrying one of the names, or null.
+    static Button* FindHotkey(Engine& e, std::initializer_list<const char*> hotkeys);
+    // The canvas point (y up) under a window point.
+    Vec2 ToCanvas(float windowX, float windowY) const;
+
+private:
+    enum Control { Jump, Fever, PauseResume, Back, kControls };
+    // Sources that can hold a control: keys and gamepad buttons, as distinct numbers.
+    void SourceDown(Control c, int64_t source);
+    void SourceUp(Control c, int64_t source);
+    void PointerDown(int64_t pointer, Vec2 canvasPoint);
+    void PointerUp(int64_t pointer);
+    void Press(GameObject& button);
+    void Release(ObjectRef button);
+    void Key(sky::Key k, bool down);
+    void FocusChanged();
+    bool OverlayTakes();  // a click or Back while the games-service overlay is up closes it
+
+    Engine& e_;
+    Recorder* recorder_ = nullptr;
+    PointerMap map_;
+    struct Held {
+        std::set<int64_t> sources;
+        ObjectRef button;
+    } held_[kControls];
+    std::map<int64_t, ObjectRef> pointers_;
+    std::set<int64_t> swallowed_;  // pointers whose press closed the overlay
+    std::map<int, _SDL_GameController*> pads_;
+    bool focused_ = true, minimised_ = false, appPaused_ = false;
+};
+
+// The shortest "/" path that the runtime resolves back to this object (for recordings).
+std::string PathOf(Engine& e, GameObject& obj);
+
+}  // namespace sky::sdl

@@ -1,0 +1,489 @@
+#include "platform/sdl/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/local_games_service.h"
+#include "platform/core/world.h"
+#include "platform/games_service.h"
+#include "platform/render.h"
+#include "platform/sdl/ui_order.h"
+#include "platform/ui.h"
+
+namespace sky::sdl {
+
+namespace {
+constexpr float kCanvasW = static_cast<float>(Render::kCanvasWidth);
+constexpr float kCanvasH = static_cast<float>(Render::kCanvasHeight);
+constexpr float kPi = 3.14159265358979f;
+// Pieces a tiled material may be cut into; beyond that the tiling is a data mistake.
+constexpr int kMaxTiles = 1024;
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
+Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+SDL_Color ToSdl(const Color& c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+
+// Rotates (x, y) about (cx, cy) by `deg` clockwise on screen.
+SDL_FPoint Turn(float x, float y, float cx, float cy, float deg) {
+    if (deg == 0) return {x, y};
+    float a = deg * kPi / 180.f, c = std::cos(a), s = std::sin(a);
+    float dx = x - cx, dy = y - cy;
+    return {cx + dx * c - dy * s, cy + dx * s + dy * c};
+}
+}  // namespace
+
+Letterbox FitCanvas(int outW, int outH) {
+    Letterbox lb;
+    if (outW <= 0 || outH <= 0) return lb;
+    lb.scale = std::min(outW / kCanvasW, outH / kCanvasH);
+    lb.w = std::round(kCanvasW * lb.scale);
+    lb.h = std::round(kCanvasH * lb.scale);
+    lb.x = std::floor((outW - lb.w) * 0.5f);
+    lb.y = std::floor((outH - lb.h) * 0.5f);
+    return lb;
+}
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Engine& engine)
+    : r_(renderer), engine_(engine), sprites_(renderer, engine), text_(renderer, &engine) {}
+
+void SceneRenderer::setPixelScale(float scale) {
+    if (!(scale > 0)) return;
+    scale_ = scale;
+    sprites_.setPixelScale(scale);
+}
+
+int SceneRenderer::outputWidth() const { return static_cast<int>(std::lround(kCanvasW * scale_)); }
+int SceneRenderer::outputHeight() const { return static_cast<int>(std::lround(kCanvasH * scale_)); }
+
+// ---- primitives -------------------------------------------------------------------------------
+
+void SceneRenderer::Copy(SDL_Texture* tex, const int* src, const Quad& q, const Color& c, int flip) {
+    if (!tex || q.w <= 0 || q.h <= 0) return;
+    SDL_SetTextureColorMod(tex, Channel(c.r), Channel(c.g), Channel(c.b));
+    SDL_SetTextureAlphaMod(tex, Channel(c.a));
+    SDL_Rect s;
+    if (src) s = {src[0], src[1], src[2], src[3]};
+    SDL_FRect d{q.x, q.y, q.w, q.h};
+    if (q.angle == 0 && flip == 0) {
+        SDL_RenderCopyF(r_, tex, src ? &s : nullptr, &d);
+        return;
+    }
+    SDL_FPoint centre{q.pivotX, q.pivotY};
+    SDL_RenderCopyExF(r_, tex, src ? &s : nullptr, &d, q.angle, &centre, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SceneRenderer::Fill(const Quad& q, const Color& c) {
+    if (q.w <= 0 || q.h <= 0 || c.a <= 0) return;
+    if (q.angle == 0) {
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r_, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a));
+        SDL_FRect d{q.x, q.y, q.w, q.h};
+        SDL_RenderFillRectF(r_, &d);
+        return;
+    }
+    float px = q.x + q.pivotX, py = q.y + q.pivotY;
+    SDL_Color col = ToSdl(c);
+    SDL_Vertex v[4];
+    const float xs[4] = {q.x, q.x + q.w, q.x + q.w, q.x};
+    const float ys[4] = {q.y, q.y, q.y + q.h, q.y + q.h};
+    for (int i = 0; i < 4; ++i) v[i] = {Turn(xs[i], ys[i], px, py, q.angle), col, {0, 0}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(r_, nullptr, v, 4, idx, 6);
+}
+
+void SceneRenderer::RadialFill(SDL_Texture* tex, const Quad& q, float amount, int origin, const Color& c) {
+    amount = std::clamp(amount, 0.f, 1.f);
+    if (amount <= 0 || q.w <= 0 || q.h <= 0) return;
+    // Start direction on screen (y down): bottom, right, top, left; the sweep runs clockwise.
+    const float starts[4] = {kPi / 2, 0, -kPi / 2, kPi};
+    float a0 = starts[std::clamp(origin, 0, 3)];
+    float sweep = amount * 2 * kPi;
+    float hw = q.w * 0.5f, hh = q.h * 0.5f, cx = q.x + hw, cy = q.y + hh;
+    std::vector<float> angles{a0};
+    // The rectangle's corners within the sweep keep its edges straight.
+    float corner = std::atan2(hh, hw);
+    for (float ca : {corner, kPi - corner, kPi + corner, 2 * kPi - corner})
+        for (int k = -2; k <= 2; ++k) {
+            float a = ca + 2 * kPi * k;
+            if (a > a0 && a < a0 + sweep) angles.push_back(a);
+        }
+    angles.push_back(a0 + sweep);
+    std::sort(angles.begin(), angles.end());
+
+    SDL_Color col = ToSdl(c);
+    float px = q.x + q.pivotX, py = q.y + q.pivotY;
+    auto vertex = [&](float x, float y) {
+        SDL_Vertex v;
+        v.position = Turn(x, y, px, py, q.angle);
+        v.color = col;
+        v.tex_coord = {(x - q.x) / q.w, (y - q.y) / q.h};
+        return v;
+    };
+    std::vector<SDL_Vertex> verts{vertex(cx, cy)};
+    for (float a : angles) {
+        float dx = std::cos(a), dy = std::sin(a);
+        float t = std::min(std::abs(dx) > 1e-6f ? hw / std::abs(dx) : 1e30f, std::abs(dy) > 1e-6f ? hh / std::abs(dy) : 1e30f);
+        verts.push_back(vertex(cx + dx * t, cy + dy * t));
+    }
+    std::vector<int> idx;
+    for (size_t i = 1; i + 1 < verts.size(); ++i) idx.insert(idx.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
+    if (tex) {
+        SDL_SetTextureAlphaMod(tex, 255);
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+    }
+    SDL_RenderGeometry(r_, tex, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
+// ---- world ------------------------------------------------------------------------------------
+
+void SceneRenderer::Draw() {
+    stats_ = {};
+    DrawWorld();
+    DrawUi();
+    DrawServices();
+    text_.EndFrame();
+}
+
+void SceneRenderer::DrawWorld() {
+    OrthoCamera* cam = Render::MainCamera();
+    Color bg = cam ? cam->background : Color{0, 0, 0, 1};
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
+    SDL_RenderClear(r_);
+    if (!cam) return;
+    Vec2 half = cam->halfExtents();
+    if (!(half.y > 0) || !(half.x > 0)) return;
+    Vec3 cp = cam->gameObject().position();
+    float ppu = kCanvasH * scale_ / (2 * half.y);  // output pixels per world unit
+    float left = cp.x - half.x, top = cp.y + half.y;
+
+    order_.clear();
+    for (SpriteRenderer* sr : engine_.world().sprites())
+        if (sr->isLive() && (!sr->sprite.empty() || !sr->material.empty())) order_.push_back(sr);
+    std::stable_sort(order_.begin(), order_.end(),
+                     [](SpriteRenderer* a, SpriteRenderer* b) { return a->sortingOrder < b->sortingOrder; });
+    for (SpriteRenderer* sr : order_) DrawSprite(*sr, left, top, ppu);
+}
+
+void SceneRenderer::DrawSprite(SpriteRenderer& sr, float left, float top, float ppu) {
+    GameObject& o = sr.gameObject();
+    Vec3 p = o.position();
+    Vec3 sc = o.lossyScale();
+    float w = std::abs(sr.size.x * sc.x) * ppu, h = std::abs(sr.size.y * sc.y) * ppu;
+    if (w < 0.01f || h < 0.01f) return;
+    float cx = (p.x - left) * ppu, cy = (top - p.y) * ppu;
+    // Off screen: the circle around the sprite misses the output.
+    float radius = 0.5f * std::sqrt(w * w + h * h);
+    if (cx + radius < 0 || cy + radius < 0 || cx - radius > kCanvasW * scale_ || cy - radius > kCanvasH * scale_)
+        return;
+    Quad q{cx - w * 0.5f, cy - h * 0.5f, w, h, -o.rotation(), w * 0.5f, h * 0.5f};
+    Color c = sr.color;
+    if (!sr.material.empty()) {
+        auto& mats = engine_.world().materials;
+        auto it = mats.find(sr.material);
+        if (it != mats.end()) {
+            const Material& m = it->second;
+            c = Mul(c, m.color);
+            if (c.a <= 0) return;
+            const std::string& tex = m.texture.empty() ? sr.sprite : m.texture;
+            if (tex.empty()) Fill(q, c);
+            else DrawTiled(tex, q, m.tiling, m.textureOffset, c);
+            ++stats_.sprites;
+            return;
+        }
+        if (sr.sprite.empty()) return;
+    }
+    if (c.a <= 0) return;
+    int flip = 0;
+    if (sr.flipX != (sc.x < 0)) flip |= SDL_FLIP_HORIZONTAL;
+    if (sc.y < 0) flip |= SDL_FLIP_VERTICAL;
+    const SpriteImage& img = sprites_.Get(sr.sprite, w, h);
+    Copy(img.texture, nullptr, q, c, flip);
+    ++stats_.sprites;
+}
+
+void SceneRenderer::DrawTiled(const std::string& texture, const Quad& q, Vec2 tiling, Vec2 offset, const Color& c) {
+    float tx = std::abs(tiling.x) > 1e-4f ? std::abs(tiling.x) : 1, ty = std::abs(tiling.y) > 1e-4f ? std::abs(tiling.y) : 1;
+    if (std::ceil(tx + 1) * std::ceil(ty + 1) > kMaxTiles) tx = ty = 1;
+    const SpriteImage& img = sprites_.Get(texture, q.w / tx, q.h / ty);
+    if (!img.texture) return;
+    // Texture coordinate u runs from offset.x at the left edge to offset.x + tiling.x at the
+    // right; v likewise from the bottom edge up. Each whole unit of u or v is one copy.
+    float u0 = offset.x, u1 = offset.x + tx, v0 = offset.y, v1 = offset.y + ty;
+    for (float vk = std::floor(v0); vk < v1; vk += 1) {
+        float va = std::max(v0, vk), vb = std::min(v1, vk + 1);
+        if (vb - va < 1e-5f) continue;
+        // Picture rows are top-down; v is bottom-up.
+        int sy0 = static_cast<int>(std::lround((1 - (vb - vk)) * img.height));
+        int sy1 = static_cast<int>(std::lround((1 - (va - vk)) * img.height));
+        float dy0 = q.h - (vb - v0) / ty * q.h, dy1 = q.h - (va - v0) / ty * q.h;
+        for (float uk = std::floor(u0); uk < u1; uk += 1) {
+            float ua = std::max(u0, uk), ub = std::min(u1, uk + 1);
+            if (ub - ua < 1e-5f) continue;
+            int sx0 = static_cast<int>(std::lround((ua - uk) * img.width));
+            int sx1 = static_cast<int>(std::lround((ub - uk) * img.width));
+            if (sx1 <= sx0 || sy1 <= sy0) continue;
+            float dx0 = (ua - u0) / tx * q.w, dx1 = (ub - u0) / tx * q.w;
+            Quad piece{q.x + dx0, q.y + dy0, dx1 - dx0, dy1 - dy0, q.angle, q.pivotX - dx0, q.pivotY - dy0};
+            int src[4] = {sx0, sy0, sx1 - sx0, sy1 - sy0};
+            Copy(img.texture, src, piece, c);
+        }
+    }
+}
+
+// ---- UI ---------------------------------------------------------------------------------------
+
+void SceneRenderer::DrawUi() {
+    for (Canvas* canvas : CanvasesInOrder(engine_.world())) {
+        WalkCanvas(*canvas, [&](GameObject& o) {
+            auto* rt = o.Get<RectTransform>();
+            if (!rt) return;
+            if (auto* img = o.Get<Image>(); img && img->isLive()) DrawImage(o, *img, *rt);
+            if (auto* t = o.Get<Text>(); t && t->isLive()) DrawLabel(o, *t, *rt);
+        });
+    }
+}
+
+void SceneRenderer::DrawImage(GameObject& o, Image& img, const RectTransform& rt) {
+    Color c = img.color;
+    if (c.a <= 0) return;
+    RectTransform::Rect r = o.Get<Canvas>() ? RectTransform::Rect{0, 0, kCanvasW, kCanvasH} : rt.canvasRect();
+    float s = scale_;
+    Quad q{r.x * s, (kCanvasH - (r.y + r.h)) * s, std::abs(r.w) * s, std::abs(r.h) * s, -o.rotation(), 0, 0};
+    q.pivotX = rt.pivot.x * q.w;
+    q.pivotY = (1 - rt.pivot.y) * q.h;
+    if (r.w < 0) q.x -= q.w;
+    if (r.h < 0) q.y -= q.h;
+    int flip = (r.w < 0 ? SDL_FLIP_HORIZONTAL : 0) | (r.h < 0 ? SDL_FLIP_VERTICAL : 0);
+
+    std::string sprite = img.sprite;
+    if (auto* b = o.Get<Button>(); b && b->held() && !b->pressedSprite.empty()) sprite = b->pressedSprite;
+    SDL_Texture* tex = nullptr;
+    int tw = 1, th = 1;
+    if (!sprite.empty()) {
+        const SpriteImage& si = sprites_.Get(sprite, q.w, q.h);
+        tex = si.texture;
+        tw = si.width;
+        th = si.height;
+    }
+    ++stats_.images;
+    float f = std::clamp(img.fillAmount, 0.f, 1.f);
+    const std::string& m = img.fillMethod;
+    if (m == "radial") {
+        if (f >= 1) {
+            if (tex) Copy(tex, nullptr, q, c, flip);
+            else Fill(q, c);
+        } else {
+            RadialFill(tex, q, f, img.fillOrigin, c);  // the vertex colour carries the tint
+        }
+        return;
+    }
+    if ((m == "horizontal" || m == "vertical") && f < 1) {
+        if (f <= 0) return;
+        Quad part = q;
+        int src[4] = {0, 0, tw, th};
+        if (m == "horizontal") {
+            part.w = q.w * f;
+            src[2] = std::max(1, static_cast<int>(std::lround(tw * f)));
+            if (img.fillOrigin == 1) {
+                part.x = q.x + q.w - part.w;
+                src[0] = tw - src[2];
+            }
+            part.pivotX = q.pivotX - (part.x - q.x);
+        } else {
+            part.h = q.h * f;
+            src[3] = std::max(1, static_cast<int>(std::lround(th * f)));
+            if (img.fillOrigin != 1) {  // from the bottom
+                part.y = q.y + q.h - part.h;
+                src[1] = th - src[3];
+            }
+            part.pivotY = q.pivotY - (part.y - q.y);
+        }
+        if (tex) Copy(tex, src, part, c, flip);
+        else Fill(part, c);
+        return;
+    }
+    if (tex) Copy(tex, nullptr, q, c, flip);
+    else Fill(q, c);
+}
+
+void SceneRenderer::DrawLabel(GameObject& o, Text& t, const RectTransform& rt) {
+    if (t.text.empty() || t.color.a <= 0) return;
+    RectTransform::Rect r = rt.canvasRect();
+    float s = scale_;
+    // A label scaled by its transforms draws its letters scaled too.
+    float sy = r.h != 0 && rt.size.y != 0 ? std::abs(r.h / rt.size.y) : 1;
+    TextStyle st;
+    st.pixelSize = t.fontSize * sy * s;
+    st.bold = t.bold;
+    st.align = AlignFromName(t.align);
+    st.outline = t.outline.a > 0 ? std::max(1.5f, t.fontSize * 0.06f) * sy * s : 0;
+    text_.Draw(t.text, r.x * s, (kCanvasH - (r.y + r.h)) * s, std::abs(r.w) * s, std::abs(r.h) * s, st, t.color,
+               t.outline);
+    ++stats_.labels;
+}
+
+// ---- overlays ---------------------------------------------------------------------------------
+
+void SceneRenderer::FillCanvas(float x, float y, float w, float h, const Color& c) {
+    Fill(Quad{x * scale_, y * scale_, w * scale_, h * scale_}, c);
+}
+
+void SceneRenderer::TextCanvas(const std::string& s, float x, float y, float w, float h, float size, const Color& c,
+                               Align align) {
+    TextStyle st;
+    st.pixelSize = size * scale_;
+    st.align = align;
+    text_.Draw(s, x * scale_, y * scale_, w * scale_, h * scale_, st, c, Color{0, 0, 0, 0});
+}
+
+void SceneRenderer::DrawInfo(const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
+    const float lineH = 30, pad = 10;
+    FillCanvas(8, 8, 330, pad * 2 + lineH * lines.size(), Color{0, 0, 0, 0.6f});
+    for (size_t i = 0; i < lines.size(); ++i)
+        TextCanvas(lines[i], 8 + pad, 8 + pad + lineH * i, 310, lineH, 22, Color{0.85f, 1, 0.85f, 1}, Align::Left);
+}
+
+void SceneRenderer::DrawToast(const std::string& text, float alpha) {
+    if (text.empty() || alpha <= 0) return;
+    FillCanvas(150, 1120, 400, 64, Color{0, 0, 0, 0.7f * alpha});
+    TextCanvas(text, 150, 1120, 400, 64, 28, Color{1, 1, 1, alpha});
+}
+
+void SceneRenderer::DrawServices() {
+    std::string which = engine_.games().overlay();
+    if (which.empty()) return;
+    FillCanvas(0, 0, kCanvasW, kCanvasH, Color{0, 0, 0, 0.75f});
+    FillCanvas(30, 80, 640, 1120, Color{0.13f, 0.11f, 0.22f, 0.97f});
+    if (which == "achievements") DrawAchievements();
+    else DrawLeaderboard();
+    TextCanvas("Tap or press Escape to close", 30, 1130, 640, 50, 24, Color{0.8f, 0.8f, 0.9f, 1});
+}
+
+void SceneRenderer::DrawAchievements() {
+    GamesService& g = engine_.games();
+    const auto& ids = g.AchievementIds();
+    auto reports = g.Reports();
+    auto progressOf = [&](const std::string& id) {
+        for (auto& r : reports)
+            if (r.id == id) return std::clamp(r.progress, 0.0, 100.0);
+        return 0.0;
+    };
+    int unlocked = 0;
+    for (auto& id : ids)
+        if (progressOf(id) >= 100) ++unlocked;
+    TextCanvas("Achievements", 30, 100, 640, 60, 44, Color{1, 0.9f, 0.45f, 1});
+    TextCanvas(std::to_string(unlocked) + " of " + std::to_string(ids.size()) + " unlocked", 30, 160, 640, 40, 26,
+               Color{0.9f, 0.9f, 1, 1});
+    // Two columns of cells, filled down the left column first.
+    const int rows = static_cast<int>((ids.size() + 1) / 2);
+    const float top = 215, bottom = 1120;
+    const float cellH = rows > 0 ? std::min(60.f, (bottom - top) / rows) : 60;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        float x = i < static_cast<size_t>(rows) ? 50 : 360;
+        float y = top + cellH * static_cast<float>(i % rows);
+        double p = progressOf(ids[i]);
+        bool done = p >= 100;
+        float icon = cellH - 8;
+        std::string name = "achievement_" + std::to_string(i + 1) + (done ? "" : "_locked");
+        const SpriteImage& si = sprites_.Get(name, icon * scale_, icon * scale_);
+        Copy(si.texture, nullptr, Quad{x * scale_, (y + 4) * scale_, icon * scale_, icon * scale_}, Color{1, 1, 1, 1});
+        float tx = x + icon + 10;
+        TextCanvas("#" + std::to_string(i + 1), tx, y + 2, 60, cellH * 0.5f, 20, Color{1, 1, 1, 1}, Align::Left);
+        TextCanvas(done ? "Unlocked" : std::to_string(static_cast<int>(p)) + "%", tx + 50, y + 2, 170,
+                   cellH * 0.5f, 20, done ? Color{1, 0.85f, 0.3f, 1} : Color{0.8f, 0.8f, 0.9f, 1}, Align::Left);
+        float barW = 220, barY = y + cellH * 0.5f + 4, barH = std::max(6.f, cellH * 0.2f);
+        FillCanvas(tx, barY, barW, barH, Color{0.3f, 0.28f, 0.42f, 1});
+        FillCanvas(tx, barY, barW * static_cast<float>(p / 100.0), barH,
+                   done ? Color{1, 0.8f, 0.25f, 1} : Color{0.45f, 0.75f, 1, 1});
+    }
+}
+
+void SceneRenderer::DrawLeaderboard() {
+    TextCanvas("Leaderboard", 30, 100, 640, 60, 44, Color{1, 0.9f, 0.45f, 1});
+    auto* local = dynamic_cast<LocalGamesService*>(&engine_.games());
+    std::vector<std::pair<std::string, long long>> boards;
+    if (local)
+        for (auto& [board, score] : local->scores()) boards.emplace_back(board, score);
+    if (boards.empty()) {
+        TextCanvas("No scores yet", 30, 400, 640, 60, 32, Color{0.9f, 0.9f, 1, 1});
+        return;
+    }
+    float y = 220;
+    for (auto& [board, score] : boards) {
+        if (y > 1020) break;
+        TextCanvas(boards.size() > 1 ? board : std::string("Best score"), 30, y, 640, 40, 26, Color{0.8f, 0.8f, 0.9f, 1});
+        FillCanvas(70, y + 50, 560, 80, Color{0.22f, 0.2f, 0.34f, 1});
+        TextCanvas("1", 90, y + 50, 60, 80, 36, Color{1, 0.85f, 0.3f, 1}, Align::Left);
+        TextCanvas("You", 150, y + 50, 200, 80, 32, Color{1, 1, 1, 1}, Align::Left);
+        TextCanvas(std::to_string(score), 330, y + 50, 280, 80, 40, Color{1, 1, 1, 1}, Align::Right);
+        y += 170;
+    }
+}
+
+}  // namespace sky::sdl
+
+// ---- composing and saving ---------------------------------------------------------------------
+
+namespace sky::sdl {
+
+FrameComposer::~FrameComposer() { Reset(); }
+
+void FrameComposer::Reset() {
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = nullptr;
+    w_ = h_ = 0;
+}
+
+bool FrameComposer::BeginCanvas(int w, int h) {
+    if (!SDL_RenderTargetSupported(r_)) return false;
+    if (!target_ || w != w_ || h != h_) {
+        Reset();
+        target_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(1, w), std::max(1, h));
+        if (!target_) return false;
+        SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+        w_ = w;
+        h_ = h;
+    }
+    return SDL_SetRenderTarget(r_, target_) == 0;
+}
+
+void FrameComposer::EndCanvas(const Letterbox& box) {
+    SDL_SetRenderTarget(r_, nullptr);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_RenderClear(r_);
+    if (!target_) return;
+    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_FRect dst{box.x, box.y, box.w, box.h};
+    SDL_RenderCopyF(r_, target_, nullptr, &dst);
+}
+
+bool SavePng(SDL_Renderer* renderer, int w, int h, const std::string& file, std::string& error) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        error = SDL_GetError();
+        return false;
+    }
+    bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+    if (!ok) error = std::string("cannot read the frame (") + SDL_GetError() + ")";
+    // The picture is the frame as seen: opaque, whatever alpha the target kept.
+    if (ok)
+        for (int y = 0; y < s->h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < s->w; ++x) row[x] |= 0xff000000u;
+        }
+    if (ok && IMG_SavePNG(s, file.c_str()) != 0) {
+        ok = false;
+        error = "cannot write '" + file + "' (" + IMG_GetError() + ")";
+    }
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+}  // namespace sky::sdl

@@ -1,0 +1,432 @@
+#include "platform/sdl/window.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include <SDL.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/trigger_system.h"
+#include "platform/core/world.h"
+#include "platform/headless/runner.h"
+#include "platform/render.h"
+#include "platform/sdl/frame_pacer.h"
+#include "platform/sdl/input_router.h"
+#include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/scene_renderer.h"
+
+namespace sky {
+
+namespace {
+
+using namespace sdl;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Frames a new window size must hold before the art is rasterised again for it, so dragging a
+// window edge does not rasterise on every frame of the drag.
+constexpr int kResizeSettleFrames = 10;
+constexpr int kVolumeStep = 10;
+
+bool Set(const char* var) {
+    const char* v = std::getenv(var);
+    return v && *v;
+}
+
+void NoWindow(const std::string& why) {
+    std::cerr << "skyhen: cannot open a window: " << why
+              << "; to play without one run: skyhen --headless --scene 2 --frames 600\n";
+}
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+std::string Shortest(float v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
+}
+
+class Window {
+public:
+    Window(Engine& e, const WindowOptions& o) : e_(e), o_(o), router_(e) {}
+    ~Window() { Close(); }
+    int Run();
+
+private:
+    bool Open();
+    void Close();
+    void MakeRenderer(bool vsync);
+    int RefreshRate() const;
+    void Layout();
+    void DrawFrame();
+    void Act(WindowAction a);
+    void ApplyDisplayRequest();
+    void FitWindow(int w, int h);
+    void TakeScreenshot();
+    void Toast(const std::string& s);
+    std::vector<std::string> InfoLines();
+
+    Engine& e_;
+    const WindowOptions& o_;
+    InputRouter router_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<FrameComposer> composer_;
+    std::unique_ptr<MixerAudio> audio_;
+    Recorder recorder_;
+    FramePacer pacer_;
+    bool videoStarted_ = false;
+    bool fullscreen_ = false;
+    int requestW_ = 0, requestH_ = 0;
+    bool requestFull_ = false;
+    // Layout: where the canvas goes, and the scale the art is rasterised at.
+    Letterbox box_;
+    float rasterScale_ = 0;
+    float pendingScale_ = 0;
+    int pendingFrames_ = 0;
+    // Window keys.
+    bool showInfo_ = false;
+    bool shotPending_ = false;
+    std::string toast_;
+    Clock::time_point toastUntil_{};
+    // Measurements for the overlay.
+    double updateMs_ = 0, drawMs_ = 0, fps_ = 0;
+    int fpsFrames_ = 0;
+    Clock::time_point fpsSince_ = Clock::now();
+};
+
+int Window::RefreshRate() const {
+    SDL_DisplayMode mode{};
+    int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
+void Window::MakeRenderer(bool vsync) {
+    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    renderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (renderer_ && !SDL_RenderTargetSupported(renderer_)) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    pacer_.setVsync((info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
+}
+
+// The window of the requested shape, shrunk to fit the screen's usable area if it must be.
+void Window::FitWindow(int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    SDL_Rect usable{0, 0, w, h};
+    int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        // Leave room for the title bar the window manager adds.
+        float k = std::min({1.f, usable.w / static_cast<float>(w), (usable.h - 40) / static_cast<float>(h)});
+        if (k < 1) {
+            w = std::max(1, static_cast<int>(w * k));
+            h = std::max(1, static_cast<int>(h * k));
+        }
+    }
+    if (window_) {
+        SDL_SetWindowSize(window_, w, h);
+    } else {
+        window_ = SDL_CreateWindow("Skyhen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    }
+}
+
+bool Window::Open() {
+    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("SDL_VIDEODRIVER")) {
+        NoWindow("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        NoWindow(SDL_GetError());
+        return false;
+    }
+    videoStarted_ = true;
+    // A missing gamepad layer only costs the gamepad.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::cerr << "skyhen: gamepads are not available (" << SDL_GetError() << ")\n";
+
+    requestW_ = e_.requestedWidth;
+    requestH_ = e_.requestedHeight;
+    requestFull_ = e_.requestedFullscreen;
+    FitWindow(requestW_, requestH_);
+    if (!window_) {
+        NoWindow(SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 175, 320);
+    MakeRenderer(FramePacer::VsyncFits(RefreshRate(), pacer_.fps()));
+    if (!renderer_) {
+        NoWindow(std::string("no renderer (") + SDL_GetError() + ")");
+        return false;
+    }
+    if (o_.fullscreen || requestFull_) {
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        fullscreen_ = true;
+    }
+    scene_ = std::make_unique<SceneRenderer>(renderer_, e_);
+    composer_ = std::make_unique<FrameComposer>(renderer_);
+    SDL_ShowWindow(window_);
+    return true;
+}
+
+void Window::Close() {
+    composer_.reset();
+    scene_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (videoStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        videoStarted_ = false;
+    }
+}
+
+void Window::Layout() {
+    int ow = 0, oh = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    box_ = FitCanvas(ow, oh);
+    PointerMap m;
+    m.x = box_.x;
+    m.y = box_.y;
+    m.scale = box_.scale > 0 ? box_.scale : 1;
+    m.pixelsPerPointX = ww > 0 ? static_cast<float>(ow) / ww : 1;
+    m.pixelsPerPointY = wh > 0 ? static_cast<float>(oh) / wh : 1;
+    m.outputW = ow;
+    m.outputH = oh;
+    router_.setMap(m);
+    if (!(box_.scale > 0)) return;
+    if (rasterScale_ <= 0) {
+        rasterScale_ = box_.scale;
+    } else if (std::abs(box_.scale - rasterScale_) > 1e-3f) {
+        // Until the new size has settled, the canvas made at the old scale is stretched.
+        if (std::abs(box_.scale - pendingScale_) > 1e-3f) {
+            pendingScale_ = box_.scale;
+            pendingFrames_ = 0;
+        } else if (++pendingFrames_ >= kResizeSettleFrames) {
+            rasterScale_ = box_.scale;
+        }
+    }
+    scene_->setPixelScale(rasterScale_);
+}
+
+std::vector<std::string> Window::InfoLines() {
+    char buf[128];
+    std::vector<std::string> lines;
+    std::snprintf(buf, sizeof buf, "%.1f fps%s", fps_,
+                  pacer_.vsync() && !pacer_.vsyncOverruled() ? " (vsync)" : " (timed)");
+    lines.push_back(buf);
+    std::snprintf(buf, sizeof buf, "frame %.2f ms: update %.2f, draw %.2f", updateMs_ + drawMs_, updateMs_, drawMs_);
+    lines.push_back(buf);
+    std::snprintf(buf, sizeof buf, "objects %zu, triggers %d", e_.world().objectCount(), e_.world().triggers().count());
+    lines.push_back(buf);
+    const auto& st = scene_->stats();
+    std::snprintf(buf, sizeof buf, "drawn: %d sprites, %d images, %d labels", st.sprites, st.images, st.labels);
+    lines.push_back(buf);
+    std::snprintf(buf, sizeof buf, "scene %d, frame %ld, time scale %.2f", e_.activeScene, e_.frame, e_.timeScale);
+    lines.push_back(buf);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    std::snprintf(buf, sizeof buf, "%s, art at %.2fx", info.name ? info.name : "?", rasterScale_);
+    lines.push_back(buf);
+    return lines;
+}
+
+void Window::DrawFrame() {
+    auto t0 = Clock::now();
+    int cw = scene_->outputWidth(), ch = scene_->outputHeight();
+    bool onCanvas = composer_->BeginCanvas(cw, ch);
+    if (!onCanvas) {
+        // No render targets: draw in place, in the letterbox.
+        SDL_Rect vp{static_cast<int>(box_.x), static_cast<int>(box_.y), static_cast<int>(box_.w), static_cast<int>(box_.h)};
+        SDL_RenderSetViewport(renderer_, &vp);
+    }
+    scene_->Draw();
+    if (showInfo_) scene_->DrawInfo(InfoLines());
+    if (!toast_.empty()) {
+        double left = std::chrono::duration<double>(toastUntil_ - Clock::now()).count();
+        if (left <= 0) toast_.clear();
+        else scene_->DrawToast(toast_, static_cast<float>(std::min(1.0, left / 0.4)));
+    }
+    if (shotPending_) {
+        shotPending_ = false;
+        TakeScreenshot();
+    }
+    if (onCanvas) composer_->EndCanvas(box_);
+    else SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderPresent(renderer_);
+    drawMs_ = Ms(Clock::now() - t0);
+}
+
+void Window::TakeScreenshot() {
+    fs::path dir = e_.config().dataDir.empty() ? fs::current_path() : e_.config().dataDir / "screenshots";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    fs::path file = dir / (std::string("skyhen-") + stamp + ".png");
+    for (int n = 2; fs::exists(file, ec); ++n) file = dir / (std::string("skyhen-") + stamp + "-" + std::to_string(n) + ".png");
+    std::string error;
+    if (SavePng(renderer_, scene_->outputWidth(), scene_->outputHeight(), file.string(), error)) {
+        std::cerr << "skyhen: screenshot saved to " << file.string() << "\n";
+        Toast("Screenshot saved");
+    } else {
+        std::cerr << "skyhen: screenshot: " << error << "\n";
+        Toast("Screenshot failed");
+    }
+}
+
+void Window::Toast(const std::string& s) {
+    toast_ = s;
+    toastUntil_ = Clock::now() + std::chrono::milliseconds(1500);
+}
+
+void Window::Act(WindowAction a) {
+    auto level = [&](const char* what, int percent) { Toast(std::string(what) + " " + std::to_string(percent) + "%"); };
+    MixerAudio& au = *audio_;
+    switch (a) {
+    case WindowAction::None:
+    case WindowAction::Quit: break;
+    case WindowAction::ToggleFullscreen:
+        fullscreen_ = !fullscreen_;
+        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        break;
+    case WindowAction::Screenshot: shotPending_ = true; break;
+    case WindowAction::ToggleDebug: showInfo_ = !showInfo_; break;
+    case WindowAction::ToggleMute:
+        au.ToggleMute();
+        Toast(au.muted() ? "Sound off" : "Sound on");
+        break;
+    case WindowAction::MasterDown: au.SetMasterVolume(au.masterVolume() - kVolumeStep); level("Volume", au.masterVolume()); break;
+    case WindowAction::MasterUp: au.SetMasterVolume(au.masterVolume() + kVolumeStep); level("Volume", au.masterVolume()); break;
+    case WindowAction::MusicDown: au.SetMusicVolume(au.musicVolume() - kVolumeStep); level("Music", au.musicVolume()); break;
+    case WindowAction::MusicUp: au.SetMusicVolume(au.musicVolume() + kVolumeStep); level("Music", au.musicVolume()); break;
+    case WindowAction::EffectsDown: au.SetEffectsVolume(au.effectsVolume() - kVolumeStep); level("Effects", au.effectsVolume()); break;
+    case WindowAction::EffectsUp: au.SetEffectsVolume(au.effectsVolume() + kVolumeStep); level("Effects", au.effectsVolume()); break;
+    }
+    if (au.muted() && (a == WindowAction::MasterUp || a == WindowAction::MusicUp || a == WindowAction::EffectsUp))
+        Toast(toast_ + " (muted: M)");
+}
+
+// The game's own display request (a scene asking for a size or full screen) is applied when
+// it changes; the player's F11 and window size stand otherwise.
+void Window::ApplyDisplayRequest() {
+    if (e_.requestedWidth == requestW_ && e_.requestedHeight == requestH_ && e_.requestedFullscreen == requestFull_)
+        return;
+    requestW_ = e_.requestedWidth;
+    requestH_ = e_.requestedHeight;
+    requestFull_ = e_.requestedFullscreen;
+    if (requestFull_ != fullscreen_) {
+        fullscreen_ = requestFull_;
+        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+    if (!fullscreen_) FitWindow(requestW_, requestH_);
+}
+
+int Window::Run() {
+    if (!Open()) return 1;
+    audio_ = std::make_unique<MixerAudio>(e_);
+    e_.SetAudio(audio_.get());
+    if (!o_.record.empty()) {
+        std::string error;
+        if (!recorder_.Open(o_.record, e_.config().seed, o_.scene, error)) {
+            std::cerr << "skyhen: --record: " << error << "\n";
+            e_.SetAudio(nullptr);
+            return 2;
+        }
+        router_.setRecorder(&recorder_);
+    }
+    LoadError loadError;
+    if (!e_.LoadSceneNow(o_.scene, &loadError)) {
+        std::cerr << "skyhen: " << loadError.message << "\n";
+        e_.SetAudio(nullptr);
+        return 1;
+    }
+
+    double real = 1.0 / pacer_.fps();
+    bool running = true;
+    while (running) {
+        Layout();
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            if (ev.type == SDL_RENDER_DEVICE_RESET || ev.type == SDL_RENDER_TARGETS_RESET) {
+                // The textures went with the device: make them again.
+                composer_->Reset();
+                if (ev.type == SDL_RENDER_DEVICE_RESET) {
+                    scene_ = std::make_unique<SceneRenderer>(renderer_, e_);
+                    rasterScale_ = 0;
+                    Layout();
+                }
+                continue;
+            }
+            if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+                bool fits = FramePacer::VsyncFits(RefreshRate(), pacer_.fps());
+                SDL_RenderSetVSync(renderer_, fits ? 1 : 0);
+                pacer_.setVsync(fits);
+            }
+            WindowAction a = router_.Handle(ev);
+            if (a == WindowAction::Quit) running = false;
+            else Act(a);
+        }
+        if (!running) break;
+        if (o_.beforeFrame) o_.beforeFrame(e_);
+
+        float dt = FramePacer::GameDt(real, pacer_.fps());
+        if (recorder_.isOpen() && dt != 1.f / 60.f) recorder_.Line(e_.frame, "dt " + Shortest(dt));
+        auto t0 = Clock::now();
+        e_.Frame(dt);
+        audio_->Tick();
+        updateMs_ = Ms(Clock::now() - t0);
+        if (e_.quitRequested) break;
+        ApplyDisplayRequest();
+        pacer_.setFps(e_.targetFrameRate > 0 ? e_.targetFrameRate : 60);
+        if (!router_.applicationPaused() || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) DrawFrame();
+        real = pacer_.EndFrame();
+        if (pacer_.vsync() && pacer_.vsyncOverruled()) {
+            // Vsync does not hold the game's rate here: stop waiting for it, pace by the clock.
+            SDL_RenderSetVSync(renderer_, 0);
+            pacer_.setVsync(false);
+        }
+        ++fpsFrames_;
+        if (double since = std::chrono::duration<double>(Clock::now() - fpsSince_).count(); since >= 0.5) {
+            fps_ = fpsFrames_ / since;
+            fpsFrames_ = 0;
+            fpsSince_ = Clock::now();
+        }
+        if (o_.frames >= 0 && e_.frame >= o_.frames) break;
+    }
+    e_.ApplicationQuit();
+    if (recorder_.isOpen()) recorder_.Finish(e_.frame);
+    e_.SetAudio(nullptr);
+    audio_.reset();
+    return 0;
+}
+
+}  // namespace
+
+int RunWindow(Engine& engine, const WindowOptions& options) {
+    Window w(engine, options);
+    return w.Run();
+}
+
+}  // namespace sky
