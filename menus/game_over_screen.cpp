@@ -34,6 +34,9 @@ void GameOverScreen::Reflect(sky::TypeBuilder<GameOverScreen>& t) {
 }
 
 void GameOverScreen::Start() {
+    // The best-score holder survives from an earlier scene; the copy this scene names has
+    // already removed itself when the run was reached from the menu.
+    if (!ScoreManager) ScoreManager = game::ScoreManager::Instance;
     CanScoreCount = true;
     if (auto* bg = GameOverBG1.get()) AlphaLevel1 = bg->color.a;
     if (auto* bg = GameOverBG2.get()) AlphaLevel2 = bg->color.a;

@@ -606,4 +606,71 @@ TEST(GameClearSystem, TheWorldStopsASecondAfterTheClearAndTheScoreCountsUpByFive
     EXPECT_TRUE(r.pause->Paused);
 }
 
+// ---- the whole flow ------------------------------------------------------------------------
+
+void Tap(Harness& h, const char* button) {
+    h.Press(button);
+    h.Release(button);
+}
+
+// Steps until the scene changes; returns the new scene index.
+int NextScene(Harness& h, int limit = 900) {
+    const int from = ActiveScene(h);
+    StepUntil(h, [&] { return ActiveScene(h) != from; }, limit);
+    h.Step();
+    return ActiveScene(h);
+}
+
+// Start-up to the menu, a run lost and restarted, lost again and left for the menu, then the UFO.
+TEST(SceneFlow, OpeningMenuRunGameOverRestartQuitAndTheUFOStage) {
+    Harness h;
+    sky::Settings::SetInt("TutorialTime", 1);
+    ASSERT_TRUE(h.LoadScene(kOpening));
+    h.Step(5);
+    Tap(h, "Cut Scene");
+    ASSERT_EQ(NextScene(h), kMenu);
+
+    // The persistent holders came with the opening; the menu's own copies removed themselves.
+    auto* menu = h.Find("Canvas")->Get<game::MainMenu>();
+    ASSERT_NE(menu->AchievementSystem2.get(), nullptr);
+    ASSERT_NE(menu->GooglePlay.get(), nullptr);
+    EXPECT_EQ(menu->AchievementSystem2.get(), game::AchievementSystem2::Instance.get());
+    Tap(h, "Skip Button");
+    h.Step();
+    Tap(h, "Start Button");
+    Tap(h, "Easy Button");
+    ASSERT_EQ(NextScene(h), kPlay);
+
+    for (const char* leave : {"Game Over Retry Button", "Game Over Menu Button"}) {
+        SCOPED_TRACE(leave);
+        auto* gm = h.Find("Game Manager")->Get<game::GameManeger>();
+        EXPECT_TRUE(gm->EasyMode);
+        EXPECT_FALSE(gm->HiddenMode);
+        StepUntil(h, [&] { return Shown(h, "Game Over Screen 2"); }, 1500);
+        ASSERT_TRUE(Shown(h, "Game Over Screen 2"));
+        h.Step(3);
+        // The best score comes from the holder that survived from the opening.
+        ASSERT_NE(game::ScoreManager::Instance.get(), nullptr);
+        auto* label = h.Find("Game Over Best")->Get<sky::Text>();
+        EXPECT_EQ(label->text, std::to_string(game::ScoreManager::Instance->HiScore));
+        Tap(h, leave);
+        ASSERT_EQ(NextScene(h), std::string(leave) == "Game Over Retry Button" ? kPlay : kMenu);
+    }
+
+    menu = h.Find("Canvas")->Get<game::MainMenu>();
+    auto* ufo = h.Find("UFO")->Get<game::MainMenuUFO>();
+    StepUntil(h, [&] { return ufo->movespeed == 0; }, 900);
+    const int hidden = game::AchievementSystem2::Instance->HiddenStageCount;
+    Tap(h, "UFO Button");
+    EXPECT_EQ(game::AchievementSystem2::Instance->HiddenStageCount, hidden + 1);
+    ASSERT_EQ(NextScene(h), kUFO);
+    auto* gm = h.Find("Game Manager")->Get<game::GameManeger>();
+    EXPECT_TRUE(gm->HiddenMode);
+    EXPECT_FALSE(gm->EasyMode);
+    EXPECT_FALSE(h.Find("Stage Clear")->activeSelf());
+    EXPECT_TRUE(h.Find("UFO Stage Clear")->activeSelf());
+    EXPECT_EQ(sky::Settings::GetInt("HiddenStageCount"), hidden + 1);
+    EXPECT_EQ(h.Find("Game Over Retry Button")->Get<sky::Button>()->onClick, "Game Manager/GameManeger.restartgame3");
+}
+
 }  // namespace
