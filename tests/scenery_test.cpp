@@ -277,6 +277,27 @@ TEST_F(SceneryTest, GateScrollsOnlyInHardMode) {
     EXPECT_NEAR(x - X("Gate"), 15, 1e-3);
 }
 
+TEST(ScenerySceneTest, PlaySceneNormalGateFadesTheRealBackgroundsAndStartsTheNormalTune) {
+    Harness h;
+    ASSERT_TRUE(h.LoadScene(2));
+    h.Step();
+    // Bring the gate to the chicken, wherever the run has put it.
+    const sky::Vec3 chicken = h.Find("Player Character")->position();
+    h.Find("Normal Gate")->setPosition({chicken.x, chicken.y, 0});
+    h.Step();
+    auto* run = On<game::GameManeger>(h, "Game Manager");
+    EXPECT_TRUE(run->NormalMode);
+    EXPECT_FALSE(run->EasyMode);
+    h.Step(150);  // 2.5 s after the passage: black, even with the Hard gate waiting in the scene
+    for (const char* n : {"City Strip A/City", "City Strip B/City", "Building Strip A/Buildings",
+                          "Building Strip B/Buildings", "Building Strip C/Buildings"})
+        EXPECT_LE(On<sky::SpriteRenderer>(h, n)->color.r, 0.01f) << n;
+    EXPECT_TRUE(h.Find("Music/Stage BGM 2")->activeSelf());
+    h.Step(60);
+    EXPECT_EQ(On<sky::SpriteRenderer>(h, "City Strip B/City")->sprite, "city_2");
+    EXPECT_EQ(On<sky::SpriteRenderer>(h, "Building Strip C/Buildings")->sprite, "buildings_bg_2");
+}
+
 // ---- Background panels --------------------------------------------------------------------
 
 TEST_F(SceneryTest, EachPanelKindPlacesItsOwnTemplateAndTakesBackPastPanels) {
