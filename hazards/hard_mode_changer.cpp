@@ -1,16 +1,12 @@
 #include "hazards/hard_mode_changer.h"
 
+#include "achievements/achievement_counter.h"
 #include "hazards/hazard_rules.h"
 #include "platform/time.h"
 #include "player/player.h"
 #include "run/countdown.h"
 #include "run/game_maneger.h"
 #include "run/pause_system.h"
-
-#if __has_include("achievements/achievement_counter.h")
-#include "achievements/achievement_counter.h"
-#define SKYHEN_HAS_ACHIEVEMENT_COUNTER 1
-#endif
 
 namespace game {
 
@@ -20,9 +16,7 @@ void HardModeChanger::Reflect(sky::TypeBuilder<HardModeChanger>& t) {
      .field("Countdown", &S::Countdown)
      .field("PauseSystem", &S::PauseSystem)
      .field("Player", &S::Player)
-#ifdef SKYHEN_HAS_ACHIEVEMENT_COUNTER
      .field("AchievementCounter", &S::AchievementCounter)
-#endif
      .field("A", &S::A)
      .field("B", &S::B)
      .field("Presets", &S::Presets)
@@ -35,9 +29,7 @@ void HardModeChanger::Reflect(sky::TypeBuilder<HardModeChanger>& t) {
 }
 
 void HardModeChanger::Start() {
-#ifdef SKYHEN_HAS_ACHIEVEMENT_COUNTER
     AchievementCounter = hazard_rules::FindOn<game::AchievementCounter>("Achievement Counter");
-#endif
     NormalSpeed = 0;
     FeverSpeed = 0;
 }
@@ -61,9 +53,7 @@ void HardModeChanger::Update() {
 }
 
 void HardModeChanger::RecordHardStage() {
-#ifdef SKYHEN_HAS_ACHIEVEMENT_COUNTER
     if (auto* a = AchievementCounter.get()) a->HardStageCount = 1;
-#endif
 }
 
 void HardModeChanger::OnTriggerEnter2D(sky::GameObject& other) {
