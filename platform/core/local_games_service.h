@@ -37,6 +37,11 @@ public:
     void CloseOverlay() override { overlay_.clear(); }
     void Tick() override;
 
+    // Switches whether later sign-in requests fail (the --games-service setting, changed while
+    // running, to try a failure after a success). Requests already made keep their answer.
+    void setSignInFails(bool fails) { failSignIn_ = fails; }
+    bool signInFails() const { return failSignIn_; }
+
     bool activated() const { return activated_; }
     const std::string& appId() const { return appId_; }
     const std::string& leaderboardId() const { return leaderboardId_; }
