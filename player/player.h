@@ -139,6 +139,12 @@ private:
     void PlayAnimation(const char* state);
     void PushUp(float force);
     void SetGravity(float scale);
+
+    // During the update only the last animation request of the frame is played, so a rule that
+    // asks for the flying state before a later one asks for another does not restart the
+    // later state in every frame.
+    bool updating_ = false;
+    const char* pendingAnimation_ = nullptr;
 };
 
 }  // namespace game

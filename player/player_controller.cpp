@@ -27,6 +27,10 @@ void PlayJumpSound() {
 }  // namespace
 
 void Player::PlayAnimation(const char* state) {
+    if (updating_) {
+        pendingAnimation_ = state;
+        return;
+    }
     if (auto* a = PlayerAni.get()) a->Play(state);
 }
 
@@ -89,14 +93,18 @@ void Player::Start() {
     FindIfEmpty(Achieve, "Achievement Counter", "AchievementCounter");
 }
 
+// The per-frame rules, in an order that matters: later steps correct what earlier ones wrote
+// (the Fever phase overrides the controls, the limits bring the gauges back into range).
 void Player::Update() {
     const float dt = sky::Time::deltaTime();
     const bool paused = IsPaused(PauseSystem);
+    updating_ = true;
+    pendingAnimation_ = nullptr;
 
     // 1. The normal sprite's opacity (0 while the Fever look is worn).
     if (auto* sr = gameObject().Get<sky::SpriteRenderer>()) sr->color = {1, 1, 1, AlphaLevel};
 
-    // 2.
+    // 2. How long the glide control has been held.
     if (Jumpdelay) JumpdelayTime += dt;
 
     // 3. Back to the flying animation a while after the glide control was let go.
@@ -116,7 +124,7 @@ void Player::Update() {
         PushUp(75);
     }
 
-    // 5.
+    // 5. Constraints follow FreezePosY every frame (the pause and the counts set it).
     if (auto* body = rb.get()) body->constraints = FreezePosY ? sky::FreezePositionY : sky::ConstraintsNone;
 
     // 6. After the stage end the chicken flies off to the right by itself.
@@ -132,10 +140,10 @@ void Player::Update() {
         }
     }
 
-    // 8.
+    // 8. The life label shows the frame's starting value, half points included.
     if (auto* t = lifetext.get()) t->text = " x " + LifeNumber(life);
 
-    // 9.
+    // 9. SP gauges; during Fever they stay full.
     if (!FeverAble && MaxSP != 0) {
         if (auto* g = SPGauge.get()) g->fillAmount = SP / MaxSP;
         if (auto* g = SPGauge2.get()) g->fillAmount = SP / MaxSP;
@@ -145,7 +153,7 @@ void Player::Update() {
     if (!paused && dt > 0) SP += SPregen / dt;
     SPregen = SPregen2;
 
-    // 11.
+    // 11. Hover.
     if (CanControl && JumpAble && Glide) GlideStep(dt);
 
     // 12. Fever hop.
@@ -155,7 +163,7 @@ void Player::Update() {
         if (CanJump) PushUp(20);
     }
 
-    // 13.
+    // 13. Fever phase.
     if (FeverAble) FeverStep(dt);
 
     // 14. Test key: fills every gauge.
@@ -166,14 +174,14 @@ void Player::Update() {
         Fever = 800;
     }
 
-    // 15.
+    // 15. Life rule.
     LifeRule(testKey);
 
     // 16. SP limits.
     if (SP > MaxSP) SP = 3500;
     else if (SP < -1) SP = 0;
 
-    // 17.
+    // 17. Fever ceiling.
     if (Fever > MaxFever) Fever = MaxFever;
 
     // 18. Low-SP gauge variant, with a dead band between 700 and 701.
@@ -208,6 +216,9 @@ void Player::Update() {
             if (auto* box = Hitbox.get()) box->enabled = true;
         }
     }
+
+    updating_ = false;
+    if (pendingAnimation_) PlayAnimation(pendingAnimation_);
 }
 
 void Player::LifeRule(bool testKey) {

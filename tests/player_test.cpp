@@ -424,6 +424,21 @@ TEST(Fever, PhaseTableOverItsTimeLeft) {
     EXPECT_FALSE(k.Shown("Fever Button")) << "offered by the phase end, taken back by the empty gauge";
 }
 
+// The end window asks for its animation every frame, after the flying state was asked for:
+// the animation plays on instead of starting over in every frame.
+TEST(Fever, TheEndAnimationPlaysOn) {
+    Chicken k;
+    k.p->Fever = 800;
+    k.p->FeverButton();
+    k.h.Step(340);
+    auto* anim = k.Self().Get<sky::Animator>();
+    ASSERT_EQ(anim->state, game::Player::kFeverEndAnimation);
+    const float t = anim->stateTime;
+    k.h.Step(10);
+    EXPECT_EQ(anim->state, game::Player::kFeverEndAnimation);
+    EXPECT_GT(anim->stateTime, t);
+}
+
 TEST(Fever, ControlsDuringThePhase) {
     Chicken k;
     k.Still();
