@@ -304,8 +304,9 @@ TEST(Movers, HitEffectOnlyWhenTheChickenIsNeitherInFeverNorRecovering) {
             EXPECT_EQ(fx[0]->position().xy(), at.xy());
         }
         w.Obj("Player Character")->setPosition({-22, 200, 0});
-        // The burst removes itself once played (time scale is 1: the pause here is only a flag).
-        w.h.Step(70);
+        // The burst (three frames at 15 a second) removes itself once played; the time scale is
+        // 1 here, the pause being only a flag.
+        w.h.Step(20);
         EXPECT_EQ(CountLive("HitEffectParticle"), 0);
     }
 }
