@@ -213,7 +213,10 @@ void Player::Update() {
             PlayAnimation(kFlyingAnimation);
             htime = 3;
             hit = false;
-            if (auto* box = Hitbox.get()) box->enabled = true;
+            // A cleared stage keeps its trigger off: a recovery that ends after the stage end
+            // must not let hazards reach the chicken again.
+            if (!Cleared)
+                if (auto* box = Hitbox.get()) box->enabled = true;
         }
     }
 

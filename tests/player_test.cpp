@@ -327,6 +327,19 @@ TEST(PlayerContacts, ClearEndsTheStageByMode) {
     }
 }
 
+TEST(PlayerContacts, ARecoveryEndingAfterTheClearLeavesTheTriggerOff) {
+    Chicken k;
+    k.Touch("Obstacles");
+    k.h.Step(60);
+    k.Touch("Clear");
+    k.h.Step(130);
+    EXPECT_FALSE(k.p->hit);
+    EXPECT_FALSE(k.Box().enabled);
+    k.h.Find("Thing Enemy")->setPosition(k.Self().position());
+    k.h.Step();
+    EXPECT_EQ(k.p->life, 2);
+}
+
 TEST(GameOverArea, EndsTheRunOutsideFeverOnly) {
     {
         Chicken k;
