@@ -14,6 +14,7 @@
 #include "achievements/achievement_image_system.h"
 #include "achievements/achievement_menu_counter.h"
 #include "achievements/achievement_scroll.h"
+#include "achievements/achievement_system.h"
 #include "achievements/achievement_system2.h"
 #include "achievements/google_play.h"
 #include "achievements/google_play_games_mgr.h"
@@ -367,6 +368,9 @@ TEST(AchievementPass, HeldValuesAreOverwrittenByTheRunCounterUntilTheRunIsLeft) 
     ASSERT_EQ(System(h), a);
     EXPECT_EQ(a->PlayerJumpCount, 10000);
     EXPECT_EQ(a->HiddenStageCount, 1);
+    EXPECT_EQ(On<game::AchievementMenuCounter>(h, "Achievement Menu")->AchievementSystem2.get(), a)
+        << "the panel reads the holder that survived, not the menu's own copy";
+    EXPECT_EQ(On<sky::Text>(h, "Achievement 5 Percent")->text, "100%");
 }
 
 // ---- The awards panel ------------------------------------------------------------------
@@ -482,6 +486,21 @@ TEST_F(AwardsPanel, ScrollShowsWholeRowsInsideTheWindow) {
     for (int i = 0; i < 20; ++i) s->ScrollUp();
     h.Step(1);
     EXPECT_EQ(shownRows(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(AwardsPanel, EntryBuilderHangsACopyUnderItsCategory) {
+    auto* b = On<game::AchievementSystem>(h, "Achievement Menu");
+    ASSERT_NE(b, nullptr);
+    GameObject* panel = h.Find("Achievements Panel");
+    const size_t before = panel->children().size();
+    ASSERT_EQ(sky::CallOperation("Achievement Menu/AchievementSystem.CreateAchivement", "Achievements Panel"), "");
+    h.Step(1);
+    ASSERT_EQ(panel->children().size(), before + 1);
+    GameObject* entry = panel->children().back().get();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->name(), "Achievement Entry");
+    EXPECT_EQ(entry->transform().localScale.x, 1);
+    EXPECT_EQ(entry->transform().localScale.y, 1);
 }
 
 // ---- Games-service managers ------------------------------------------------------------
