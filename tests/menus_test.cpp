@@ -575,6 +575,10 @@ TEST(GameClearSystem, TheWorldStopsASecondAfterTheClearAndTheScoreCountsUpByFive
     EXPECT_EQ(sky::Time::timeScale(), 1.f);
     auto* body = r.h.Find("Player Character")->Get<sky::Rigidbody2D>();
     EXPECT_EQ(body->gravityScale, 0.f);
+    // The stage end itself keeps scrolling after the clear.
+    const float xClear = gate->position().x;
+    r.h.Step(12);
+    EXPECT_NEAR(xClear - gate->position().x, 1.f, 0.01f);
 
     // Title at 4 s after the clear, second screen at 5 s, then 500 a frame up to the score.
     const float since = clear->ClearDelay;
