@@ -38,28 +38,15 @@ void Enemy2::Start() {
 // The fade grows by a fixed amount over dt, so it is per frame and slower at low frame rates;
 // a frame with no time in it (paused) adds nothing.
 void Enemy2::FadeStep(float dt) {
-    if (dt > 0) AlphaLevel += kFadePerSecondSquared / dt;
+    if (dt > 0) AlphaLevel += kFadeOverDt / dt;
 }
 
 void Enemy2::Update() {
     const float dt = sky::Time::deltaTime();
-    // The gate as everywhere else, but fading in each time a test opens it: twice in the frame
-    // the end of the countdown is first seen.
-    if (auto* c = Countdown.get()) {
-        if (c->ReadyTime > 0) movespeed3 = 0;
-        if (c->ReadyTime <= 0 && !GameStart) {
-            movespeed3 = 1;
-            GameStart = true;
-            FadeStep(dt);
-        }
-    }
-    if (auto* ps = PauseSystem.get()) {
-        if (ps->Paused && GameStart) movespeed3 = 0;
-        if (!ps->Paused && GameStart) {
-            movespeed3 = 1;
-            FadeStep(dt);
-        }
-    }
+    // The shared gate; the enemy fades in once for each test that opens it, so twice in the
+    // frame the end of the count is first seen.
+    int opened = hazard_rules::UpdateStartGate(movespeed3, GameStart, Countdown.get(), PauseSystem.get());
+    for (int i = 0; i < opened; ++i) FadeStep(dt);
     // A lost run leaves the speed as it was: this enemy keeps flying.
     if (auto* p = PlayerCode.get(); p && p->life > 0)
         movespeed = hazard_rules::SpeedForFever(NormalSpeed, FeverSpeed, *p);

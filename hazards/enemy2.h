@@ -22,7 +22,7 @@ public:
     float FeverSpeed = 0;
     float AlphaLevel = 0;  // sprite opacity; only grows, never clamped
 
-    static constexpr float kFadePerSecondSquared = 0.00005f;  // divided by dt: per-frame growth
+    static constexpr float kFadeOverDt = 0.00005f;  // divided by the frame's dt: a per-frame growth
     static constexpr float kRemoveX = -30;
 
     void Start() override;

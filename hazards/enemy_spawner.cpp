@@ -37,13 +37,7 @@ void EnemySpawner::Start() {
 
 void EnemySpawner::Update() {
     EnemySpawnDelay -= sky::Time::deltaTime();
-    if (auto* c = Countdown.get()) {
-        if (c->ReadyTime > 0) SpawnOK = false;
-        if (c->ReadyTime <= 0 && !GameStart) {
-            GameStart = true;
-            SpawnOK = true;
-        }
-    }
+    hazard_rules::CountdownTest(SpawnOK, GameStart, Countdown.get());
     if (SpawnOK3 && SpawnOK2 && SpawnOK && EnemySpawnAble && EnemySpawnDelay <= 0) SpawnEnemy();
     hazard_rules::FeverEndPause(EnemySpawnAble, FeverEnd, EnemySpawnDelayFever, kFeverReload, Player.get());
 }

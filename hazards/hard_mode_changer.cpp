@@ -49,7 +49,7 @@ void HardModeChanger::Update() {
         }
     }
     hazard_rules::UpdateStartGate(movespeed3, GameStart, Countdown.get(), PauseSystem.get());
-    if (auto* p = Player.get()) movespeed = p->FeverAble ? FeverSpeed : NormalSpeed;
+    if (auto* p = Player.get()) movespeed = hazard_rules::SpeedForFeverFlag(NormalSpeed, FeverSpeed, *p);
 }
 
 void HardModeChanger::RecordHardStage() {

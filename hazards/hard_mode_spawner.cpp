@@ -52,13 +52,7 @@ void HardModeSpawner::Update() {
     const float dt = sky::Time::deltaTime();
     EnemySpawnDelay -= dt;
     ChangeTime += dt;
-    if (auto* c = Countdown.get()) {
-        if (c->ReadyTime > 0) SpawnOK = false;
-        if (c->ReadyTime <= 0 && !GameStart) {
-            GameStart = true;
-            SpawnOK = true;
-        }
-    }
+    hazard_rules::CountdownTest(SpawnOK, GameStart, Countdown.get());
     if (SpawnOK3 && SpawnOK2 && SpawnOK && EnemySpawnAble && EnemySpawnDelay <= 0) {
         if (A) SpawnEnemy1();
         if (B) SpawnEnemy2();

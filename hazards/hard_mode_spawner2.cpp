@@ -38,15 +38,7 @@ void HardModeSpawner2::Start() {
 }
 
 void HardModeSpawner2::Update() {
-    if (SpawnOK2) {
-        if (auto* c = Countdown.get()) {
-            if (c->ReadyTime > 0) SpawnOK = false;
-            if (c->ReadyTime <= 0 && !GameStart) {
-                GameStart = true;
-                SpawnOK = true;
-            }
-        }
-    }
+    if (SpawnOK2) hazard_rules::CountdownTest(SpawnOK, GameStart, Countdown.get());
     const float dt = sky::Time::deltaTime();
     StartTime += dt;
     SpawnDelay -= dt;

@@ -53,15 +53,8 @@ void HardModeSpawner3::Update() {
     SpawnDelay -= dt;
     ChangeTime += dt;
     SpawnNumber = sky::Random::Range(1, 12);
-    if (ObstacleSpawnOK && ObstacleSpawnAble2) {
-        if (auto* c = Countdown.get()) {
-            if (c->ReadyTime > 0) ObstacleSpawnAble = false;
-            if (c->ReadyTime <= 0 && !GameStart) {
-                GameStart = true;
-                ObstacleSpawnAble = true;
-            }
-        }
-    }
+    if (ObstacleSpawnOK && ObstacleSpawnAble2)
+        hazard_rules::CountdownTest(ObstacleSpawnAble, GameStart, Countdown.get());
     if (ChangeTime < 20) A = true;
     if (ChangeTime >= 20) { A = false; B = true; }
     if (ChangeTime >= 60) { B = false; C = true; }

@@ -8,18 +8,33 @@
 
 namespace game::hazard_rules {
 
-void UpdateStartGate(float& gate, bool& gameStart, const game::Countdown* countdown,
-                     const game::PauseSystem* pause) {
+int UpdateStartGate(float& gate, bool& gameStart, const game::Countdown* countdown,
+                    const game::PauseSystem* pause) {
+    int opened = 0;
     if (countdown) {
         if (countdown->ReadyTime > 0) gate = 0;
         if (countdown->ReadyTime <= 0 && !gameStart) {
             gate = 1;
             gameStart = true;
+            ++opened;
         }
     }
     if (pause) {
         if (pause->Paused && gameStart) gate = 0;
-        if (!pause->Paused && gameStart) gate = 1;
+        if (!pause->Paused && gameStart) {
+            gate = 1;
+            ++opened;
+        }
+    }
+    return opened;
+}
+
+void CountdownTest(bool& permission, bool& gameStart, const game::Countdown* countdown, bool mayStart) {
+    if (!countdown) return;
+    if (countdown->ReadyTime > 0) permission = false;
+    if (countdown->ReadyTime <= 0 && !gameStart && mayStart) {
+        gameStart = true;
+        permission = true;
     }
 }
 
@@ -31,6 +46,10 @@ float SpeedForFever(float normalSpeed, float feverSpeed, const game::Player& pla
 float SpeedForFeverAndLife(float normalSpeed, float feverSpeed, const game::Player& player) {
     if (player.life <= 0) return 0;
     return SpeedForFever(normalSpeed, feverSpeed, player);
+}
+
+float SpeedForFeverFlag(float normalSpeed, float feverSpeed, const game::Player& player) {
+    return player.FeverAble ? feverSpeed : normalSpeed;
 }
 
 void FeverEndPause(bool& permission, bool& feverEnd, float& timer, float reload,

@@ -17,8 +17,15 @@ namespace hazard_rules {
 
 // The start-and-pause gate: the four tests, in order, each on what the one before left.
 // A missing countdown skips the first two tests, a missing pause system the last two.
-void UpdateStartGate(float& gate, bool& gameStart, const game::Countdown* countdown,
-                     const game::PauseSystem* pause);
+// Returns how many of the tests opened the gate this time: 2 in the frame the end of the count
+// is first seen, 1 in any other running frame, 0 before the start and while paused.
+int UpdateStartGate(float& gate, bool& gameStart, const game::Countdown* countdown,
+                    const game::PauseSystem* pause);
+
+// A spawner's countdown test: no permission while the start count runs; the first frame after
+// it (and only then, through the latch) grants it, if `mayStart` holds as well.
+void CountdownTest(bool& permission, bool& gameStart, const game::Countdown* countdown,
+                   bool mayStart = true);
 
 // Normal or Fever speed by the Fever state alone: the fast speed only while the phase has more
 // than 1.5 s left.
@@ -26,6 +33,9 @@ float SpeedForFever(float normalSpeed, float feverSpeed, const game::Player& pla
 
 // The full Fever speed rule: as above while the chicken lives, 0 once its life is gone.
 float SpeedForFeverAndLife(float normalSpeed, float feverSpeed, const game::Player& player);
+
+// The triggers that scroll by themselves only look at whether a Fever phase is on at all.
+float SpeedForFeverFlag(float normalSpeed, float feverSpeed, const game::Player& player);
 
 // The fever-end pause, run at the end of a spawner's frame. `permission` is cleared for the
 // last 2 s of a Fever phase and until `timer` has run down, then restored; always cleared once

@@ -1,5 +1,6 @@
 #include "hazards/new_hard_mode_spawner.h"
 
+#include "hazards/hazard_rules.h"
 #include "platform/random.h"
 #include "platform/time.h"
 #include "run/countdown.h"
@@ -32,13 +33,7 @@ void NewHardModeSpawner::Update() {
     const float hardTime = gm ? gm->HardModeTime : 0.f;
     if (hardTime >= 7) { A = false; B = true; C = false; }
     if (hardTime >= 160) { A = false; B = false; C = true; }
-    if (auto* c = Countdown.get()) {
-        if (c->ReadyTime > 0) SpawnOK = false;
-        if (c->ReadyTime <= 0 && !GameStart) {
-            SpawnOK = true;
-            GameStart = true;
-        }
-    }
+    hazard_rules::CountdownTest(SpawnOK, GameStart, Countdown.get());
     if (gm && SpawnOK2 && SpawnOK && hardTime >= 10 && EnemySpawnDelay <= 0) {
         if (A) SpawnEnemy1();
         if (B) SpawnEnemy2();

@@ -34,7 +34,7 @@ void NewMeteorSpawner::Update() {
         FeverSpeed = gm->HardMode ? 15.f : 0.f;
     }
     hazard_rules::UpdateStartGate(Movespeed2, GameStart, Countdown.get(), PauseSystem.get());
-    if (auto* p = Player.get()) Movespeed = p->FeverAble ? FeverSpeed : NormalSpeed;
+    if (auto* p = Player.get()) Movespeed = hazard_rules::SpeedForFeverFlag(NormalSpeed, FeverSpeed, *p);
 }
 
 void NewMeteorSpawner::OnTriggerEnter2D(sky::GameObject& other) {

@@ -70,15 +70,7 @@ void ObstacleSpawner::Start() {
 void ObstacleSpawner::Update() {
     const float dt = sky::Time::deltaTime();
     SpawnStartTime += dt;
-    if (SpawnOK2) {
-        if (auto* c = Countdown.get()) {
-            if (c->ReadyTime > 0) SpawnOK = false;
-            if (c->ReadyTime <= 0 && !GameStart) {
-                GameStart = true;
-                SpawnOK = true;
-            }
-        }
-    }
+    if (SpawnOK2) hazard_rules::CountdownTest(SpawnOK, GameStart, Countdown.get());
     SpawnDelay -= dt;
     SpawnNumber = sky::Random::Range(1, 3);
     if (SpawnOK && ObstacleSpawnAble && SpawnDelay <= 0 && SpawnStartTime >= kStartWait) {

@@ -38,15 +38,7 @@ void ObstacleSpawner2::Update() {
     SpawnDelay -= sky::Time::deltaTime();
     SpawnNumber = sky::Random::Range(1, 4);
     if (ObstacleSpawnOK) {
-        if (ObstacleSpawnAble2) {
-            if (auto* c = Countdown.get()) {
-                if (c->ReadyTime > 0) ObstacleSpawnAble = false;
-                if (c->ReadyTime <= 0 && !GameStart) {
-                    GameStart = true;
-                    ObstacleSpawnAble = true;
-                }
-            }
-        }
+        if (ObstacleSpawnAble2) hazard_rules::CountdownTest(ObstacleSpawnAble, GameStart, Countdown.get());
         if (ObstacleSpawnAble && SpawnDelay <= 0) {
             if (SpawnNumber == 1) SpawnMetror();
             if (SpawnNumber == 2) SpawnMetror2();
