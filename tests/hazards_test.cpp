@@ -896,6 +896,7 @@ TEST(PlayScene, EveryKindOfHazardTurnsUpAtItsTime) {
         if (!firstSeen.count("Enemy2 copy") && CountLive("Enemy2") > 0) firstSeen["Enemy2 copy"] = t;
         if (hardAt < 0 && gm->HardMode) hardAt = t;
         if (hardClockAt175 < 0 && t >= 175) hardClockAt175 = gm->HardModeTime;
+        if (hardAt < 0 && gm->HardModeTime != 0) ADD_FAILURE() << "Hard-mode clock ran at " << t << " s, before Hard mode";
     }
     sky::GameObject* counter = h.Find("Achievement Counter");
     ASSERT_NE(counter, nullptr);
