@@ -656,6 +656,7 @@ TEST(SceneFlow, OpeningMenuRunGameOverRestartQuitAndTheUFOStage) {
         // The best score comes from the holder that survived from the opening.
         ASSERT_NE(game::ScoreManager::Instance.get(), nullptr);
         auto* label = h.Find("Game Over Best")->Get<sky::Text>();
+        EXPECT_GT(game::ScoreManager::Instance->HiScore, 0);
         EXPECT_EQ(label->text, std::to_string(game::ScoreManager::Instance->HiScore));
         Tap(h, leave);
         ASSERT_EQ(NextScene(h), std::string(leave) == "Game Over Retry Button" ? kPlay : kMenu);
