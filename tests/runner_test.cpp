@@ -45,7 +45,7 @@ TEST(Script, LinesThatDoNotParseNameFileAndLine) {
         {"0 key Banana", "s.txt:1: expected a key name (Escape, O, Space"},
         {"0 press", "s.txt:1: expected the name of a button object"},
         {"0 dump", "s.txt:1: expected something to dump"},
-        {"0 dump @nope", "s.txt:1: expected @scene, @time, @settings, @sounds or @count <Tag>, got '@nope'"},
+        {"0 dump @nope", "s.txt:1: expected @scene, @time, @settings, @sounds, @hash or @count <Tag>, got '@nope'"},
         {"0 dump @count", "s.txt:1: expected a tag after @count"},
         {"0 dt 2", "s.txt:1: expected a frame time in seconds from 0 to 1, got '2'"},
         {"0 quit now", "s.txt:1: expected nothing after 'quit'"},
