@@ -48,7 +48,21 @@ Letterbox FitCanvas(int outW, int outH) {
 }
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Engine& engine)
-    : r_(renderer), engine_(engine), sprites_(renderer, engine), text_(renderer, &engine) {}
+    : r_(renderer), engine_(engine), sprites_(renderer, engine), text_(renderer, &engine), variants_(renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name)
+        software_ = std::string(info.name) == "software" && SDL_RenderTargetSupported(renderer);
+    if (software_) {
+        white_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+        const uint32_t px = 0xffffffffu;
+        if (white_) SDL_UpdateTexture(white_, nullptr, &px, 4);
+    }
+}
+
+SceneRenderer::~SceneRenderer() {
+    variants_.Clear();
+    if (white_) SDL_DestroyTexture(white_);
+}
 
 void SceneRenderer::setPixelScale(float scale) {
     if (!(scale > 0)) return;
@@ -61,23 +75,70 @@ int SceneRenderer::outputHeight() const { return static_cast<int>(std::lround(kC
 
 // ---- primitives -------------------------------------------------------------------------------
 
+namespace {
+// Below this many pixels a slow copy costs less than making and keeping a variant.
+constexpr float kVariantArea = 4096;
+}
+
 void SceneRenderer::Copy(SDL_Texture* tex, const int* src, const Quad& q, const Color& c, int flip) {
     if (!tex || q.w <= 0 || q.h <= 0) return;
-    SDL_SetTextureColorMod(tex, Channel(c.r), Channel(c.g), Channel(c.b));
-    SDL_SetTextureAlphaMod(tex, Channel(c.a));
     SDL_Rect s;
-    if (src) s = {src[0], src[1], src[2], src[3]};
+    if (src) {
+        s = {src[0], src[1], src[2], src[3]};
+    } else {
+        s = {0, 0, 0, 0};
+        SDL_QueryTexture(tex, nullptr, nullptr, &s.w, &s.h);
+    }
+    SDL_Color mod = ToSdl(c);
+    if (software_ && useVariants_) {
+        // Copies at the picture's own size are drawn at exactly its size, on whole pixels.
+        bool scaled = std::abs(q.w - s.w) > 1.f || std::abs(q.h - s.h) > 1.f;
+        int w = scaled ? static_cast<int>(std::lround(q.w)) : s.w, h = scaled ? static_cast<int>(std::lround(q.h)) : s.h;
+        float angle = std::remainder(q.angle, 360.f);
+        bool turned = std::abs(angle) >= 0.05f || flip != 0;
+        bool tinted = mod.r != 255 || mod.g != 255 || mod.b != 255 || mod.a != 255;
+        SDL_FPoint centre = Turn(q.x + q.w * 0.5f, q.y + q.h * 0.5f, q.x + q.pivotX, q.y + q.pivotY, angle);
+        if (!scaled && !turned && !tinted) {
+            SDL_SetTextureColorMod(tex, 255, 255, 255);
+            SDL_SetTextureAlphaMod(tex, 255);
+            SDL_Rect d{static_cast<int>(std::lround(centre.x - w * 0.5f)), static_cast<int>(std::lround(centre.y - h * 0.5f)), w, h};
+            SDL_RenderCopy(r_, tex, &s, &d);
+            return;
+        }
+        if (static_cast<float>(w) * h >= kVariantArea) {
+            VariantCache::Variant v = variants_.Get(tex, s, w, h, angle, mod, flip);
+            if (v.texture) {
+                SDL_Rect d{static_cast<int>(std::lround(centre.x - v.w * 0.5f)),
+                           static_cast<int>(std::lround(centre.y - v.h * 0.5f)), v.w, v.h};
+                SDL_RenderCopy(r_, v.texture, nullptr, &d);
+                return;
+            }
+        }
+    }
+    SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
+    SDL_SetTextureAlphaMod(tex, mod.a);
+    // An opaque picture is copied without blending, unless it fades or (in software) turns.
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(tex, &blend);
+    bool lend = blend == SDL_BLENDMODE_NONE && (mod.a != 255 || (software_ && (q.angle != 0 || flip != 0)));
+    if (lend) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_FRect d{q.x, q.y, q.w, q.h};
     if (q.angle == 0 && flip == 0) {
-        SDL_RenderCopyF(r_, tex, src ? &s : nullptr, &d);
-        return;
+        SDL_RenderCopyF(r_, tex, &s, &d);
+    } else {
+        SDL_FPoint centre{q.pivotX, q.pivotY};
+        SDL_RenderCopyExF(r_, tex, &s, &d, q.angle, &centre, static_cast<SDL_RendererFlip>(flip));
     }
-    SDL_FPoint centre{q.pivotX, q.pivotY};
-    SDL_RenderCopyExF(r_, tex, src ? &s : nullptr, &d, q.angle, &centre, static_cast<SDL_RendererFlip>(flip));
+    if (lend) SDL_SetTextureBlendMode(tex, blend);
 }
 
 void SceneRenderer::Fill(const Quad& q, const Color& c) {
     if (q.w <= 0 || q.h <= 0 || c.a <= 0) return;
+    if (white_ && useVariants_ && q.w * q.h >= kVariantArea && c.a < 1) {
+        // A large see-through panel blends far faster as a ready-made picture.
+        Copy(white_, nullptr, q, c);
+        return;
+    }
     if (q.angle == 0) {
         SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(r_, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a));
@@ -131,21 +192,30 @@ void SceneRenderer::RadialFill(SDL_Texture* tex, const Quad& q, float amount, in
     }
     std::vector<int> idx;
     for (size_t i = 1; i + 1 < verts.size(); ++i) idx.insert(idx.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     if (tex) {
         SDL_SetTextureAlphaMod(tex, 255);
         SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_GetTextureBlendMode(tex, &blend);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
     SDL_RenderGeometry(r_, tex, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
+    if (tex) SDL_SetTextureBlendMode(tex, blend);
 }
 
 // ---- world ------------------------------------------------------------------------------------
 
 void SceneRenderer::Draw() {
     stats_ = {};
+    if (sprites_.generation() != spriteGeneration_) {
+        variants_.Clear();  // made from rasters that are gone
+        spriteGeneration_ = sprites_.generation();
+    }
     DrawWorld();
     DrawUi();
     DrawServices();
     text_.EndFrame();
+    variants_.EndFrame();
 }
 
 void SceneRenderer::DrawWorld() {
@@ -334,19 +404,21 @@ void SceneRenderer::FillCanvas(float x, float y, float w, float h, const Color& 
 }
 
 void SceneRenderer::TextCanvas(const std::string& s, float x, float y, float w, float h, float size, const Color& c,
-                               Align align) {
+                               Align align, bool wrap) {
     TextStyle st;
     st.pixelSize = size * scale_;
     st.align = align;
+    st.wrap = wrap;
     text_.Draw(s, x * scale_, y * scale_, w * scale_, h * scale_, st, c, Color{0, 0, 0, 0});
 }
 
 void SceneRenderer::DrawInfo(const std::vector<std::string>& lines) {
     if (lines.empty()) return;
-    const float lineH = 30, pad = 10;
-    FillCanvas(8, 8, 330, pad * 2 + lineH * lines.size(), Color{0, 0, 0, 0.6f});
+    const float lineH = 26, pad = 8;
+    FillCanvas(8, 8, 480, pad * 2 + lineH * lines.size(), Color{0, 0, 0, 0.55f});
     for (size_t i = 0; i < lines.size(); ++i)
-        TextCanvas(lines[i], 8 + pad, 8 + pad + lineH * i, 310, lineH, 22, Color{0.85f, 1, 0.85f, 1}, Align::Left);
+        TextCanvas(lines[i], 8 + pad, 8 + pad + lineH * i, 470, lineH, 19, Color{0.85f, 1, 0.85f, 1}, Align::Left,
+                   false);
 }
 
 void SceneRenderer::DrawToast(const std::string& text, float alpha) {

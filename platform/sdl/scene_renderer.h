@@ -8,6 +8,7 @@
 
 #include "platform/sdl/sprite_cache.h"
 #include "platform/sdl/text_renderer.h"
+#include "platform/sdl/variant_cache.h"
 #include "platform/types.h"
 
 struct SDL_Renderer;
@@ -35,6 +36,7 @@ Letterbox FitCanvas(int outW, int outH);
 class SceneRenderer {
 public:
     SceneRenderer(SDL_Renderer* renderer, Engine& engine);
+    ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
@@ -53,6 +55,9 @@ public:
 
     SpriteCache& sprites() { return sprites_; }
     TextRenderer& text() { return text_; }
+    // SDL's software renderer: scaled, turned and tinted copies go through ready-made variants.
+    bool software() const { return software_; }
+    void setUseVariants(bool on) { useVariants_ = on; }
 
     struct Stats {
         int sprites = 0, images = 0, labels = 0;
@@ -82,13 +87,18 @@ private:
     // Canvas-pixel helpers (y down from the canvas top) for the overlays.
     void FillCanvas(float x, float y, float w, float h, const Color& c);
     void TextCanvas(const std::string& s, float x, float y, float w, float h, float size, const Color& c,
-                    Align align = Align::Center);
+                    Align align = Align::Center, bool wrap = true);
 
     SDL_Renderer* r_;
     Engine& engine_;
     SpriteCache sprites_;
     TextRenderer text_;
     float scale_ = 1;
+    bool software_ = false;
+    bool useVariants_ = true;
+    VariantCache variants_;
+    int spriteGeneration_ = -1;
+    SDL_Texture* white_ = nullptr;  // one white pixel, for large tinted fills as variants
     Stats stats_;
     std::vector<SpriteRenderer*> order_;
 };

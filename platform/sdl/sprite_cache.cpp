@@ -49,6 +49,7 @@ SpriteCache::~SpriteCache() {
 }
 
 void SpriteCache::DropImages() {
+    ++generation_;
     for (auto& [key, img] : images_)
         if (img.texture && !img.placeholder) SDL_DestroyTexture(img.texture);
     images_.clear();
@@ -157,6 +158,16 @@ SpriteImage SpriteCache::Rasterise(const std::string& name, Source& src, float l
     unsigned char* data = cairo_image_surface_get_data(cs);
     int pitch = cairo_image_surface_get_stride(cs);
     Unpremultiply(data, w, h, pitch);
+    // A picture with no see-through pixel is copied without blending, which is cheaper.
+    bool opaque = true;
+    for (int y = 0; y < h && opaque; ++y) {
+        auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * pitch);
+        for (int x = 0; x < w; ++x)
+            if ((row[x] >> 24) != 0xff) {
+                opaque = false;
+                break;
+            }
+    }
     // cairo's ARGB32 is a native-endian 32-bit word, which is SDL's ARGB8888.
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(data, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
     if (s) {
@@ -165,8 +176,9 @@ SpriteImage SpriteCache::Rasterise(const std::string& name, Source& src, float l
     }
     cairo_surface_destroy(cs);
     if (!img.texture) return img;
-    SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(img.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(img.texture, SDL_ScaleModeLinear);
+    img.opaque = opaque;
     img.width = w;
     img.height = h;
     ++rasterised_;

@@ -20,6 +20,7 @@ struct SpriteImage {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;  // texture pixels
     bool placeholder = false;   // the file was missing or broken: a checker stands in
+    bool opaque = false;        // no see-through pixel: drawn without blending
 };
 
 class SpriteCache {
@@ -47,6 +48,8 @@ public:
     // Counters for the debug overlay and the start-up measurements.
     int rasterised() const { return rasterised_; }
     int cachedTextures() const { return static_cast<int>(images_.size()); }
+    // Goes up whenever rasters are released, so copies made from them can be dropped too.
+    int generation() const { return generation_; }
 
 private:
     struct Source {
@@ -64,6 +67,7 @@ private:
     std::function<void(const std::string&)> log_;
     float scale_ = 1;
     int rasterised_ = 0;
+    int generation_ = 0;
     std::unordered_map<std::string, Source> sources_;
     std::unordered_map<std::string, SpriteImage> images_;  // "name@level"
     SpriteImage placeholder_;

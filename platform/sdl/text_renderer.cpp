@@ -176,7 +176,7 @@ void TextRenderer::Draw(const std::string& text, float x, float y, float w, floa
     if (text.empty() || color.a <= 0 || !available()) return;
     // Wrap at the rectangle's width, unless it is too narrow to hold a couple of letters
     // (a label sized for its number rather than its text).
-    int wrap = w >= style.pixelSize * 2 ? static_cast<int>(w) : 0;
+    int wrap = style.wrap && w >= style.pixelSize * 2 ? static_cast<int>(w) : 0;
     TextStyle st = style;
     if (outlineColor.a <= 0) st.outline = 0;
     Rendered* r = Render(text, st, wrap);

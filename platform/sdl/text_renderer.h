@@ -27,6 +27,7 @@ struct TextStyle {
     bool bold = true;
     Align align = Align::Center;
     float outline = 0;     // outline thickness in output pixels; 0: none
+    bool wrap = true;      // wrap at the rectangle's width
 };
 
 class TextRenderer {

@@ -1,0 +1,55 @@
+// Ready-made copies of textures for SDL's software renderer. That renderer blends an unscaled,
+// unturned, unmodulated copy quickly, but a copy that is scaled, turned or tinted takes it
+// several times longer (about 9 ms for a tinted full-screen layer, 20 ms for a turned one at
+// 700 x 1280). A variant is the texture drawn once the way it is shown, kept while it is in use,
+// so each frame after the first is a plain copy. Hardware renderers do not need it.
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+
+#include <SDL.h>
+
+namespace sky::sdl {
+
+class VariantCache {
+public:
+    explicit VariantCache(SDL_Renderer* renderer) : r_(renderer) {}
+    ~VariantCache() { Clear(); }
+    VariantCache(const VariantCache&) = delete;
+    VariantCache& operator=(const VariantCache&) = delete;
+
+    struct Variant {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;  // the turned picture's bounding box
+    };
+    // The `src` part of `tex` scaled to `w` x `h`, turned by `angle` degrees clockwise about its
+    // centre, flipped, and multiplied by `mod`. Null texture when it cannot be made.
+    Variant Get(SDL_Texture* tex, const SDL_Rect& src, int w, int h, float angle, SDL_Color mod, int flip);
+
+    // Ends a frame: variants not used for a while are released.
+    void EndFrame();
+    // Drops everything (the textures they were made from are going away).
+    void Clear();
+    int size() const { return static_cast<int>(entries_.size()); }
+
+private:
+    struct Key {
+        SDL_Texture* tex;
+        int sx, sy, sw, sh, w, h, angle, flip;
+        uint32_t mod;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+    struct Entry {
+        Variant v;
+        long lastUsed = 0;
+    };
+    SDL_Renderer* r_;
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+    long frame_ = 0;
+    int64_t pixels_ = 0;
+};
+
+}  // namespace sky::sdl
