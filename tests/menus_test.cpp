@@ -16,6 +16,7 @@
 #include "menus/game_over_screen.h"
 #include "menus/main_menu.h"
 #include "menus/main_menu_cam.h"
+#include "menus/main_menu_cam2.h"
 #include "menus/main_menu_chicken.h"
 #include "menus/main_menu_reset.h"
 #include "menus/main_menu_ufo.h"
@@ -228,6 +229,25 @@ TEST(MainMenu, TheIntroRevealsTheTitleWhenTheCameraReachesTheTopOrIsSkipped) {
     EXPECT_FALSE(Shown(m.h, "Skip Button"));
     for (const char* name : {"Start Button", "Credits Button", "Title Tip"}) EXPECT_TRUE(Shown(m.h, name)) << name;
     EXPECT_FALSE(Shown(m.h, "Difficulty Select"));
+}
+
+TEST(MainMenu, TheTwinCameraOpensOnTheDifficultyChoiceWhenItReachesTheTop) {
+    Harness h;
+    ASSERT_TRUE(h.LoadScene(std::string(SKYHEN_TEST_DATA) + "/menus/cam2.json", kMenu));
+    auto* cam = h.Find("Main Camera")->Get<game::MainMenuCam2>();
+    // One unit below the top at 6 units a second: ten frames to go.
+    h.Step(9);
+    EXPECT_TRUE(cam->StartButton);
+    EXPECT_FALSE(Shown(h, "Difficulty"));
+    h.Step(1);
+    EXPECT_FALSE(cam->StartButton);
+    EXPECT_FALSE(Shown(h, "Skip"));
+    for (const char* name : {"Difficulty", "Awards", "Reset"}) EXPECT_TRUE(Shown(h, name)) << name;
+    for (const char* name : {"Start", "Credits"}) EXPECT_FALSE(Shown(h, name)) << name;
+    // The rise is not undone: the camera stays where the last step left it.
+    const float y = h.Find("Main Camera")->position().y;
+    h.Step(10);
+    EXPECT_EQ(h.Find("Main Camera")->position().y, y);
 }
 
 TEST(MainMenu, EveryDepartureFadesAfterTheSwapTimeAndOnlyTheUFOLeadsToItsStage) {
