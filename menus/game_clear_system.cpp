@@ -49,7 +49,8 @@ void GameClearSystem::Start() {
     CanScoreCount = true;
     NormalSpeed = 5;
     FeverSpeed = 14;
-    // The background spawner lives in the scenery's own file; take the scene's one if unnamed.
+    // The background spawner lives in the scenery's own file; a play scene that leaves it
+    // unnamed here still gets the scene's one.
     if (!BGSpawner)
         if (auto* o = sky::Objects::FindWithComponent("BGSpawner").get()) BGSpawner = o->GetRef<game::BGSpawner>();
 }

@@ -2,7 +2,6 @@
 
 #include "achievements/achievement_system2.h"
 #include "achievements/google_play_games_mgr.h"
-
 #include "menus/main_menu_cam.h"
 #include "menus/main_menu_chicken.h"
 #include "menus/scene_changer.h"
