@@ -351,7 +351,7 @@ public:
         for (GameObject* o : created_) {
             if (slash == std::string_view::npos) {
                 if (o->name() == path) return o->ref();
-            } else if (!o->parent().get() && o->name() == path.substr(0, slash)) {
+            } else if (o->name() == path.substr(0, slash)) {  // any depth: "parent" may move it
                 if (GameObject* c = o->FindChild(path.substr(slash + 1))) return c->ref();
             }
         }
