@@ -1,0 +1,571 @@
+// The SDL backend: what lands on screen (offscreen, software renderer), how SDL input reaches
+// the on-screen controls, sound through SDL's disk audio driver, and frame pacing rules.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/world.h"
+#include "platform/games_service.h"
+#include "platform/headless/runner.h"
+#include "platform/reflect.h"
+#include "platform/render.h"
+#include "platform/sdl/frame_pacer.h"
+#include "platform/sdl/input_router.h"
+#include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/offscreen.h"
+#include "platform/sdl/scene_renderer.h"
+#include "platform/settings.h"
+#include "platform/ui.h"
+#include "support/harness.h"
+
+namespace sky {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the fixture's controls call.
+class InputProbe : public Component {
+public:
+    int jumpDown = 0, jumpUp = 0, feverJumpDown = 0, feverJumpUp = 0, fever = 0, pause = 0, back = 0;
+    std::vector<bool> appPauses;
+    void JumpDown() { ++jumpDown; }
+    void JumpUp() { ++jumpUp; }
+    void FeverJumpDown() { ++feverJumpDown; }
+    void FeverJumpUp() { ++feverJumpUp; }
+    void Fever() { ++fever; }
+    void Pause() { ++pause; }
+    void Back() { ++back; }
+    void OnApplicationPause(bool paused) override { appPauses.push_back(paused); }
+    static void Reflect(TypeBuilder<InputProbe>& t) {
+        t.op("JumpDown", &InputProbe::JumpDown).op("JumpUp", &InputProbe::JumpUp)
+         .op("FeverJumpDown", &InputProbe::FeverJumpDown).op("FeverJumpUp", &InputProbe::FeverJumpUp)
+         .op("Fever", &InputProbe::Fever).op("Pause", &InputProbe::Pause).op("Back", &InputProbe::Back);
+    }
+};
+
+const fs::path kData = fs::path(SKYHEN_TEST_DATA) / "sdl";
+
+// An engine over a fixture scene whose art comes from tests/data/sdl/assets (or `assets`).
+struct Fixture {
+    test::TempDir dir;
+    Registry registry;
+    std::unique_ptr<Engine> engine;
+    explicit Fixture(const std::string& scene, fs::path assets = kData) {
+        RegisterPlatformComponents(registry);
+        registry.add<InputProbe>("InputProbe");
+        EngineConfig cfg;
+        cfg.contentRoot = SKYHEN_SOURCE_DIR;
+        cfg.assetRoots = {assets};
+        cfg.dataDir = dir.path();
+        cfg.quiet = true;
+        engine = std::make_unique<Engine>(cfg, registry);
+        LoadError e;
+        if (!scene.empty()) {
+            EXPECT_TRUE(engine->LoadSceneFile(kData / scene, 2, &e)) << e.message;
+        }
+    }
+    GameObject& Find(const std::string& path) {
+        GameObject* o = engine->world().FindPath(path).get();
+        EXPECT_NE(o, nullptr) << path;
+        return *o;
+    }
+    InputProbe& probe() { return *Find("Probe").Get<InputProbe>(); }
+};
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb At(const sdl::OffscreenRenderer& out, int x, int y) {
+    uint32_t p = out.Pixel(x, y);
+    return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
+}
+::testing::AssertionResult Near(Rgb got, Rgb want, int tolerance = 10) {
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+        std::abs(got.b - want.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << "), want (" << want.r
+                                         << ", " << want.g << ", " << want.b << ")";
+}
+const Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255};
+
+// The fixture's camera: 20 units tall, so 64 canvas pixels a unit, centred on the origin.
+int CanvasX(float worldX) { return static_cast<int>(std::lround((worldX + 10.f * 700 / 1280) * 64)); }
+int CanvasY(float worldY) { return static_cast<int>(std::lround((10.f - worldY) * 64)); }
+
+// ---- drawing --------------------------------------------------------------------------------
+
+TEST(SdlDraw, SpritesLandWhereTheCameraPutsThemWithColourOpacityOrderAndTurn) {
+    Fixture f("scene.json");
+    sdl::OffscreenRenderer out(*f.engine);
+    ASSERT_TRUE(out.ok()) << out.error();
+    out.Render();
+    // Red at half opacity over black, 128 px wide around (2, 5).
+    EXPECT_TRUE(Near(At(out, CanvasX(2), CanvasY(5)), {128, 0, 0}));
+    EXPECT_TRUE(Near(At(out, CanvasX(2) + 60, CanvasY(5) - 60), {128, 0, 0}));
+    EXPECT_TRUE(Near(At(out, CanvasX(2) + 70, CanvasY(5)), kBlack));
+    EXPECT_TRUE(Near(At(out, CanvasX(2), CanvasY(5) + 70), kBlack));
+    // The higher sortingOrder wins although it was made first.
+    EXPECT_TRUE(Near(At(out, CanvasX(-3), CanvasY(5)), {0, 0, 255}));
+    // Turned 45 degrees: a diamond, reaching 90 px up but not into the square's corners.
+    int tx = CanvasX(0), ty = CanvasY(-5);
+    EXPECT_TRUE(Near(At(out, tx, ty), kWhite));
+    EXPECT_TRUE(Near(At(out, tx, ty - 80), kWhite));
+    EXPECT_TRUE(Near(At(out, tx + 55, ty - 55), kBlack));
+    // Inactive objects are not drawn.
+    EXPECT_TRUE(Near(At(out, CanvasX(3), CanvasY(-5)), kBlack));
+
+    // The camera moves: so does the picture.
+    f.Find("Camera").setPosition({1, 0, -10});
+    out.Render();
+    EXPECT_TRUE(Near(At(out, CanvasX(1), CanvasY(5)), {128, 0, 0}));
+    EXPECT_TRUE(Near(At(out, CanvasX(2) + 40, CanvasY(5)), kBlack));
+}
+
+TEST(SdlDraw, FillAmountsCoverTheirShare) {
+    Fixture f("scene.json");
+    auto& img = *f.Find("Canvas/Gauge").Get<Image>();
+    sdl::OffscreenRenderer out(*f.engine);
+    ASSERT_TRUE(out.ok()) << out.error();
+    // The gauge covers canvas x 0..200 and the bottom 100 px (output rows 1180..1279).
+    struct Case {
+        const char* method;
+        int origin;
+        float amount;
+        bool topLeft, topRight, bottomLeft, bottomRight;  // which quarters are filled
+    } cases[] = {
+        {"horizontal", 0, 0.5f, true, false, true, false}, {"horizontal", 1, 0.5f, false, true, false, true},
+        {"vertical", 0, 0.5f, false, false, true, true},   {"vertical", 1, 0.5f, true, true, false, false},
+        // Radial: clockwise from the bottom, so half is the left side; three quarters add the top right.
+        {"radial", 0, 0.5f, true, false, true, false},     {"radial", 0, 0.75f, true, true, true, false},
+        {"radial", 0, 0.f, false, false, false, false},     {"none", 0, 0.2f, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " origin " + std::to_string(c.origin) + " amount " + std::to_string(c.amount));
+        img.fillMethod = c.method;
+        img.fillOrigin = c.origin;
+        img.fillAmount = c.amount;
+        out.Render();
+        auto filled = [&](int x, int y) { return At(out, x, y).r > 200; };
+        EXPECT_EQ(filled(40, 1195), c.topLeft);
+        EXPECT_EQ(filled(160, 1195), c.topRight);
+        EXPECT_EQ(filled(40, 1265), c.bottomLeft);
+        EXPECT_EQ(filled(160, 1265), c.bottomRight);
+    }
+}
+
+TEST(SdlDraw, TextLabelPutsPixelsInItsRectangle) {
+    Fixture f("scene.json");
+    sdl::OffscreenRenderer out(*f.engine);
+    ASSERT_TRUE(out.ok()) << out.error();
+    if (!out.scene().text().available()) GTEST_SKIP() << "no TrueType font on this machine";
+    auto lit = [&] {
+        out.Render();
+        int n = 0;
+        // The label: 400 x 100 around canvas (350, 1180), i.e. output rows 50..150.
+        for (int y = 50; y < 150; ++y)
+            for (int x = 150; x < 550; ++x) n += At(out, x, y).g > 128;
+        return n;
+    };
+    EXPECT_GT(lit(), 300);
+    f.Find("Canvas/Label").Get<Text>()->text = "";
+    EXPECT_EQ(lit(), 0);
+}
+
+TEST(SdlDraw, LandscapeOutputGetsLetterboxBars) {
+    Fixture f("scene.json");
+    f.Find("Camera").Get<OrthoCamera>()->background = {0, 0, 1, 1};
+    sdl::OffscreenRenderer out(*f.engine, 1000, 640);
+    ASSERT_TRUE(out.ok()) << out.error();
+    out.Render();
+    // The canvas is 350 x 640 in the middle (scale 0.5): bars at both sides.
+    sdl::Letterbox box = sdl::FitCanvas(1000, 640);
+    EXPECT_FLOAT_EQ(box.scale, 0.5f);
+    EXPECT_FLOAT_EQ(box.x, 325);
+    for (int x : {5, 320, 680, 995}) EXPECT_TRUE(Near(At(out, x, 320), kBlack)) << "x " << x;
+    EXPECT_TRUE(Near(At(out, 330, 5), {0, 0, 255}));
+    EXPECT_TRUE(Near(At(out, 670, 5), {0, 0, 255}));
+    // The red sprite, at half size, inside the canvas.
+    EXPECT_TRUE(Near(At(out, 325 + CanvasX(2) / 2, CanvasY(5) / 2), {128, 0, 128}, 12));
+}
+
+TEST(SdlDraw, MissingOrBrokenArtDrawsAPlaceholderAndSaysSoOnce) {
+    Fixture f("scene.json");
+    sdl::OffscreenRenderer out(*f.engine);
+    ASSERT_TRUE(out.ok()) << out.error();
+    std::vector<std::string> lines;
+    out.scene().sprites().setLog([&](const std::string& l) { lines.push_back(l); });
+    for (const char* name : {"no_such_sprite", "broken"}) {
+        SCOPED_TRACE(name);
+        lines.clear();
+        auto& sr = *f.Find("Red").Get<SpriteRenderer>();
+        sr.sprite = name;
+        sr.color = {1, 1, 1, 1};
+        out.Render();
+        out.Render();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(std::string(name) + ".svg"), std::string::npos) << lines[0];
+        // A magenta and black checker across the sprite's square.
+        int magenta = 0, black = 0;
+        for (int y = CanvasY(5) - 60; y < CanvasY(5) + 60; y += 3)
+            for (int x = CanvasX(2) - 60; x < CanvasX(2) + 60; x += 3) {
+                Rgb c = At(out, x, y);
+                magenta += Near(c, {255, 0, 255}, 30);
+                black += Near(c, kBlack, 30);
+            }
+        EXPECT_GT(magenta, 200);
+        EXPECT_GT(black, 200);
+    }
+}
+
+TEST(SdlDraw, HeadlessShotWritesAPng) {
+    Fixture f("scene.json");
+    fs::path png = f.dir.path() / "shot.png";
+    std::string error;
+    ASSERT_TRUE(RenderShot(*f.engine, png.string(), error)) << error;
+    std::ifstream in(png, std::ios::binary);
+    char magic[8] = {};
+    in.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    EXPECT_FALSE(RenderShot(*f.engine, (f.dir.path() / "no/such/folder/x.png").string(), error));
+    EXPECT_NE(error.find("no/such/folder"), std::string::npos) << error;
+}
+
+// ---- input ----------------------------------------------------------------------------------
+
+class SdlInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+
+    // Pushes the event through SDL's queue and hands it to the router, as the window loop does.
+    static sdl::WindowAction Send(sdl::InputRouter& router, SDL_Event ev) {
+        EXPECT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError();
+        sdl::WindowAction last = sdl::WindowAction::None;
+        SDL_Event got;
+        while (SDL_PollEvent(&got))
+            if (auto a = router.Handle(got); a != sdl::WindowAction::None) last = a;
+        return last;
+    }
+    static sdl::WindowAction Key(sdl::InputRouter& r, SDL_Keycode k, bool down) {
+        SDL_Event ev{};
+        ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        ev.key.keysym.sym = k;
+        return Send(r, ev);
+    }
+    static void Pad(sdl::InputRouter& r, Uint8 button, bool down) {
+        SDL_Event ev{};
+        ev.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        ev.cbutton.which = 3;
+        ev.cbutton.button = button;
+        ev.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+        Send(r, ev);
+    }
+    // A canvas point (y up) as a window point, with the canvas at 1:1 in the window.
+    static void Mouse(sdl::InputRouter& r, float canvasX, float canvasY, bool down) {
+        SDL_Event ev{};
+        ev.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        ev.button.which = 0;
+        ev.button.button = SDL_BUTTON_LEFT;
+        ev.button.x = static_cast<int>(canvasX);
+        ev.button.y = static_cast<int>(1280 - canvasY);
+        Send(r, ev);
+    }
+    static void Window(sdl::InputRouter& r, Uint8 what) {
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.event = what;
+        Send(r, ev);
+    }
+};
+
+TEST_F(SdlInput, KeysAndGamepadHoldAndPressTheControlsOnScreen) {
+    Fixture f("buttons.json");
+    sdl::InputRouter router(*f.engine);
+    InputProbe& p = f.probe();
+
+    // Two jump keys on one control: it goes down with the first and up with the last.
+    Key(router, SDLK_SPACE, true);
+    Key(router, SDLK_UP, true);
+    EXPECT_EQ(p.jumpDown, 1);
+    Key(router, SDLK_SPACE, false);
+    EXPECT_EQ(p.jumpUp, 0);
+    Key(router, SDLK_UP, false);
+    EXPECT_EQ(p.jumpUp, 1);
+
+    struct Case {
+        SDL_Keycode key;
+        Uint8 pad;
+        int InputProbe::*counter;
+    } cases[] = {
+        {SDLK_w, SDL_CONTROLLER_BUTTON_A, &InputProbe::jumpUp},
+        {SDLK_f, SDL_CONTROLLER_BUTTON_Y, &InputProbe::fever},
+        {SDLK_p, SDL_CONTROLLER_BUTTON_START, &InputProbe::pause},
+        {SDLK_ESCAPE, SDL_CONTROLLER_BUTTON_B, &InputProbe::back},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetKeyName(c.key));
+        int before = p.*c.counter;
+        Key(router, c.key, true);
+        Key(router, c.key, false);
+        EXPECT_EQ(p.*c.counter, before + 1);
+        Pad(router, c.pad, true);
+        Pad(router, c.pad, false);
+        EXPECT_EQ(p.*c.counter, before + 2);
+    }
+
+    // Escape is also the game's Back key, and O its test key.
+    Key(router, SDLK_ESCAPE, true);
+    EXPECT_TRUE(Input::GetKeyDown(Key::Back));
+    Key(router, SDLK_o, true);
+    EXPECT_TRUE(Input::GetKeyDown(Key::O));
+
+    // In the Fever phase the jump keys hold the Fever jump control instead.
+    f.Find("Canvas/Jump Button").SetActive(false);
+    f.Find("Canvas/Fever Jump Button").SetActive(true);
+    Key(router, SDLK_SPACE, true);
+    Key(router, SDLK_SPACE, false);
+    EXPECT_EQ(p.feverJumpDown, 1);
+    EXPECT_EQ(p.feverJumpUp, 1);
+    // A control that is not shown is not pressed.
+    f.Find("Canvas/Fever Button").SetActive(false);
+    Key(router, SDLK_f, true);
+    Key(router, SDLK_f, false);
+    EXPECT_EQ(p.fever, 2);
+
+    // Window keys come back to the window.
+    EXPECT_EQ(Key(router, SDLK_F11, true), sdl::WindowAction::ToggleFullscreen);
+    EXPECT_EQ(Key(router, SDLK_F12, true), sdl::WindowAction::Screenshot);
+    EXPECT_EQ(Key(router, SDLK_m, true), sdl::WindowAction::ToggleMute);
+}
+
+TEST_F(SdlInput, PointersPressTheTopmostControlUnderThem) {
+    Fixture f("buttons.json");
+    sdl::InputRouter router(*f.engine);
+    InputProbe& p = f.probe();
+
+    Mouse(router, 560, 160, true);  // on the jump control
+    EXPECT_EQ(p.jumpDown, 1);
+    EXPECT_TRUE(f.Find("Canvas/Jump Button").Get<Button>()->held());
+    Mouse(router, 560, 160, false);
+    EXPECT_EQ(p.jumpUp, 1);
+
+    Mouse(router, 350, 700, true);  // a panel drawn over a button takes the touch
+    Mouse(router, 350, 700, false);
+    EXPECT_EQ(p.pause, 0);
+    Mouse(router, 50, 650, true);  // a button drawn over the panel gets it
+    Mouse(router, 50, 650, false);
+    EXPECT_EQ(p.fever, 1);
+    Mouse(router, 350, 1000, true);  // nothing there
+    Mouse(router, 350, 1000, false);
+    EXPECT_EQ(p.fever + p.pause + p.jumpDown, 2);
+
+    // A finger comes as a fraction of the window.
+    sdl::PointerMap m;
+    m.outputW = 700;
+    m.outputH = 1280;
+    router.setMap(m);
+    SDL_Event ev{};
+    ev.type = SDL_FINGERDOWN;
+    ev.tfinger.fingerId = 7;
+    ev.tfinger.x = 560.f / 700;
+    ev.tfinger.y = (1280 - 160.f) / 1280;
+    Send(router, ev);
+    EXPECT_EQ(p.jumpDown, 2);
+    // The keyboard lets go of its hold, the finger still holds the control.
+    Key(router, SDLK_SPACE, true);
+    Key(router, SDLK_SPACE, false);
+    EXPECT_EQ(p.jumpUp, 1);
+    ev.type = SDL_FINGERUP;
+    Send(router, ev);
+    EXPECT_EQ(p.jumpUp, 2);
+}
+
+TEST_F(SdlInput, LosingFocusIsTheApplicationPauseAndLetsGoOfHeldControls) {
+    Fixture f("buttons.json");
+    sdl::InputRouter router(*f.engine);
+    InputProbe& p = f.probe();
+    Key(router, SDLK_SPACE, true);
+    Window(router, SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_EQ(p.jumpUp, 1);
+    Window(router, SDL_WINDOWEVENT_MINIMIZED);  // still away: no second notice
+    Window(router, SDL_WINDOWEVENT_RESTORED);   // not focused yet
+    Window(router, SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_EQ(p.appPauses, (std::vector<bool>{true, false}));
+    Key(router, SDLK_SPACE, false);  // the key-up of a hold already let go changes nothing
+    EXPECT_EQ(p.jumpUp, 1);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    EXPECT_EQ(Send(router, quit), sdl::WindowAction::Quit);
+}
+
+TEST_F(SdlInput, TheServicesOverlayTakesTheFirstBackOrClick) {
+    Fixture f("buttons.json");
+    sdl::InputRouter router(*f.engine);
+    InputProbe& p = f.probe();
+    f.engine->games().ShowAchievementsUI();
+    Key(router, SDLK_ESCAPE, true);
+    Key(router, SDLK_ESCAPE, false);
+    EXPECT_EQ(f.engine->games().overlay(), "");
+    EXPECT_FALSE(Input::GetKeyDown(Key::Back));
+    EXPECT_EQ(p.back, 0);
+    f.engine->games().ShowLeaderboardUI();
+    Mouse(router, 560, 160, true);
+    Mouse(router, 560, 160, false);
+    EXPECT_EQ(f.engine->games().overlay(), "");
+    EXPECT_EQ(p.jumpDown + p.jumpUp, 0);
+}
+
+TEST_F(SdlInput, RecordingWritesTheInputAsAHeadlessScript) {
+    Fixture f("buttons.json");
+    fs::path file = f.dir.path() / "session.txt";
+    Recorder rec;
+    std::string error;
+    ASSERT_TRUE(rec.Open(file, 5, 2, error)) << error;
+    sdl::InputRouter router(*f.engine);
+    router.setRecorder(&rec);
+    f.engine->Frame(1.f / 60);
+    Key(router, SDLK_SPACE, true);
+    f.engine->Frame(1.f / 60);
+    Key(router, SDLK_SPACE, false);
+    Key(router, SDLK_ESCAPE, true);
+    Key(router, SDLK_F3, true);  // the window's own keys stay out
+    rec.Finish(3);
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(),
+              "# skyhen recording seed=5 scene=2\n"
+              "1 key Space\n"
+              "1 press Jump Button\n"
+              "2 release Jump Button\n"
+              "2 key Escape\n"
+              "2 press Back Button\n"
+              "3 quit\n");
+}
+
+// ---- sound ----------------------------------------------------------------------------------
+
+// 0.15 s of a 440 Hz tone, 16-bit mono at 44100 Hz.
+void WriteTone(const fs::path& file) {
+    const int rate = 44100, n = rate * 15 / 100;
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + n * 2);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(n * 2);
+    for (int i = 0; i < n; ++i) u16(static_cast<uint16_t>(static_cast<int16_t>(12000 * std::sin(i * 2 * 3.14159265 * 440 / rate))));
+}
+
+// Plays the clip through the disk driver into `raw` and returns its loudest sample.
+int PlayToDisk(Engine& e, const fs::path& raw, bool muted) {
+    SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+    SDL_setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    {
+        sdl::MixerAudio audio(e);
+        EXPECT_TRUE(audio.open());
+        if (!audio.open()) return -1;
+        audio.SetMuted(muted);
+        audio.PlayOnce("tone", 1);
+        audio.PlayOnce("tone", 0.5f);  // overlapping, on a channel of its own
+        EXPECT_EQ(audio.playingChannels(), 2);
+        for (int i = 0; i < 300 && audio.playingChannels() > 0; ++i) SDL_Delay(10);
+        SDL_Delay(100);
+    }
+    std::ifstream in(raw, std::ios::binary);
+    int loudest = 0;
+    int16_t s;
+    while (in.read(reinterpret_cast<char*>(&s), 2)) loudest = std::max(loudest, std::abs(static_cast<int>(s)));
+    return loudest;
+}
+
+TEST(SdlAudio, OneShotsReachTheSoundDeviceAndMuteSilencesThem) {
+    test::TempDir assets;
+    fs::create_directories(assets.path() / "assets/sounds");
+    WriteTone(assets.path() / "assets/sounds/tone.wav");
+    Fixture f("", assets.path());
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    std::string keep = previous ? previous : "";
+    EXPECT_GT(PlayToDisk(*f.engine, f.dir.path() / "loud.raw", false), 2000);
+    EXPECT_EQ(PlayToDisk(*f.engine, f.dir.path() / "muted.raw", true), 0);
+    if (previous) SDL_setenv("SDL_AUDIODRIVER", keep.c_str(), 1);
+    else SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+TEST(SdlAudio, LevelsAreKeptUnderKeysOfTheBackendsOwn) {
+    Fixture f("");
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        sdl::MixerAudio audio(*f.engine);
+        audio.SetMasterVolume(130);  // brought into 0..100
+        audio.SetMusicVolume(40);
+        audio.SetMuted(true);
+        EXPECT_EQ(audio.masterVolume(), 100);
+        EXPECT_EQ(audio.Gain(1, true), 0);
+    }
+    EXPECT_EQ(Settings::GetInt(sdl::kMusicVolumeKey, -1), 40);
+    EXPECT_EQ(Settings::GetInt(sdl::kMuteKey, -1), 1);
+    sdl::MixerAudio again(*f.engine);
+    EXPECT_EQ(again.musicVolume(), 40);
+    EXPECT_TRUE(again.muted());
+    again.SetMuted(false);
+    // Music at 40% of full master volume; effects at their default full level.
+    EXPECT_EQ(again.Gain(1, true), MIX_MAX_VOLUME * 40 / 100);
+    EXPECT_EQ(again.Gain(0.5f, false), MIX_MAX_VOLUME / 2);
+}
+
+// ---- pacing ---------------------------------------------------------------------------------
+
+TEST(SdlPacing, GameTimePerFrameAndWhenVsyncPaces) {
+    const float step = 1.f / 60;
+    struct Case {
+        double real;
+        float game;
+    } cases[] = {
+        {1.0 / 60, step}, {0.0185, step}, {0.0150, step},  // clock jitter is one step
+        {1.0 / 30, 1.f / 30}, {0.1, 0.1f},                  // a late frame is a long frame
+        {2.0, 1.f / 3}, {0, step},                          // capped, and never zero
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(sdl::FramePacer::GameDt(c.real, 60), c.game) << c.real;
+    EXPECT_TRUE(sdl::FramePacer::VsyncFits(60, 60));
+    EXPECT_TRUE(sdl::FramePacer::VsyncFits(59, 60));
+    EXPECT_FALSE(sdl::FramePacer::VsyncFits(120, 60));
+    EXPECT_FALSE(sdl::FramePacer::VsyncFits(144, 60));
+    EXPECT_FALSE(sdl::FramePacer::VsyncFits(0, 60));
+
+    // A vsync that lets frames through at 144 a second is overruled.
+    sdl::FramePacer pacer(60);
+    pacer.setVsync(true);
+    for (int i = 0; i < 30; ++i) pacer.Observe(1.0 / 144);
+    EXPECT_TRUE(pacer.vsyncOverruled());
+    pacer.setVsync(true);
+    for (int i = 0; i < 30; ++i) pacer.Observe(1.0 / 60);
+    EXPECT_FALSE(pacer.vsyncOverruled());
+}
+
+}  // namespace
+}  // namespace sky
