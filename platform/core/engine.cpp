@@ -102,8 +102,17 @@ void Engine::Frame(float frameDt) {
     ++frame;
 }
 
+namespace {
+std::string PathOf(const GameObject& o) {
+    std::string path = o.name();
+    for (GameObject* p = o.parent().get(); p; p = p->parent().get()) path = p->name() + "/" + path;
+    return path;
+}
+}  // namespace
+
 void Engine::KeyDown(Key k) {
     if (k == Key::Count) return;
+    if (inputObserver) inputObserver(std::string("key ") + Input::KeyName(k));
     if (!keyHeld[static_cast<int>(k)]) keyDown[static_cast<int>(k)] = true;
     keyHeld[static_cast<int>(k)] = true;
 }
@@ -114,11 +123,13 @@ void Engine::KeyUp(Key k) {
 
 void Engine::PressButton(GameObject& obj) {
     g_current = this;
+    if (inputObserver) inputObserver("press " + PathOf(obj));
     if (auto* b = obj.Get<Button>()) b->PointerDown();
 }
 
 void Engine::ReleaseButton(GameObject& obj) {
     g_current = this;
+    if (inputObserver) inputObserver("release " + PathOf(obj));
     if (auto* b = obj.Get<Button>()) b->PointerUp();
 }
 

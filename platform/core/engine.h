@@ -63,6 +63,10 @@ public:
     void ApplicationQuit();
 
     void SetAudio(AudioOut* out);  // nullptr: silence
+
+    // Told of every press, release and key as a script line ("press Canvas/Jump", "key F"), so
+    // a session can be recorded whoever gives the input.
+    std::function<void(const std::string&)> inputObserver;
     AudioOut* audio() const { return audio_; }
 
     World& world() { return *world_; }

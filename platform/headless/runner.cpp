@@ -102,9 +102,10 @@ public:
     std::vector<Key> keysDown;
 
 private:
+    // Presses, releases and keys reach the recording through the engine's input observer,
+    // whoever made them (a script line or the autoplay pilot); the rest are written here.
     static bool IsInput(ScriptVerb v) {
-        return v == ScriptVerb::Call || v == ScriptVerb::Press || v == ScriptVerb::Release ||
-               v == ScriptVerb::Key || v == ScriptVerb::Set || v == ScriptVerb::Dt;
+        return v == ScriptVerb::Call || v == ScriptVerb::Set || v == ScriptVerb::Dt;
     }
 
     std::string FindObject(const std::string& path, GameObject*& out) {
@@ -333,11 +334,15 @@ int RunHeadless(Engine& engine, const HeadlessOptions& o, std::ostream& out, std
 
     long limit = o.frames >= 0 ? o.frames : all.lines.empty() ? kDefaultFrames : all.lastFrame() + 1;
     Session session(engine, o, out, *audio, recorder.isOpen() ? &recorder : nullptr);
+    if (recorder.isOpen())
+        engine.inputObserver = [&recorder, &engine](const std::string& line) { recorder.Line(engine.frame, line); };
     int status = 0;
     size_t next = 0;
     long frame = 0;
     while (frame < limit) {
         session.dt = kStep;
+        // The pilot acts first, where a replay of its recording puts its lines.
+        if (o.beforeFrame) o.beforeFrame(engine);
         for (; next < all.lines.size() && all.lines[next].frame <= frame && !session.quit; ++next) {
             if (auto e = session.Run(all.lines[next], frame); !e.empty()) {
                 err << "skyhen: " << e << '\n';
@@ -346,7 +351,6 @@ int RunHeadless(Engine& engine, const HeadlessOptions& o, std::ostream& out, std
             }
         }
         if (status != 0 || session.quit) break;
-        if (o.beforeFrame) o.beforeFrame(engine);
         engine.Frame(session.dt);
         // A scripted key is down for exactly its own frame.
         for (Key k : session.keysDown) engine.KeyUp(k);
@@ -354,6 +358,7 @@ int RunHeadless(Engine& engine, const HeadlessOptions& o, std::ostream& out, std
         ++frame;
         if (engine.quitRequested) break;
     }
+    engine.inputObserver = nullptr;
     if (recorder.isOpen()) recorder.Finish(frame);
     engine.ApplicationQuit();
     if (ownAudio) engine.SetAudio(previousAudio);

@@ -24,7 +24,7 @@ struct HeadlessOptions {
     std::filesystem::path replay;
     // Renders the current frame to a PNG; empty when this build cannot render.
     std::function<bool(const std::string& file, std::string& error)> shot;
-    // Runs at the start of every frame, after that frame's script lines (the autoplay pilot).
+    // Runs at the start of every frame, before that frame's script lines (the autoplay pilot).
     std::function<void(Engine&)> beforeFrame;
 };
 
