@@ -23,8 +23,12 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev librsvg2-dev
   libsqlite3-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth sox librsvg2-bin
+  fonts-dejavu-core xvfb xauth sox librsvg2-bin python3
 )
+if [[ "$mode" == test ]]; then
+  # The fuzz targets build with clang's libFuzzer and sanitizers.
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -55,6 +59,8 @@ cmake --build "$build" -j "$(nproc)"
 
 if [[ "$mode" == test ]]; then
   ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+  # Every file the game reads from outside, fuzzed briefly from the corpus kept in the tree.
+  "$root/tests/fuzz/run" "${SKYHEN_FUZZ_SECONDS:-30}"
 else
   exec "$build/skyhen" "$@"
 fi
