@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace sky::sdl {
@@ -31,6 +32,10 @@ VariantCache::Variant VariantCache::Get(SDL_Texture* tex, const SDL_Rect& src, i
         it->second.lastUsed = frame_;
         return it->second.v;
     }
+    long& asked = asked_[key];
+    bool settled = asked == frame_ - 1 || asked == frame_;
+    asked = frame_;
+    if (!settled) return {};
     float a = key.angle / kAngleSteps * 3.14159265f / 180.f;
     float c = std::abs(std::cos(a)), s = std::abs(std::sin(a));
     Variant v;
@@ -79,6 +84,8 @@ VariantCache::Variant VariantCache::Get(SDL_Texture* tex, const SDL_Rect& src, i
 void VariantCache::EndFrame() {
     ++frame_;
     if (frame_ % 15 != 0) return;
+    for (auto it = asked_.begin(); it != asked_.end();)
+        it = frame_ - it->second > kKeepFrames ? asked_.erase(it) : std::next(it);
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
             pixels_ -= int64_t{it->second.v.w} * it->second.v.h;
@@ -93,6 +100,7 @@ void VariantCache::EndFrame() {
 void VariantCache::Clear() {
     for (auto& [k, e] : entries_) SDL_DestroyTexture(e.v.texture);
     entries_.clear();
+    asked_.clear();
     pixels_ = 0;
 }
 

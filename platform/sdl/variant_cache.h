@@ -48,7 +48,10 @@ private:
     };
     SDL_Renderer* r_;
     std::unordered_map<Key, Entry, KeyHash> entries_;
-    long frame_ = 0;
+    // When each look was last asked for. A variant is made only for a look asked for in two
+    // frames running: one that changes every frame (a fade, a spin) is drawn directly instead.
+    std::unordered_map<Key, long, KeyHash> asked_;
+    long frame_ = 1;  // asked_ reads 0 for never
     int64_t pixels_ = 0;
 };
 

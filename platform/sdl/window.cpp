@@ -111,10 +111,30 @@ int Window::RefreshRate() const {
     return mode.refresh_rate;
 }
 
+// Whether an OpenGL renderer's driver is a software rasteriser.
+bool RendersOnCpu(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!glGetString) return false;
+    const unsigned char* name = glGetString(0x1F01);  // GL_RENDERER
+    if (!name) return false;
+    std::string n(reinterpret_cast<const char*>(name));
+    return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
+           n.find("Software Rasterizer") != std::string::npos || n.find("SWR") != std::string::npos;
+}
+
 void Window::MakeRenderer(bool vsync) {
     Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     renderer_ = SDL_CreateRenderer(window_, -1, flags);
     if (renderer_ && !SDL_RenderTargetSupported(renderer_)) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+    if (renderer_ && !Set("SDL_RENDER_DRIVER") && RendersOnCpu(renderer_)) {
+        // A GL driver that rasterises on the CPU (llvmpipe under Xvfb, say) spends several
+        // threads on what SDL's own software renderer does faster here.
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
     }
