@@ -421,6 +421,12 @@ int Window::Run() {
         ApplyDisplayRequest();
         pacer_.setFps(e_.targetFrameRate > 0 ? e_.targetFrameRate : 60);
         if (!router_.applicationPaused() || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) DrawFrame();
+        if (e_.frame == 1 && Set("SKYHEN_FIRST_FRAME_STAMP")) {
+            // For bench/startup.sh: the wall clock when the first frame was presented.
+            auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                std::chrono::system_clock::now().time_since_epoch()).count();
+            std::cerr << "skyhen: first frame presented at " << ns << "\n";
+        }
         real = pacer_.EndFrame();
         if (pacer_.vsync() && pacer_.vsyncOverruled()) {
             // Vsync does not hold the game's rate here: stop waiting for it, pace by the clock.
