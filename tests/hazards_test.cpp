@@ -881,12 +881,13 @@ TEST(PlayScene, EveryKindOfHazardTurnsUpAtItsTime) {
 
     std::map<std::string, float> firstSeen;  // tag -> seconds into the run
     const char* tags[] = {"Obstacles", "Obstacles2", "Enemy", "Enemy2", "DeathEnemy"};
-    float hardAt = -1, hardClockAt175 = -1;
-    for (int f = 0; f < 60 * 280; ++f) {
+    float hardAt = -1, hardClockAt175 = -1;  // Hard-mode time at 250 s into the run
+    for (int f = 0; f < 60 * 340; ++f) {
         // Keep the chicken flying and alive.
         player->life = 5;
         player->hit = true;  // every contact lands in a recovery, so the run is never lost
         player->FeverTime = 7;
+        player->SP = 3500;  // jumps never run out over a six-minute run
         if (f % 38 == 0) h.Press("Canvas/Jump Button");
         if (f % 38 == 2) h.Release("Canvas/Jump Button");
         h.Step();
@@ -895,19 +896,19 @@ TEST(PlayScene, EveryKindOfHazardTurnsUpAtItsTime) {
             if (!firstSeen.count(tag) && sky::Objects::CountWithTag(tag) > 0) firstSeen[tag] = t;
         if (!firstSeen.count("Enemy2 copy") && CountLive("Enemy2") > 0) firstSeen["Enemy2 copy"] = t;
         if (hardAt < 0 && gm->HardMode) hardAt = t;
-        if (hardClockAt175 < 0 && t >= 175) hardClockAt175 = gm->HardModeTime;
+        if (hardClockAt175 < 0 && t >= 250) hardClockAt175 = gm->HardModeTime;
         if (hardAt < 0 && gm->HardModeTime != 0) ADD_FAILURE() << "Hard-mode clock ran at " << t << " s, before Hard mode";
     }
     sky::GameObject* counter = h.Find("Achievement Counter");
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->Get<game::AchievementCounter>()->HardStageCount, 1);
-    EXPECT_NEAR(hardAt, 105, 2);
-    EXPECT_NEAR(hardClockAt175, 175 - hardAt, 0.5f);
+    EXPECT_NEAR(hardAt, 178.5, 2);  // the Hard stage about three minutes in
+    EXPECT_NEAR(hardClockAt175, 250 - hardAt, 0.5f);
     ASSERT_EQ(firstSeen.size(), 6u);
     EXPECT_LT(firstSeen["Obstacles2"], 2);   // the single meteor at 1 s
     EXPECT_LT(firstSeen["Obstacles"], 8);    // the first hand-made section
     EXPECT_LT(firstSeen["Enemy"], 15);       // the first crows
-    EXPECT_NEAR(firstSeen["Enemy2"], hardAt + 20, 1);       // the lone watched ghost
+    EXPECT_NEAR(firstSeen["Enemy2"], hardAt + 34, 1);       // the lone watched ghost
     EXPECT_NEAR(firstSeen["Enemy2 copy"], hardAt + 45, 2);  // Hard enemies' third phase
     EXPECT_NEAR(firstSeen["DeathEnemy"], hardAt + 150, 2);  // and their last
 }
