@@ -168,6 +168,19 @@ void InputRouter::FocusChanged() {
 }
 
 WindowAction InputRouter::Handle(const SDL_Event& ev) {
+    if (!gameInput_) {
+        if (ev.type == SDL_QUIT || (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE))
+            return WindowAction::Quit;
+        if (ev.type != SDL_KEYDOWN || ev.key.repeat) return WindowAction::None;
+        switch (ev.key.keysym.sym) {
+        case SDLK_F3: return WindowAction::ToggleDebug;
+        case SDLK_F11: return WindowAction::ToggleFullscreen;
+        case SDLK_F12: return WindowAction::Screenshot;
+        case SDLK_m: return WindowAction::ToggleMute;
+        case SDLK_ESCAPE: return WindowAction::Quit;
+        default: return WindowAction::None;
+        }
+    }
     switch (ev.type) {
     case SDL_QUIT: return WindowAction::Quit;
     case SDL_WINDOWEVENT:

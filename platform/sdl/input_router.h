@@ -57,6 +57,8 @@ public:
     void setRecorder(Recorder* r) { recorder_ = r; }
 
     WindowAction Handle(const SDL_Event& ev);
+    // While a recording plays, the player's input does not reach the game (window keys still work).
+    void setGameInput(bool on) { gameInput_ = on; }
     // Lets go of every held control (focus lost: the key-up will never come).
     void ReleaseAll();
     bool applicationPaused() const { return appPaused_; }
@@ -91,6 +93,7 @@ private:
     std::set<int64_t> swallowed_;  // pointers whose press closed the overlay
     std::map<int, _SDL_GameController*> pads_;
     bool focused_ = true, minimised_ = false, appPaused_ = false;
+    bool gameInput_ = true;
 };
 
 // The shortest "/" path that the runtime resolves back to this object (for recordings).

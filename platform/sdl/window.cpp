@@ -17,6 +17,8 @@
 #include "platform/core/trigger_system.h"
 #include "platform/core/world.h"
 #include "platform/headless/runner.h"
+#include "platform/headless/script.h"
+#include "platform/reflect.h"
 #include "platform/render.h"
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/input_router.h"
@@ -72,6 +74,8 @@ private:
     void FitWindow(int w, int h);
     void TakeScreenshot();
     void Toast(const std::string& s);
+    // Runs the recording's lines for this frame; false when it asks to stop (or fails).
+    bool ReplayLines(float& dt);
     std::vector<std::string> InfoLines();
 
     Engine& e_;
@@ -83,6 +87,10 @@ private:
     std::unique_ptr<FrameComposer> composer_;
     std::unique_ptr<MixerAudio> audio_;
     Recorder recorder_;
+    Script replay_;
+    size_t replayNext_ = 0;
+    std::vector<Key> replayKeys_;
+    int status_ = 0;
     FramePacer pacer_;
     bool videoStarted_ = false;
     bool fullscreen_ = false;
@@ -363,6 +371,42 @@ void Window::ApplyDisplayRequest() {
     if (!fullscreen_) FitWindow(requestW_, requestH_);
 }
 
+bool Window::ReplayLines(float& dt) {
+    for (; replayNext_ < replay_.lines.size() && replay_.lines[replayNext_].frame <= e_.frame; ++replayNext_) {
+        const ScriptLine& l = replay_.lines[replayNext_];
+        std::string where = l.source + ":" + std::to_string(l.line) + ": ";
+        std::string error;
+        switch (l.verb) {
+        case ScriptVerb::Press:
+        case ScriptVerb::Release: {
+            GameObject* obj = e_.world().FindPath(l.path.object).get();
+            if (!obj) error = "no object named '" + l.path.object + "'";
+            else if (l.verb == ScriptVerb::Press) e_.PressButton(*obj);
+            else e_.ReleaseButton(*obj);
+            break;
+        }
+        case ScriptVerb::Key:
+            e_.KeyDown(l.key);
+            replayKeys_.push_back(l.key);
+            break;
+        case ScriptVerb::Call: error = CallOperation(l.path.text, l.hasValue ? l.value : Json()); break;
+        case ScriptVerb::Dt: dt = l.dt; break;
+        case ScriptVerb::Quit: return false;
+        case ScriptVerb::Set:
+            e_.LogOnce(where + "'set' lines are not played in a window; replay headless for them");
+            break;
+        case ScriptVerb::Dump:
+        case ScriptVerb::Shot: break;  // probes of a script, not input
+        }
+        if (!error.empty()) {
+            std::cerr << "skyhen: " << where << error << "\n";
+            status_ = 2;
+            return false;
+        }
+    }
+    return true;
+}
+
 int Window::Run() {
     if (!Open()) return 1;
     audio_ = std::make_unique<MixerAudio>(e_);
@@ -375,6 +419,15 @@ int Window::Run() {
             return 2;
         }
         router_.setRecorder(&recorder_);
+    }
+    if (!o_.replay.empty()) {
+        std::string error;
+        if (!LoadScript(o_.replay, replay_, error)) {
+            std::cerr << "skyhen: " << error << "\n";
+            e_.SetAudio(nullptr);
+            return 2;
+        }
+        router_.setGameInput(false);
     }
     LoadError loadError;
     if (!e_.LoadSceneNow(o_.scene, &loadError)) {
@@ -412,9 +465,16 @@ int Window::Run() {
         if (o_.beforeFrame) o_.beforeFrame(e_);
 
         float dt = FramePacer::GameDt(real, pacer_.fps());
+        if (!o_.replay.empty()) {
+            // A recording runs at its own frame times, so it plays out as it was played.
+            dt = 1.f / 60.f;
+            if (!ReplayLines(dt)) break;
+        }
         if (recorder_.isOpen() && dt != 1.f / 60.f) recorder_.Line(e_.frame, "dt " + Shortest(dt));
         auto t0 = Clock::now();
         e_.Frame(dt);
+        for (Key k : replayKeys_) e_.KeyUp(k);  // a recorded key is down for its own frame
+        replayKeys_.clear();
         audio_->Tick();
         updateMs_ = Ms(Clock::now() - t0);
         if (e_.quitRequested) break;
@@ -445,7 +505,7 @@ int Window::Run() {
     if (recorder_.isOpen()) recorder_.Finish(e_.frame);
     e_.SetAudio(nullptr);
     audio_.reset();
-    return 0;
+    return status_;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ struct WindowOptions {
     int scene = 0;            // scene loaded at start (0 the opening cut scene)
     long frames = -1;         // stop after this many frames; -1 runs until the window closes
     std::string record;       // when set, the session's input is written here (headless script format)
+    std::string replay;       // a recorded session shown in the window: its input at its frames, at its frame times
     bool fullscreen = false;  // start full screen (F11 toggles either way)
     // Runs before every frame's input is handed to the engine: the hook an autoplay pilot uses.
     std::function<void(Engine&)> beforeFrame;
