@@ -6,7 +6,9 @@
 #include <SDL_mixer.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -24,6 +26,7 @@
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/scene_renderer.h"
+#include "platform/sdl/window.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "support/harness.h"
@@ -456,6 +459,84 @@ TEST_F(SdlInput, RecordingWritesTheInputAsAHeadlessScript) {
               "2 key Escape\n"
               "2 press Back Button\n"
               "3 quit\n");
+}
+
+// ---- the window ------------------------------------------------------------------------------
+
+// The window loop on SDL's dummy video driver, over the controls fixture as the play scene.
+struct WindowRun {
+    test::TempDir content;
+    std::unique_ptr<Fixture> f;
+    WindowRun() {
+        fs::create_directories(content.path() / "scenes");
+        fs::copy_file(kData / "buttons.json", content.path() / "scenes" / "play.json");
+        f = std::make_unique<Fixture>("");
+        EngineConfig cfg = f->engine->config();
+        cfg.contentRoot = content.path();
+        f->engine.reset();
+        f->engine = std::make_unique<Engine>(cfg, f->registry);
+    }
+};
+
+void WithEnv(const char* name, const char* value, const std::function<void()>& fn) {
+    const char* was = std::getenv(name);
+    std::string keep = was ? was : "";
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+    fn();
+    if (was) setenv(name, keep.c_str(), 1);
+    else unsetenv(name);
+}
+
+TEST(SdlWindow, ReplaysARecordingInTheWindowAndRecordsWhatItPlays) {
+    WindowRun run;
+    fs::path replay = run.content.path() / "replay.txt", record = run.content.path() / "again.txt";
+    std::ofstream(replay) << "# skyhen recording seed=1 scene=2\n2 press Jump Button\n4 release Jump Button\n"
+                             "5 key Escape\n5 press Back Button\n5 release Back Button\n6 quit\n";
+    WindowOptions o;
+    o.scene = 2;
+    o.replay = replay.string();
+    int status = -1;
+    WithEnv("SDL_VIDEODRIVER", "dummy", [&] { status = RunWindow(*run.f->engine, o); });
+    ASSERT_EQ(status, 0);
+    InputProbe& p = run.f->probe();
+    EXPECT_EQ(p.jumpDown, 1);
+    EXPECT_EQ(p.jumpUp, 1);
+    EXPECT_EQ(p.back, 1);
+    EXPECT_EQ(run.f->engine->frame, 6);
+
+    // A bounded live session writes a recording that ends where it stopped.
+    WindowRun live;
+    WindowOptions lo;
+    lo.scene = 2;
+    lo.frames = 3;
+    lo.record = record.string();
+    WithEnv("SDL_VIDEODRIVER", "dummy", [&] { status = RunWindow(*live.f->engine, lo); });
+    EXPECT_EQ(status, 0);
+    std::ifstream in(record);
+    std::string first, last, line;
+    std::getline(in, first);
+    while (std::getline(in, line)) last = line;
+    EXPECT_EQ(first, "# skyhen recording seed=1 scene=2");
+    EXPECT_EQ(last, "3 quit");
+}
+
+TEST(SdlWindow, WithNoDisplayItSaysHowToRunHeadlessAndFails) {
+    WindowRun run;
+    int status = -1;
+    std::string said;
+    WithEnv("SDL_VIDEODRIVER", nullptr, [&] {
+        WithEnv("DISPLAY", nullptr, [&] {
+            WithEnv("WAYLAND_DISPLAY", nullptr, [&] {
+                ::testing::internal::CaptureStderr();
+                status = RunWindow(*run.f->engine, WindowOptions{});
+                said = ::testing::internal::GetCapturedStderr();
+            });
+        });
+    });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("--headless"), std::string::npos) << said;
 }
 
 // ---- sound ----------------------------------------------------------------------------------
