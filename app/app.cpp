@@ -39,6 +39,9 @@ constexpr const char* kKeys = R"(Keys:
   Escape           back
   O                fill the gauges (test key)
   M                mute
+  - / =            sound volume down / up
+  [ / ]            music volume down / up
+  ; / '            effects volume down / up
   F3               debug overlay
   F11              full screen
   F12              screenshot
