@@ -1,0 +1,247 @@
+// The whole game end to end: the skyhen program started as a player starts it, driven by taps on
+// the on-screen buttons; the in-process harness only where a check has to look inside a scene.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "achievements/achievement_system2.h"
+#include "app/autoplay.h"
+#include "menus/game_clear_system.h"
+#include "platform/core/settings_store.h"
+#include "platform/time.h"
+#include "player/player.h"
+#include "run/game_maneger.h"
+#include "support/harness.h"
+
+namespace sky {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using test::Harness;
+using test::TempDir;
+
+constexpr int kOpening = 0, kMenu = 1, kPlay = 2, kUFO = 3, kEnding = 4;
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+    std::vector<json> dumps;  // one per stdout line that is a JSON object
+
+    // The value dumped under `key` at `frame`, or null.
+    json At(long frame, const std::string& key) const {
+        for (const json& d : dumps)
+            if (d.value("frame", -1L) == frame && d.contains(key)) return d[key];
+        return nullptr;
+    }
+};
+
+// Runs the built program with arguments written as for a shell (the tests choose them).
+Result Skyhen(const fs::path& dir, const std::string& args) {
+    const fs::path out = dir / "stdout", err = dir / "stderr";
+    const std::string cmd = "'" + std::string(SKYHEN_BINARY_DIR) + "/skyhen' " + args + " >" + Quoted(out) +
+                            " 2>" + Quoted(err) + " </dev/null";
+    Result r;
+    const int raw = std::system(cmd.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = ReadAll(out);
+    r.err = ReadAll(err);
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        json j = json::parse(line, nullptr, false);
+        if (j.is_object()) r.dumps.push_back(std::move(j));
+    }
+    return r;
+}
+
+bool Active(const json& object) { return object.is_object() && object.value("active", false); }
+
+// A session of the real program, played the way a player plays: the script grows as the test
+// goes, and every wait replays the session so far with a dump on each frame of a window, the way
+// a player watches the screen for the moment to tap. With a fixed seed the replay is the same
+// game frame for frame, so the frame found is the frame the next tap lands on.
+class Session {
+public:
+    // Every run starts from a copy of `startData` (no folder: an empty store), so what one
+    // replay stores cannot leak into the next.
+    Session(fs::path dir, std::string flags, fs::path startData = {})
+        : dir_(std::move(dir)), flags_(std::move(flags)), start_(std::move(startData)) {}
+
+    // The data folder of the latest run.
+    fs::path data() const { return dir_ / "data"; }
+
+    void Add(long frame, const std::string& text) { lines_.emplace(frame, text); }
+    // A finger down and up on a button in one frame; the button's state at that moment is
+    // dumped too, so the final run can show the tap landed on a live control.
+    void Tap(long frame, const std::string& button) {
+        Add(frame, "dump \"" + button + "\"");
+        Add(frame, "press " + button);
+        Add(frame, "release " + button);
+        taps_.emplace_back(frame, button);
+    }
+
+    // The first frame in [from, from + limit) at whose start `item` satisfies `ok`; -1 (and a
+    // test failure naming what was seen) when it never does.
+    long WaitFor(long from, long limit, const std::string& item, const std::function<bool(const json&)>& ok) {
+        std::vector<std::string> extra;
+        for (long f = from; f < from + limit; ++f) extra.push_back(std::to_string(f) + " dump " + item);
+        Result r = Play(extra);
+        const std::string key = Unquoted(item);
+        json last;
+        for (const json& d : r.dumps) {
+            if (!d.contains(key) || d.value("frame", -1L) < from) continue;
+            last = d[key];
+            if (ok(last)) return d["frame"].get<long>();
+        }
+        ADD_FAILURE() << "waited from frame " << from << " for " << limit << " frames on " << item
+                      << "; last seen: " << last.dump() << "\nstderr: " << r.err;
+        return -1;
+    }
+
+    // The script so far, with `extra` lines merged in (after the session's own within a frame).
+    Result Play(const std::vector<std::string>& extra = {}) {
+        std::multimap<long, std::string> all = lines_;
+        for (const std::string& l : extra) all.emplace(std::stol(l), l.substr(l.find(' ') + 1));
+        const fs::path script = dir_ / "script.txt";
+        std::ofstream s(script);
+        for (const auto& [frame, text] : all) s << frame << ' ' << text << '\n';
+        s.close();
+        // E2E_KEEP=<file> keeps the latest script, to replay a failing session by hand.
+        if (std::getenv("E2E_KEEP")) fs::copy_file(script, std::getenv("E2E_KEEP"), fs::copy_options::overwrite_existing);
+        fs::remove_all(data());
+        if (!start_.empty()) fs::copy(start_, data(), fs::copy_options::recursive);
+        return Skyhen(dir_, flags_ + " --data-dir " + Quoted(data()) + " --script " + Quoted(script));
+    }
+
+    // Every tap of the session landed on a button that was shown.
+    void ExpectTapsLanded(const Result& r) const {
+        for (const auto& [frame, button] : taps_)
+            EXPECT_TRUE(Active(r.At(frame, Unquoted(button)))) << button << " at frame " << frame << " was not shown: " << r.At(frame, Unquoted(button)).dump();
+    }
+
+private:
+    static std::string Unquoted(const std::string& item) {
+        return item.size() >= 2 && item.front() == '"' ? item.substr(1, item.size() - 2) : item;
+    }
+
+    fs::path dir_;
+    std::string flags_;
+    fs::path start_;
+    std::multimap<long, std::string> lines_;
+    std::vector<std::pair<long, std::string>> taps_;
+};
+
+auto Equals(int v) {
+    return [v](const json& j) { return j.is_number() && j.get<int>() == v; };
+}
+bool Shown(const json& j) { return Active(j); }
+bool Hidden(const json& j) { return j.is_object() && !Active(j); }
+
+// The 3-2-1 count at the start of a run: the chicken is free once it has run out.
+const char* const kReady = "Countdown System/Countdown.ReadyTime";
+bool CountedDown(const json& j) { return j.is_number() && j.get<double>() <= 0; }
+
+}  // namespace
+
+// ---- 1. start-up to the menu, a run lost, restarted, and left for the menu ---------------------
+
+TEST(EndToEnd, OpeningMenuTutorialRunLostRestartsAndQuitToTheMenuByTaps) {
+    TempDir dir;
+    Session s(dir.path(), "--headless");
+
+    s.Tap(30, "Canvas/Cut Scene");
+    const long menu = s.WaitFor(30, 600, "@scene", Equals(kMenu));
+    ASSERT_GE(menu, 0);
+    s.Tap(menu + 5, "Canvas/Skip Button");
+    s.Tap(menu + 7, "Canvas/Start Button");
+    s.Tap(menu + 9, "Canvas/Difficulty Select/Normal Button");
+    const long play = s.WaitFor(menu + 9, 600, "@scene", Equals(kPlay));
+    ASSERT_GE(play, 0);
+
+    // A first run opens on the four tutorial pages.
+    for (int page = 0; page < 4; ++page) s.Tap(play + 10 + 2 * page, "Canvas/Tutorial/Tutorial Next Button");
+    const long tutorialDone = play + 17;
+
+    // No hands on the controls: the chicken falls until every life is gone.
+    const long lost = s.WaitFor(tutorialDone, 3000, "\"Game Over Screen 2\"", Shown);
+    ASSERT_GE(lost, 0);
+    s.Tap(lost + 60, "Game Over Retry Button");
+    const long run2 = s.WaitFor(lost + 60, 600, "\"Game Over Screen 2\"", Hidden);
+    ASSERT_GE(run2, 0);
+
+    // The second run has no tutorial; once the chicken can be steered, restart from the pause menu.
+    const long control2 = s.WaitFor(run2 + 2, 600, kReady, CountedDown);
+    ASSERT_GE(control2, 0);
+    const long pause2 = control2 + 30;
+    s.Tap(pause2, "Canvas/Pause Button");
+    s.Tap(pause2 + 2, "Restart Button");
+    s.Tap(pause2 + 4, "Restart Yes Button");
+    const long run3 = s.WaitFor(pause2 + 4, 600, kReady, [](const json& j) { return !CountedDown(j); });
+    ASSERT_GE(run3, 0);
+    const long control3 = s.WaitFor(run3 + 1, 600, kReady, CountedDown);
+    ASSERT_GE(control3, 0);
+
+    // And leave the third run for the menu the same way.
+    const long pause3 = control3 + 30;
+    s.Tap(pause3, "Canvas/Pause Button");
+    s.Tap(pause3 + 2, "Quit Button");
+    s.Tap(pause3 + 4, "Quit Yes Button");
+    const long back = s.WaitFor(pause3 + 4, 600, "@scene", Equals(kMenu));
+    ASSERT_GE(back, 0);
+
+    // The whole session once more, watched at the moments that matter.
+    const long shown = lost + 59;  // the game-over screen just before the retry tap
+    s.Add(tutorialDone + 1, "dump Game Manager/GameManeger.TutorialCheck \"Canvas/Tutorial\"");
+    s.Add(shown, "dump Game Over Best/Text.text @settings");
+    s.Add(pause2 + 1, "dump @time \"Pause Menu\"");
+    s.Add(run3 + 1, "dump @time Game Manager/GameManeger.Score \"Pause Menu\" \"Restart Menu\"");
+    s.Add(back + 1, "dump @time @settings");
+    s.Add(back + 1, "quit");
+    Result r = s.Play();
+    ASSERT_EQ(r.status, 0) << r.err;
+    s.ExpectTapsLanded(r);
+
+    EXPECT_EQ(r.At(tutorialDone + 1, "Game Manager/GameManeger.TutorialCheck"), false);
+    EXPECT_TRUE(Hidden(r.At(tutorialDone + 1, "Canvas/Tutorial")));
+
+    // The best score on the game-over screen is the one in the store, and the run scored.
+    const json stored = r.At(shown, "@settings");
+    ASSERT_TRUE(stored.is_object()) << r.out;
+    EXPECT_GT(stored.value("High Score", 0), 0);
+    EXPECT_EQ(r.At(shown, "Game Over Best/Text.text"), std::to_string(stored.value("High Score", -1)));
+    EXPECT_EQ(stored.value("TutorialTime", 0), 1);
+
+    // The pause stops the clock; the restart gives a fresh run that runs at full speed.
+    EXPECT_EQ(r.At(pause2 + 1, "@time")["timeScale"], 0.0);
+    EXPECT_TRUE(Shown(r.At(pause2 + 1, "Pause Menu")));
+    EXPECT_EQ(r.At(run3 + 1, "@time")["timeScale"], 1.0);
+    EXPECT_EQ(r.At(run3 + 1, "Game Manager/GameManeger.Score"), 0);
+    EXPECT_TRUE(Hidden(r.At(run3 + 1, "Pause Menu")));
+    EXPECT_TRUE(Hidden(r.At(run3 + 1, "Restart Menu")));
+
+    // Back in the menu at full speed, with the tutorial and the best score kept.
+    EXPECT_EQ(r.At(back + 1, "@time")["timeScale"], 1.0);
+    const json end = r.At(back + 1, "@settings");
+    EXPECT_EQ(end.value("TutorialTime", 0), 1);
+    EXPECT_GE(end.value("High Score", 0), stored.value("High Score", 0));
+}
+
+}  // namespace sky
