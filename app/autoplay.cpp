@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -91,6 +92,15 @@ void Autopilot::BeforeFrame(Engine& e) {
     }
     if (clickWait_ > 0) --clickWait_;
     GameObject* chicken = e.world().FindByName("Player Character").get();
+    if (chicken && chicken->ref().id() != chickenId_) {
+        // A new run (a restart reloads the scene under the same index).
+        chickenId_ = chicken->ref().id();
+        held_ = nullptr;
+        heldName_.clear();
+        haveLastY_ = false;
+        lastX_.clear();
+        cooldown_ = 0;
+    }
     if (!chicken) {
         // Menus: start a run as a player would; the opening: tap through.
         if (clickWait_ > 0) return;
@@ -124,54 +134,47 @@ void Autopilot::Fly(Engine& e, GameObject& chicken) {
     float vy = haveLastY_ ? (p.y - lastY_) * 60.f : 0.f;
     lastY_ = p.y;
     haveLastY_ = true;
+    // Learn how hard a jump pushes from what the last one did.
+    if (vy > jumpSpeed_ * 0.5f && vy > lastVy_ + 5.f && vy < 60.f)
+        jumpSpeed_ = std::clamp(0.8f * jumpSpeed_ + 0.2f * vy, 10.f, 40.f);
+    lastVy_ = vy;
 
-    // What is on screen ahead of the chicken.
-    std::vector<Box> hazards, pickups;
+    // What is on screen, with how fast each thing comes at us (from its last position).
+    struct Seen {
+        Box box;
+        float vx;
+        bool hazard;
+    };
+    std::vector<Seen> seen;
+    std::unordered_map<uint64_t, float> nowX;
+    Box self{p.x - 1.5f, p.x + 1.5f, p.y - 1.35f, p.y + 1.35f};
     for (Component* comp : e.world().componentsInOrder()) {
         auto* t = dynamic_cast<BoxTrigger*>(comp);
         if (!t || !t->isLive()) continue;
         GameObject& o = t->gameObject();
+        if (&o == &chicken) {
+            self = BoxOf(o, *t);
+            continue;
+        }
         bool hazard = IsHazard(o.tag()), pickup = IsPickup(o.tag());
         if (!hazard && !pickup) continue;
         Box b = BoxOf(o, *t);
         if (b.maxx < c.x - view.x || b.minx > c.x + view.x || b.maxy < c.y - view.y || b.miny > c.y + view.y) continue;
-        if (b.maxx < p.x - 2.5f) continue;  // already behind
-        (hazard ? hazards : pickups).push_back(b);
+        if (b.maxx < p.x - 3.f) continue;  // already behind
+        uint64_t key = (static_cast<uint64_t>(o.ref().id().index) << 32) | o.ref().id().generation;
+        float cx = (b.minx + b.maxx) * 0.5f;
+        float vx = 0;
+        if (auto it = lastX_.find(key); it != lastX_.end()) vx = (cx - it->second) * 60.f;
+        nowX[key] = cx;
+        seen.push_back({b, vx, hazard});
     }
-
-    // Pick the height to be at: far from what is coming, near pick-ups, near where we are, and
-    // near the middle of the playfield (the camera follows the chicken, so the screen alone
-    // gives no "middle": hazards and pick-ups come in around heights -3 to 11).
-    const float half = 1.6f;
-    constexpr float kMiddle = 2.f, kLow = -9.f, kHigh = 11.f;
-    float bottom = std::max(c.y - view.y + 2.5f, kLow), top = std::min(c.y + view.y - 2.5f, kHigh);
-    if (bottom > top) bottom = top = std::clamp(p.y, kLow, kHigh);
-    float bestY = p.y, bestScore = -1e9f;
-    for (float y = bottom; y <= top; y += 0.5f) {
-        float score = 0;
-        for (const Box& h : hazards) {
-            float ahead = std::max(0.f, h.minx - p.x);
-            float urgency = 1.f / (1.f + ahead * 0.25f);
-            float gap = std::max(h.miny - (y + half), (y - half) - h.maxy);
-            if (gap < 0) score -= 100.f * urgency;
-            else score -= 6.f * urgency / (0.5f + gap);
-        }
-        for (const Box& it : pickups) {
-            float cy = (it.miny + it.maxy) * 0.5f;
-            score += 2.f / (1.f + std::abs(cy - y));
-        }
-        score -= 0.08f * std::abs(y - p.y);
-        score -= 0.15f * std::abs(y - kMiddle);
-        if (score > bestScore) {
-            bestScore = score;
-            bestY = y;
-        }
-    }
+    lastX_.swap(nowX);
 
     GameObject* feverJump = FindButton(e, "FeverJump", "");
+    constexpr float kMiddle = 2.f;
     if (feverJump) {
-        // During Fever the control is held to rise.
-        Hold(e, feverJump, p.y < bestY);
+        // Fever: nothing can hurt; hold the rise control to stay near the middle.
+        Hold(e, feverJump, p.y < kMiddle);
         return;
     }
     GameObject* jump = FindButton(e, "Jump", "");
@@ -179,17 +182,54 @@ void Autopilot::Fly(Engine& e, GameObject& chicken) {
         Hold(e, nullptr, false);
         return;
     }
-    // The jump control pushes on release; holding it hovers. Tap when below the chosen height
-    // and no longer rising; hover briefly when close to it.
-    if (cooldown_ > 0) --cooldown_;
-    if (held_) {
-        bool keepHovering = std::abs(p.y - bestY) < 0.6f && cooldown_ > 0;
-        if (!keepHovering) Hold(e, nullptr, false);  // the release is the jump
+    if (held_) {  // the release of last frame's press is the jump
+        Hold(e, nullptr, false);
         return;
     }
-    if (p.y < bestY - 0.4f && vy <= 0.5f && cooldown_ == 0) {
-        Hold(e, jump, true);
-        cooldown_ = p.y < bestY - 3.f ? 2 : 8;
+
+    // Plan: try jumping now, a little later, or not at all; fly each plan forward under
+    // gravity against where everything will be, and take the safest.
+    const float g = 44.1f, dt = 1.f / 60.f;
+    const int horizon = 50;
+    const float halfW = (self.maxx - self.minx) * 0.5f, halfH = (self.maxy - self.miny) * 0.5f;
+    // Every frame of the next half second is a candidate, so a plan to tap "in six frames"
+    // is still on the list as "in five" next frame and the tap is not put off for ever.
+    float bestCost = 1e30f;
+    int bestPlan = -1;
+    for (int tap = -1; tap <= 30; ++tap) {
+        if (cooldown_ > 0 && tap == 0) continue;
+        float y = p.y, v = vy, cost = 0;
+        for (int f = 1; f <= horizon; ++f) {
+            if (tap >= 0 && f == tap + 2) v = jumpSpeed_;  // pressed at `tap`, released a frame later
+            else v -= g * dt;
+            y += v * dt;
+            float t = f * dt;
+            float weight = 1.f - 0.6f * f / horizon;  // near dangers count most
+            for (const Seen& s : seen) {
+                float shift = s.vx * t;
+                float minx = s.box.minx + shift, maxx = s.box.maxx + shift;
+                if (maxx < p.x - halfW || minx > p.x + halfW) continue;
+                bool overlap = !(s.box.miny > y + halfH || s.box.maxy < y - halfH);
+                if (s.hazard && overlap) cost += 40.f * weight;
+                else if (s.hazard) {
+                    float gap = std::max(s.box.miny - (y + halfH), (y - halfH) - s.box.maxy);
+                    cost += 1.5f * weight / (0.3f + gap);
+                } else if (overlap) cost -= 3.f * weight;
+            }
+            if (y < -10.f) cost += (10.f + 6.f * (-10.f - y)) * weight;  // the fall below the city
+            if (y > 12.5f) cost += 5.f * weight;                             // the ceiling
+        }
+        cost += 0.15f * std::abs(y - kMiddle);
+
+        if (cost < bestCost) {
+            bestCost = cost;
+            bestPlan = tap;
+        }
+    }
+    if (cooldown_ > 0) --cooldown_;
+    if (bestPlan == 0) {
+        Hold(e, jump, true);  // released next frame: a tap
+        cooldown_ = 6;
     }
 }
 

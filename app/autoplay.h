@@ -2,7 +2,11 @@
 // releasing the same on-screen controls a player uses. It looks only at what is on screen
 // (positions of hazards and pick-ups in the camera's view) and never touches the game's rules.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <unordered_map>
+
+#include "platform/object.h"
 
 namespace sky {
 
@@ -30,6 +34,10 @@ private:
     int cooldown_ = 0;      // frames until the next tap
     int clickWait_ = 0;     // frames until the next menu click
     int lastScene_ = -1;
+    ObjectId chickenId_;
+    float jumpSpeed_ = 22.f;  // learnt from what the jumps do
+    float lastVy_ = 0;
+    std::unordered_map<uint64_t, float> lastX_;  // where each thing on screen was last frame
 };
 
 }  // namespace sky
