@@ -17,7 +17,8 @@
 #include "app/autoplay.h"
 #include "menus/game_clear_system.h"
 #include "platform/core/settings_store.h"
-#include "platform/time.h"
+#include "platform/settings.h"
+#include "platform/ui.h"
 #include "player/player.h"
 #include "run/game_maneger.h"
 #include "support/harness.h"
@@ -242,6 +243,236 @@ TEST(EndToEnd, OpeningMenuTutorialRunLostRestartsAndQuitToTheMenuByTaps) {
     const json end = r.At(back + 1, "@settings");
     EXPECT_EQ(end.value("TutorialTime", 0), 1);
     EXPECT_GE(end.value("High Score", 0), stored.value("High Score", 0));
+}
+
+// ---- 2. the UFO stage, entered from the menu and flown to its end -------------------------------
+
+// In-process, to watch the stage clear from inside; the autoplay pilot flies the chicken with the
+// same jump button a player holds.
+TEST(EndToEnd, TheUFOButtonLeadsToItsStageAndThePilotFliesItToTheStageClear) {
+    Harness h;
+    ASSERT_TRUE(h.LoadScene(kOpening));
+    auto tap = [&](const char* button) {
+        GameObject* o = h.Find(button);
+        ASSERT_NE(o, nullptr) << button;
+        EXPECT_TRUE(o->activeInHierarchy()) << button << " is not shown";
+        h.Press(button);
+        h.Release(button);
+    };
+    auto stepUntil = [&](const std::function<bool()>& done, int limit) {
+        for (int n = 0; n < limit && !done(); ++n) h.Step();
+        return done();
+    };
+    h.Step(30);
+    tap("Canvas/Cut Scene");
+    ASSERT_TRUE(stepUntil([&] { return h.engine().activeScene == kMenu; }, 600));
+    // The UFO crosses the sky and waits at its mark to be caught.
+    GameObject* ufo = h.Find("UFO");
+    ASSERT_NE(ufo, nullptr);
+    const float start = ufo->position().x;
+    ASSERT_TRUE(stepUntil([&] { return ufo->position().x < start && h.Find("Canvas/UFO/UFO Button")->activeInHierarchy(); }, 900));
+    h.Step(60);
+    tap("Canvas/UFO/UFO Button");
+    ASSERT_TRUE(stepUntil([&] { return h.engine().activeScene == kUFO; }, 600));
+
+    // A lost run is retried as a player would, from the game-over screen; the retry must keep
+    // to the UFO stage.
+    Autopilot pilot;
+    int gameOvers = 0;
+    bool over = false, strayed = false;
+    auto cleared = [&] { return h.Find("Stage Clear Screen 2")->activeInHierarchy(); };
+    for (int n = 0; n < 20000 && !cleared(); ++n) {
+        pilot.BeforeFrame(h.engine());
+        h.Step();
+        strayed = strayed || h.engine().activeScene != kUFO;
+        const bool now = h.Find("Game Over Screen 2")->activeInHierarchy();
+        gameOvers += now && !over;
+        over = now;
+    }
+    ASSERT_TRUE(cleared()) << "the stage end was never reached in " << gameOvers + 1 << " tries";
+    RecordProperty("tries", gameOvers + 1);
+    EXPECT_FALSE(strayed) << "a retry left the UFO stage";
+    EXPECT_FALSE(over);
+
+    auto* gm = h.Find("Game Manager")->Get<game::GameManeger>();
+    auto* chicken = h.Find("Player Character")->Get<game::Player>();
+    auto* clear = h.Find("UFO Stage Clear")->Get<game::GameClearSystem>();
+    EXPECT_TRUE(gm->HiddenMode);
+    EXPECT_FALSE(gm->TutorialCheck);
+    EXPECT_TRUE(chicken->Cleared);  // it flew into the stage end itself
+    EXPECT_GT(chicken->life, 0.f);
+    EXPECT_TRUE(clear->GameClear);
+    EXPECT_FALSE(h.Find("Stage Clear")->activeSelf());  // the play scene's own stage end stays off
+    EXPECT_GT(gm->Score, 0);
+    // The count-up ends on the run's score (the label shows the count of the frame before).
+    for (int n = 0; n < 600 && clear->CanScoreCount; ++n) h.Step();
+    EXPECT_FALSE(clear->CanScoreCount);
+    h.Step();
+    EXPECT_EQ(h.Find("Stage Clear Count")->Get<Text>()->text, std::to_string(gm->Score));
+    EXPECT_EQ(Settings::GetInt("HiddenStageCount"), 1);
+
+    // The result screen's menu button goes home.
+    h.Step(30);
+    tap("Stage Clear Menu Button");
+    EXPECT_TRUE(stepUntil([&] { return h.engine().activeScene == kMenu; }, 600));
+}
+
+// ---- 3. the ending, once every award is in the store -------------------------------------------
+
+// What a player who has earned all 31 awards has in the store: every counter at its last threshold.
+const std::map<std::string, int> kEverything = {
+    {"JumpCountA", 10000}, {"JumpCountB", 1},      {"HiddenStageCount", 1}, {"SPItemCount", 1000},
+    {"HitCount", 100},     {"GoldenEggCount", 1500}, {"NormalStageCount", 1}, {"HardStageCount", 1},
+    {"LifeItemCount", 300}, {"DeathEnemyCount", 1}, {"GoldenEggCount2", 85}, {"TutorialTime", 1},
+};
+
+void WriteStore(const fs::path& data, const std::map<std::string, int>& values) {
+    fs::create_directories(data);
+    SettingsStore store(data, true);
+    ASSERT_TRUE(store.persistent()) << data;
+    for (const auto& [key, value] : values) store.Set(key, value);
+}
+
+TEST(EndToEnd, EveryAwardInTheStoreOffersTheEndingInTheMenuAndItPlays) {
+    struct Case {
+        const char* name;
+        const char* key;  // a counter set one short of its last threshold, or nullptr
+        bool offered;
+    };
+    const Case cases[] = {
+        {"all awards", nullptr, true},
+        {"one golden egg short in a run", "GoldenEggCount2", false},
+        {"one jump short", "JumpCountA", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::map<std::string, int> values = kEverything;
+        if (c.key) --values[c.key];
+        WriteStore(dir.path() / "start", values);
+        Session s(dir.path(), "--headless", dir.path() / "start");
+
+        s.Tap(30, "Canvas/Cut Scene");
+        const long menu = s.WaitFor(30, 600, "@scene", Equals(kMenu));
+        ASSERT_GE(menu, 0);
+        s.Tap(menu + 5, "Canvas/Skip Button");
+        // The awards are tested every half second from start-up; by now every pass has run.
+        s.Tap(menu + 60, "Canvas/Start Button");
+        const long offered = menu + 61;
+        s.Add(offered, "dump \"Canvas/Ending Button\" Achievement System/AchievementSystem2.Achievement31");
+        if (!c.offered) {
+            s.Add(offered, "quit");
+            Result r = s.Play();
+            ASSERT_EQ(r.status, 0) << r.err;
+            s.ExpectTapsLanded(r);
+            EXPECT_TRUE(Hidden(r.At(offered, "Canvas/Ending Button")));
+            EXPECT_EQ(r.At(offered, "Achievement System/AchievementSystem2.Achievement31"), false);
+            continue;
+        }
+        s.Tap(offered + 30, "Canvas/Ending Button");
+        const long ending = s.WaitFor(offered + 30, 600, "@scene", Equals(kEnding));
+        ASSERT_GE(ending, 0);
+        // The ending's text is up four seconds in; its exit button goes back to the menu.
+        s.Add(ending + 300, "dump \"Ending\"");
+        s.Tap(ending + 300, "Exit Button");
+        const long back = s.WaitFor(ending + 300, 600, "@scene", Equals(kMenu));
+        ASSERT_GE(back, 0);
+        s.Add(back + 1, "quit");
+        Result r = s.Play();
+        ASSERT_EQ(r.status, 0) << r.err;
+        s.ExpectTapsLanded(r);
+        EXPECT_EQ(r.At(offered, "Achievement System/AchievementSystem2.Achievement31"), true);
+    }
+}
+
+// ---- 4. the store outlives the program ----------------------------------------------------------
+
+TEST(EndToEnd, ASecondStartReadsTheBestScoreAndCountersTheFirstLeft) {
+    TempDir dir;
+    const fs::path data = dir.path() / "data";
+    const std::string flags = "--headless --data-dir " + Quoted(data);
+    const std::string counters =
+        "Achievement System/AchievementSystem2.PlayerJumpCount Achievement System/AchievementSystem2.SPItemCount "
+        "Achievement System/AchievementSystem2.LifeItemCount Score Manager/ScoreManager.HiScore";
+
+    // The first start: the pilot plays from the opening for a minute and a half.
+    const fs::path first = dir.path() / "first.txt";
+    std::ofstream(first) << "5399 dump @settings " << counters << "\n";
+    Result one = Skyhen(dir.path(), flags + " --autoplay --frames 5400 --script " + Quoted(first));
+    ASSERT_EQ(one.status, 0) << one.err;
+    const json stored = one.At(5399, "@settings");
+    ASSERT_TRUE(stored.is_object()) << one.out;
+    const int best = one.At(5399, "Score Manager/ScoreManager.HiScore").get<int>();
+    const int jumps = one.At(5399, "Achievement System/AchievementSystem2.PlayerJumpCount").get<int>();
+    ASSERT_GT(best, 0);
+    ASSERT_GT(jumps, 0);
+    EXPECT_EQ(stored.value("High Score", -1), best);
+    EXPECT_EQ(stored.value("TutorialTime", 0), 1);
+
+    // The second start, on the same folder, before anything is played.
+    const fs::path second = dir.path() / "second.txt";
+    std::ofstream(second) << "0 dump @settings\n1 dump " << counters << "\n";
+    Result two = Skyhen(dir.path(), flags + " --script " + Quoted(second));
+    ASSERT_EQ(two.status, 0) << two.err;
+    // It reads back what is stored...
+    const json reopened = two.At(0, "@settings");
+    ASSERT_TRUE(reopened.is_object()) << two.out;
+    EXPECT_EQ(reopened.value("TutorialTime", 0), 1);
+    EXPECT_EQ(two.At(1, "Score Manager/ScoreManager.HiScore"), reopened.value("High Score", -1));
+    const std::pair<const char*, const char*> counted[] = {
+        {"PlayerJumpCount", "JumpCountA"}, {"SPItemCount", "SPItemCount"}, {"LifeItemCount", "LifeItemCount"}};
+    for (const auto& [counter, key] : counted)
+        EXPECT_EQ(two.At(1, std::string("Achievement System/AchievementSystem2.") + counter), reopened.value(key, -1))
+            << counter;
+    // ...and what is stored is what the first program held when it ended, mid-run: nothing earned
+    // since the last save is lost. The last dump comes before the last frame's update, which can
+    // add at most one to a count.
+    EXPECT_EQ(reopened.value("High Score", -1), best);
+    for (const auto& [counter, key] : counted) {
+        const int held = one.At(5399, std::string("Achievement System/AchievementSystem2.") + counter).get<int>();
+        EXPECT_GE(reopened.value(key, -1), held) << counter;
+        EXPECT_LE(reopened.value(key, -1), held + 1) << counter;
+    }
+
+    // And the tutorial, once paged through, is not shown on the next start.
+    const fs::path third = dir.path() / "third.txt";
+    std::ofstream(third) << "5 dump Game Manager/GameManeger.TutorialCheck \"Canvas/Tutorial\"\n";
+    Result three = Skyhen(dir.path(), flags + " --scene 2 --script " + Quoted(third));
+    ASSERT_EQ(three.status, 0) << three.err;
+    EXPECT_EQ(three.At(5, "Game Manager/GameManeger.TutorialCheck"), false);
+    EXPECT_TRUE(Hidden(three.At(5, "Canvas/Tutorial")));
+}
+
+// ---- 5. a recorded session replays to the same end -----------------------------------------------
+
+TEST(EndToEnd, AnAutoplaySessionRecordedAndReplayedEndsOnTheSameScoreAndState) {
+    TempDir dir;
+    const fs::path recording = dir.path() / "session.txt", script = dir.path() / "end.txt";
+    const long end = 3599;
+    std::ofstream(script) << end << " dump @scene Game Manager/GameManeger.Score Score Manager/ScoreManager.HiScore @hash\n";
+
+    Result played = Skyhen(dir.path(), "--headless --autoplay --seed 7 --frames 3600 --data-dir " +
+                                           Quoted(dir.path() / "a") + " --record " + Quoted(recording) +
+                                           " --script " + Quoted(script));
+    ASSERT_EQ(played.status, 0) << played.err;
+    // A fresh store for the replay, as the recording had: the session starts from the same state.
+    Result replayed = Skyhen(dir.path(), "--headless --data-dir " + Quoted(dir.path() / "b") + " --replay " +
+                                             Quoted(recording) + " --script " + Quoted(script));
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+
+    ASSERT_EQ(played.dumps.size(), 1u) << played.out;
+    ASSERT_EQ(replayed.dumps.size(), 1u) << replayed.out;
+    const json& a = played.dumps[0];
+    const json& b = replayed.dumps[0];
+    EXPECT_EQ(a["@scene"], kPlay);
+    EXPECT_GT(a["Score Manager/ScoreManager.HiScore"].get<int>(), 0);  // the pilot really played
+    EXPECT_EQ(b, a);
+
+    // The recording is the pilot's taps on the screen's own buttons.
+    const std::string text = ReadAll(recording);
+    EXPECT_EQ(text.rfind("# skyhen recording seed=7 scene=0\n", 0), 0u) << text.substr(0, 80);
+    EXPECT_NE(text.find(" press Canvas/Jump Button\n"), std::string::npos);
+    EXPECT_NE(text.find(" press Canvas/Difficulty Select/Normal Button\n"), std::string::npos);
 }
 
 }  // namespace sky
