@@ -447,26 +447,35 @@ TEST(EndToEnd, ASecondStartReadsTheBestScoreAndCountersTheFirstLeft) {
 
 TEST(EndToEnd, AnAutoplaySessionRecordedAndReplayedEndsOnTheSameScoreAndState) {
     TempDir dir;
-    const fs::path recording = dir.path() / "session.txt", script = dir.path() / "end.txt";
-    const long end = 3599;
-    std::ofstream(script) << end << " dump @scene Game Manager/GameManeger.Score Score Manager/ScoreManager.HiScore @hash\n";
+    const fs::path recording = dir.path() / "session.txt", script = dir.path() / "watch.txt";
+    {
+        // The score and the whole state every ten seconds, so a replay that drifts and catches
+        // up again is caught too.
+        std::ofstream out(script);
+        for (long f = 599; f < 3600; f += 600)
+            out << f << " dump @scene Score Manager/ScoreManager.Score Score Manager/ScoreManager.HiScore @hash\n";
+    }
+    auto run = [&](const std::string& args, const char* data) {
+        return Skyhen(dir.path(), "--headless --data-dir " + Quoted(dir.path() / data) + " " + args + " --script " +
+                                      Quoted(script));
+    };
 
-    Result played = Skyhen(dir.path(), "--headless --autoplay --seed 7 --frames 3600 --data-dir " +
-                                           Quoted(dir.path() / "a") + " --record " + Quoted(recording) +
-                                           " --script " + Quoted(script));
+    const Result played = run("--autoplay --seed 7 --frames 3600 --record " + Quoted(recording), "a");
     ASSERT_EQ(played.status, 0) << played.err;
-    // A fresh store for the replay, as the recording had: the session starts from the same state.
-    Result replayed = Skyhen(dir.path(), "--headless --data-dir " + Quoted(dir.path() / "b") + " --replay " +
-                                             Quoted(recording) + " --script " + Quoted(script));
+    // Each replay on a fresh store, as the recording had: the session starts from the same state.
+    const Result replayed = run("--replay " + Quoted(recording), "b");
     ASSERT_EQ(replayed.status, 0) << replayed.err;
 
-    ASSERT_EQ(played.dumps.size(), 1u) << played.out;
-    ASSERT_EQ(replayed.dumps.size(), 1u) << replayed.out;
-    const json& a = played.dumps[0];
-    const json& b = replayed.dumps[0];
-    EXPECT_EQ(a["@scene"], kPlay);
-    EXPECT_GT(a["Score Manager/ScoreManager.HiScore"].get<int>(), 0);  // the pilot really played
-    EXPECT_EQ(b, a);
+    ASSERT_EQ(played.dumps.size(), 6u) << played.out;
+    EXPECT_EQ(played.dumps.back()["@scene"], kPlay);
+    EXPECT_GT(played.dumps.back()["Score Manager/ScoreManager.HiScore"].get<int>(), 0);  // the pilot really played
+    EXPECT_EQ(replayed.dumps, played.dumps);
+
+    // The same taps in a world of another seed end elsewhere: the hash does tell states apart.
+    const Result elsewhere = run("--replay " + Quoted(recording) + " --seed 8", "c");
+    ASSERT_EQ(elsewhere.status, 0) << elsewhere.err;
+    ASSERT_EQ(elsewhere.dumps.size(), 6u) << elsewhere.out;
+    EXPECT_NE(elsewhere.dumps.back()["@hash"], played.dumps.back()["@hash"]);
 
     // The recording is the pilot's taps on the screen's own buttons.
     const std::string text = ReadAll(recording);
