@@ -480,7 +480,9 @@ int Window::Run() {
         if (e_.quitRequested) break;
         ApplyDisplayRequest();
         pacer_.setFps(e_.targetFrameRate > 0 ? e_.targetFrameRate : 60);
+        int rastersBefore = scene_->sprites().rasterised();
         if (!router_.applicationPaused() || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) DrawFrame();
+        bool madeArt = scene_->sprites().rasterised() != rastersBefore;
         if (e_.frame == 1 && Set("SKYHEN_FIRST_FRAME_STAMP")) {
             // For bench/startup.sh: the wall clock when the first frame was presented.
             auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -488,6 +490,8 @@ int Window::Run() {
             std::cerr << "skyhen: first frame presented at " << ns << "\n";
         }
         real = pacer_.EndFrame();
+        // Rasterising a new scene's art is loading, not play: the game does not lose that time.
+        if (madeArt) real = 1.0 / pacer_.fps();
         if (pacer_.vsync() && pacer_.vsyncOverruled()) {
             // Vsync does not hold the game's rate here: stop waiting for it, pace by the clock.
             SDL_RenderSetVSync(renderer_, 0);
