@@ -212,8 +212,9 @@ TEST(EndToEnd, OpeningMenuTutorialRunLostRestartsAndQuitToTheMenuByTaps) {
     const long shown = lost + 59;  // the game-over screen just before the retry tap
     s.Add(tutorialDone + 1, "dump Game Manager/GameManeger.TutorialCheck \"Canvas/Tutorial\"");
     s.Add(shown, "dump Game Over Best/Text.text @settings");
+    s.Add(run2 + 1, "dump @scene Game Manager/GameManeger.TutorialCheck");
     s.Add(pause2 + 1, "dump @time \"Pause Menu\"");
-    s.Add(run3 + 1, "dump @time Game Manager/GameManeger.Score \"Pause Menu\" \"Restart Menu\"");
+    s.Add(run3 + 1, "dump @scene @time Game Manager/GameManeger.Score \"Pause Menu\" \"Restart Menu\"");
     s.Add(back + 1, "dump @time @settings");
     s.Add(back + 1, "quit");
     Result r = s.Play();
@@ -230,7 +231,12 @@ TEST(EndToEnd, OpeningMenuTutorialRunLostRestartsAndQuitToTheMenuByTaps) {
     EXPECT_EQ(r.At(shown, "Game Over Best/Text.text"), std::to_string(stored.value("High Score", -1)));
     EXPECT_EQ(stored.value("TutorialTime", 0), 1);
 
+    // The retry is a new run of the same scene, without the tutorial this time.
+    EXPECT_EQ(r.At(run2 + 1, "@scene"), kPlay);
+    EXPECT_EQ(r.At(run2 + 1, "Game Manager/GameManeger.TutorialCheck"), false);
+
     // The pause stops the clock; the restart gives a fresh run that runs at full speed.
+    EXPECT_EQ(r.At(run3 + 1, "@scene"), kPlay);
     EXPECT_EQ(r.At(pause2 + 1, "@time")["timeScale"], 0.0);
     EXPECT_TRUE(Shown(r.At(pause2 + 1, "Pause Menu")));
     EXPECT_EQ(r.At(run3 + 1, "@time")["timeScale"], 1.0);
@@ -373,7 +379,7 @@ TEST(EndToEnd, EveryAwardInTheStoreOffersTheEndingInTheMenuAndItPlays) {
         const long ending = s.WaitFor(offered + 30, 600, "@scene", Equals(kEnding));
         ASSERT_GE(ending, 0);
         // The ending's text is up four seconds in; its exit button goes back to the menu.
-        s.Add(ending + 300, "dump \"Ending\"");
+        s.Add(ending + 300, "dump \"Ending BG\" \"Ending Text\"");
         s.Tap(ending + 300, "Exit Button");
         const long back = s.WaitFor(ending + 300, 600, "@scene", Equals(kMenu));
         ASSERT_GE(back, 0);
@@ -382,6 +388,8 @@ TEST(EndToEnd, EveryAwardInTheStoreOffersTheEndingInTheMenuAndItPlays) {
         ASSERT_EQ(r.status, 0) << r.err;
         s.ExpectTapsLanded(r);
         EXPECT_EQ(r.At(offered, "Achievement System/AchievementSystem2.Achievement31"), true);
+        EXPECT_TRUE(Shown(r.At(ending + 300, "Ending BG")));
+        EXPECT_TRUE(Shown(r.At(ending + 300, "Ending Text")));
     }
 }
 
