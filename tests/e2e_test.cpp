@@ -117,19 +117,34 @@ public:
         return -1;
     }
 
-    // The script so far, with `extra` lines merged in (after the session's own within a frame).
-    Result Play(const std::vector<std::string>& extra = {}) {
+    // The script so far, with `extra` lines merged in (after the session's own within a frame),
+    // and `flags` added to the session's.
+    Result Play(const std::vector<std::string>& extra = {}, const std::string& flags = "") {
         std::multimap<long, std::string> all = lines_;
         for (const std::string& l : extra) all.emplace(std::stol(l), l.substr(l.find(' ') + 1));
-        const fs::path script = dir_ / "script.txt";
-        std::ofstream s(script);
-        for (const auto& [frame, text] : all) s << frame << ' ' << text << '\n';
-        s.close();
-        // E2E_KEEP=<file> keeps the latest script, to replay a failing session by hand.
-        if (std::getenv("E2E_KEEP")) fs::copy_file(script, std::getenv("E2E_KEEP"), fs::copy_options::overwrite_existing);
-        fs::remove_all(data());
-        if (!start_.empty()) fs::copy(start_, data(), fs::copy_options::recursive);
-        return Skyhen(dir_, flags_ + " --data-dir " + Quoted(data()) + " --script " + Quoted(script));
+        return Start(all, flags);
+    }
+
+    // Replays a recording of this session with only its own dump lines as the script (not those
+    // of the taps: a recording's presses run before a script's lines within a frame, so those
+    // would see each button after its tap).
+    Result Replay(const fs::path& recording) {
+        std::multimap<long, std::string> dumps;
+        for (const auto& [frame, text] : lines_)
+            if ((text.rfind("dump ", 0) == 0 && !IsTapDump(frame, text)) || text == "quit") dumps.emplace(frame, text);
+        return Start(dumps, "--replay " + Quoted(recording));
+    }
+
+    // The dumps of a run of this session without those of the taps.
+    std::vector<json> WithoutTaps(const Result& r) const {
+        std::vector<json> kept;
+        for (const json& d : r.dumps) {
+            bool tap = false;
+            for (const auto& [frame, button] : taps_)
+                tap = tap || (d.value("frame", -1L) == frame && d.size() == 2 && d.contains(Unquoted(button)));
+            if (!tap) kept.push_back(d);
+        }
+        return kept;
     }
 
     // Every tap of the session landed on a button that was shown.
@@ -139,6 +154,24 @@ public:
     }
 
 private:
+    Result Start(const std::multimap<long, std::string>& lines, const std::string& flags) {
+        const fs::path script = dir_ / "script.txt";
+        std::ofstream s(script);
+        for (const auto& [frame, text] : lines) s << frame << ' ' << text << '\n';
+        s.close();
+        // E2E_KEEP=<file> keeps the latest script, to replay a failing session by hand.
+        if (std::getenv("E2E_KEEP")) fs::copy_file(script, std::getenv("E2E_KEEP"), fs::copy_options::overwrite_existing);
+        fs::remove_all(data());
+        if (!start_.empty()) fs::copy(start_, data(), fs::copy_options::recursive);
+        return Skyhen(dir_, flags_ + " " + flags + " --data-dir " + Quoted(data()) + " --script " + Quoted(script));
+    }
+
+    bool IsTapDump(long frame, const std::string& text) const {
+        for (const auto& [f, button] : taps_)
+            if (f == frame && text == "dump \"" + button + "\"") return true;
+        return false;
+    }
+
     static std::string Unquoted(const std::string& item) {
         return item.size() >= 2 && item.front() == '"' ? item.substr(1, item.size() - 2) : item;
     }
@@ -216,10 +249,19 @@ TEST(EndToEnd, OpeningMenuTutorialRunLostRestartsAndQuitToTheMenuByTaps) {
     s.Add(pause2 + 1, "dump @time \"Pause Menu\"");
     s.Add(run3 + 1, "dump @scene @time Game Manager/GameManeger.Score \"Pause Menu\" \"Restart Menu\"");
     s.Add(back + 1, "dump @time @settings");
-    s.Add(back + 1, "quit");
-    Result r = s.Play();
+    // The quit a frame later: a recording ends on a quit line that a replay runs ahead of the
+    // script's lines of that frame, so a dump beside the quit would be missing from the replay.
+    s.Add(back + 2, "quit");
+    const fs::path recording = dir.path() / "session.txt";
+    Result r = s.Play({}, "--record " + Quoted(recording));
     ASSERT_EQ(r.status, 0) << r.err;
     s.ExpectTapsLanded(r);
+
+    // A session played by taps, pauses and scene changes replays to the same moments.
+    Result replayed = s.Replay(recording);
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(replayed.dumps, s.WithoutTaps(r));
+    EXPECT_GE(replayed.dumps.size(), 6u);
 
     EXPECT_EQ(r.At(tutorialDone + 1, "Game Manager/GameManeger.TutorialCheck"), false);
     EXPECT_TRUE(Hidden(r.At(tutorialDone + 1, "Canvas/Tutorial")));
