@@ -279,8 +279,28 @@ void SceneRenderer::DrawSprite(SpriteRenderer& sr, float left, float top, float 
 void SceneRenderer::DrawTiled(const std::string& texture, const Quad& q, Vec2 tiling, Vec2 offset, const Color& c) {
     float tx = std::abs(tiling.x) > 1e-4f ? std::abs(tiling.x) : 1, ty = std::abs(tiling.y) > 1e-4f ? std::abs(tiling.y) : 1;
     if (std::ceil(tx + 1) * std::ceil(ty + 1) > kMaxTiles) tx = ty = 1;
-    const SpriteImage& img = sprites_.Get(texture, q.w / tx, q.h / ty);
-    if (!img.texture) return;
+    const SpriteImage& art = sprites_.Get(texture, q.w / tx, q.h / ty);
+    if (!art.texture) return;
+    SpriteImage img = art;
+    Color tint = c;
+    if (software_ && useVariants_) {
+        // The scroll moves the cuts between copies every frame, so each piece would be a new
+        // scaled copy: scale and tint the picture once to the size of one repeat instead, and
+        // cut unscaled pieces from that.
+        int tileW = static_cast<int>(std::lround(q.w / tx)), tileH = static_cast<int>(std::lround(q.h / ty));
+        SDL_Color mod = ToSdl(c);
+        bool tinted = mod.r != 255 || mod.g != 255 || mod.b != 255 || mod.a != 255;
+        if (tileW > 0 && tileH > 0 && (std::abs(tileW - art.width) > 1 || std::abs(tileH - art.height) > 1 || tinted)) {
+            SDL_Rect whole{0, 0, art.width, art.height};
+            VariantCache::Variant v = variants_.Get(art.texture, whole, tileW, tileH, 0, mod, 0);
+            if (v.texture) {
+                img.texture = v.texture;
+                img.width = v.w;
+                img.height = v.h;
+                tint = Color{1, 1, 1, 1};
+            }
+        }
+    }
     // Texture coordinate u runs from offset.x at the left edge to offset.x + tiling.x at the
     // right; v likewise from the bottom edge up. Each whole unit of u or v is one copy.
     float u0 = offset.x, u1 = offset.x + tx, v0 = offset.y, v1 = offset.y + ty;
@@ -300,7 +320,7 @@ void SceneRenderer::DrawTiled(const std::string& texture, const Quad& q, Vec2 ti
             float dx0 = (ua - u0) / tx * q.w, dx1 = (ub - u0) / tx * q.w;
             Quad piece{q.x + dx0, q.y + dy0, dx1 - dx0, dy1 - dy0, q.angle, q.pivotX - dx0, q.pivotY - dy0};
             int src[4] = {sx0, sy0, sx1 - sx0, sy1 - sy0};
-            Copy(img.texture, src, piece, c);
+            Copy(img.texture, src, piece, tint);
         }
     }
 }

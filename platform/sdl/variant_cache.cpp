@@ -61,7 +61,9 @@ VariantCache::Variant VariantCache::Get(SDL_Texture* tex, const SDL_Rect& src, i
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     SDL_SetRenderTarget(r_, previous);
-    SDL_SetTextureBlendMode(v.texture, SDL_BLENDMODE_BLEND);
+    // An opaque picture, scaled or tinted but not turned or faded, stays opaque.
+    bool opaque = blend == SDL_BLENDMODE_NONE && mod.a == 255 && key.angle == 0;
+    SDL_SetTextureBlendMode(v.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     entries_.emplace(key, Entry{v, frame_});
     pixels_ += int64_t{v.w} * v.h;
     if (pixels_ > kMostPixels) {
