@@ -534,4 +534,24 @@ TEST(EndToEnd, AnAutoplaySessionRecordedAndReplayedEndsOnTheSameScoreAndState) {
     EXPECT_NE(text.find(" press Canvas/Difficulty Select/Normal Button\n"), std::string::npos);
 }
 
+
+// A session that a script ends with a dump and a quit on one frame: the recording ends on that
+// frame's quit, and its replay with the same script must still print that frame's dump.
+TEST(EndToEnd, AReplayWithTheSameScriptPrintsTheDumpsBesideItsQuit) {
+    TempDir dir;
+    const fs::path recording = dir.path() / "session.txt", script = dir.path() / "end.txt";
+    std::ofstream(script) << "30 press Canvas/Cut Scene\n30 release Canvas/Cut Scene\n"
+                             "90 dump @scene @hash\n90 quit\n";
+    const Result played = Skyhen(dir.path(), "--headless --data-dir " + Quoted(dir.path() / "a") + " --record " +
+                                                 Quoted(recording) + " --script " + Quoted(script));
+    ASSERT_EQ(played.status, 0) << played.err;
+    ASSERT_EQ(played.dumps.size(), 1u) << played.out;
+
+    std::ofstream(script) << "90 dump @scene @hash\n90 quit\n";
+    const Result replayed = Skyhen(dir.path(), "--headless --data-dir " + Quoted(dir.path() / "b") + " --replay " +
+                                                   Quoted(recording) + " --script " + Quoted(script));
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(replayed.dumps, played.dumps) << "recording:\n" << ReadAll(recording);
+}
+
 }  // namespace sky
