@@ -1,11 +1,13 @@
-// Drawing costs with SDL's software renderer at 700 x 1280: the play scene's UI with 500 world
-// sprites in view, and the same frame letterboxed into a landscape output.
+// Drawing costs with SDL's software renderer at 700 x 1280: a frame of a run (backgrounds,
+// hazards, pick-ups, the chicken and the HUD), the same with 500 more sprites in view, and the
+// frame letterboxed into a landscape output.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <random>
 #include <string>
 
+#include "app/autoplay.h"
 #include "app/register_all.h"
 #include "platform/core/engine.h"
 #include "platform/core/world.h"
@@ -32,7 +34,12 @@ struct Rig {
         engine = std::make_unique<Engine>(cfg, registry);
         LoadError e;
         if (!engine->LoadSceneNow(2, &e)) return;
-        for (int i = 0; i < 5; ++i) engine->Frame(1.f / 60);
+        // Into the run: the autopilot pages through the tutorial and flies for 15 seconds.
+        Autopilot pilot;
+        for (int i = 0; i < 900; ++i) {
+            pilot.BeforeFrame(*engine);
+            engine->Frame(1.f / 60);
+        }
         // Sprites spread over the camera's view, in a few sorting layers, some turned.
         OrthoCamera* cam = Render::MainCamera();
         Vec3 c = cam ? cam->gameObject().position() : Vec3{};
