@@ -13,9 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "achievements/achievement_system2.h"
 #include "app/autoplay.h"
 #include "menus/game_clear_system.h"
+#include "menus/main_menu_ufo.h"
 #include "platform/core/settings_store.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
@@ -317,9 +317,10 @@ TEST(EndToEnd, TheUFOButtonLeadsToItsStageAndThePilotFliesItToTheStageClear) {
     // The UFO crosses the sky and waits at its mark to be caught.
     GameObject* ufo = h.Find("UFO");
     ASSERT_NE(ufo, nullptr);
-    const float start = ufo->position().x;
-    ASSERT_TRUE(stepUntil([&] { return ufo->position().x < start && h.Find("Canvas/UFO/UFO Button")->activeInHierarchy(); }, 900));
-    h.Step(60);
+    auto* flight = ufo->Get<game::MainMenuUFO>();
+    ASSERT_NE(flight, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return flight->movespeed == 0; }, 900));
+    h.Step(30);
     tap("Canvas/UFO/UFO Button");
     ASSERT_TRUE(stepUntil([&] { return h.engine().activeScene == kUFO; }, 600));
 
