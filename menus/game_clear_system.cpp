@@ -1,5 +1,7 @@
 #include "menus/game_clear_system.h"
 
+#include "run/countdown.h"
+
 #include <algorithm>
 #include <climits>
 #include <string>
@@ -53,6 +55,7 @@ void GameClearSystem::Start() {
     // unnamed here still gets the scene's one.
     if (!BGSpawner)
         if (auto* o = sky::Objects::FindWithComponent("BGSpawner").get()) BGSpawner = o->GetRef<game::BGSpawner>();
+    if (auto* o = sky::Objects::Find("Countdown System").get()) count_ = o->GetRef<game::Countdown>();
 }
 
 void GameClearSystem::OnTriggerEnter2D(sky::GameObject& other) {
@@ -68,7 +71,10 @@ void GameClearSystem::OnTriggerEnter2D(sky::GameObject& other) {
 
 void GameClearSystem::Update() {
     const float dt = sky::Time::deltaTime();
-    gameObject().TranslateWorld({-movingspeed * dt, 0, 0});
+    // The stage end waits while the tutorial and the start count hold the run; otherwise a
+    // player reading the tutorial would find the stage over before flying a metre.
+    auto* count = count_.get();
+    if (!count || count->ReadyTime <= 0) gameObject().TranslateWorld({-movingspeed * dt, 0, 0});
     if (auto* label = ClearScore.get()) label->text = std::to_string(ScoreCount);
 
     auto* player = Player.get();

@@ -12,6 +12,7 @@ class Player;
 class GameManeger;
 class BGSpawner;
 class PauseSystem;
+class Countdown;
 
 class GameClearSystem : public sky::Component {
 public:
@@ -49,6 +50,10 @@ public:
 
     // Out of line: the referenced components' headers include this one.
     static void Reflect(sky::TypeBuilder<GameClearSystem>& t);
+
+private:
+    // The start count of the run: the stage end waits for it (see Update).
+    sky::Ref<game::Countdown> count_;
 };
 
 }  // namespace game

@@ -21,6 +21,7 @@
 #include "menus/main_menu_reset.h"
 #include "menus/main_menu_ufo.h"
 #include "menus/scene_changer.h"
+#include "run/countdown.h"
 #include "platform/animation.h"
 #include "platform/games_service.h"
 #include "platform/input.h"
@@ -646,6 +647,27 @@ int NextScene(Harness& h, int limit = 900) {
 }
 
 // Start-up to the menu, a run lost and restarted, lost again and left for the menu, then the UFO.
+// The stage end waits for the tutorial and the start count: a player who reads the tutorial
+// for a minute must not find the UFO stage already over.
+TEST(GameClearSystem, TheStageEndWaitsWhileTheTutorialAndTheStartCountHoldTheRun) {
+    Harness h;  // a first start: the tutorial is up
+    ASSERT_TRUE(h.LoadScene(3));
+    sky::GameObject* end = h.Find("UFO Stage Clear");
+    ASSERT_NE(end, nullptr);
+    auto* count = h.Find("Countdown System")->Get<game::Countdown>();
+    const float x0 = end->position().x;
+    h.Step(60 * 60);
+    EXPECT_EQ(end->position().x, x0);
+    for (int page = 0; page < 4; ++page) {
+        sky::CallOperation("Game Manager/GameManeger.TutorialButton");
+        h.Step();
+    }
+    StepUntil(h, [&] { return count->ReadyTime <= 0; }, 400);
+    EXPECT_NEAR(end->position().x, x0, 5.f / 60 + 1e-3f);  // not during the count (the release frame moves)
+    h.Step(60);
+    EXPECT_LT(end->position().x, x0 - 4.f);  // then it comes on with the world
+}
+
 TEST(SceneFlow, OpeningMenuRunGameOverRestartQuitAndTheUFOStage) {
     Harness h;
     sky::Settings::SetInt("TutorialTime", 1);

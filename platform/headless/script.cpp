@@ -1,5 +1,7 @@
 #include "platform/headless/script.h"
 
+#include <algorithm>
+
 #include <cctype>
 #include <charconv>
 #include <fstream>
@@ -321,6 +323,15 @@ Script MergeScripts(const Script& first, const Script& second) {
         bool takeFirst = b == second.lines.size() ||
                          (a < first.lines.size() && first.lines[a].frame <= second.lines[b].frame);
         out.lines.push_back(takeFirst ? first.lines[a++] : second.lines[b++]);
+    }
+    // A quit ends its frame after everything else of that frame: a recording ends on the quit
+    // of the session it came from, whose other lines of that frame had already run.
+    for (size_t i = 0; i + 1 < out.lines.size(); ++i) {
+        size_t j = i;
+        while (j + 1 < out.lines.size() && out.lines[j + 1].frame == out.lines[i].frame) ++j;
+        std::stable_partition(out.lines.begin() + static_cast<long>(i), out.lines.begin() + static_cast<long>(j) + 1,
+                              [](const ScriptLine& l) { return l.verb != ScriptVerb::Quit; });
+        i = j;
     }
     return out;
 }
