@@ -104,15 +104,18 @@ void Autopilot::BeforeFrame(Engine& e) {
     if (!chicken) {
         // Menus: start a run as a player would; the opening: tap through.
         if (clickWait_ > 0) return;
-        if (Click(e, "MainMenu.NormalMode") || Click(e, "MainMenuCam.SkipButtonDown") ||
-            Click(e, "MainMenu.StartGame") || Click(e, "CutScene.SkipCutScene")) {
+        if (Click(e, "MainMenu.NormalMode") || Click(e, "MainMenuCam.Skip") || Click(e, "MainMenu.StartGame") ||
+            Click(e, "CutScene.GameStart")) {
             clickWait_ = 20;
         }
         return;
     }
     // A run: page through the tutorial, restart after a game over or a clear.
-    if (clickWait_ == 0 && (Click(e, "GameManeger.TutorialButton") || Click(e, "GameManeger.restartgame1") ||
-                            Click(e, "GameManeger.restartgame3"))) {
+    if (clickWait_ == 0 && Click(e, "GameManeger.TutorialButton")) {
+        clickWait_ = 20;
+        return;
+    }
+    if (clickWait_ == 0 && (Click(e, "GameManeger.restartgame1") || Click(e, "GameManeger.restartgame3"))) {
         if (held_) Hold(e, nullptr, false);
         clickWait_ = 20;
         ++restarts;
