@@ -16,7 +16,9 @@
 #include "platform/physics.h"
 #include "platform/reflect.h"
 
-// Counts heap allocations so a steady frame can be shown to make none.
+// Counts heap allocations so a steady frame can be shown to make none. The replaced global
+// new and delete pair malloc with free on purpose, which g++ cannot see through.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::atomic<long> g_allocations{0};
 void* operator new(std::size_t n) {
     ++g_allocations;
