@@ -85,7 +85,7 @@ void World::StepPhysics(float step) {
 
 void TriggerSystem::Add(BoxTrigger* t) {
     t->serial = nextSerial_++;
-    entries_.push_back({t, 0, 0, 0, 0, false});
+    entries_.push_back({t, 0, 0, 0, 0, 0, 0, 0, 0, false});
 }
 
 void TriggerSystem::Remove(BoxTrigger* t) {
@@ -118,7 +118,12 @@ constexpr float kCell = 4.0f;
 constexpr int kMaxSpan = 16;
 constexpr int64_t kBias = 1 << 20;
 
-inline int64_t CellOf(float v) { return static_cast<int64_t>(std::floor(v / kCell)); }
+// floor(v / kCell) without a library call (the baseline x86-64 has no rounding instruction).
+inline int64_t CellOf(float v) {
+    float q = v * (1.f / kCell);
+    int64_t i = static_cast<int64_t>(q);
+    return i - (q < static_cast<float>(i));
+}
 inline uint64_t CellId(int64_t cx, int64_t cy) {
     return (static_cast<uint64_t>(cx + kBias) & 0x1FFFFF) << 21 | (static_cast<uint64_t>(cy + kBias) & 0x1FFFFF);
 }
@@ -132,9 +137,13 @@ void TriggerSystem::Step() {
     nodes_.clear();
     size_t cellCount = 0;
     for (uint32_t i = 0; i < entries_.size(); ++i) {
-        const Entry& e = entries_[i];
+        Entry& e = entries_[i];
         if (!e.live) continue;
-        int64_t sx = CellOf(e.maxx) - CellOf(e.minx) + 1, sy = CellOf(e.maxy) - CellOf(e.miny) + 1;
+        e.cx0 = CellOf(e.minx);
+        e.cx1 = CellOf(e.maxx);
+        e.cy0 = CellOf(e.miny);
+        e.cy1 = CellOf(e.maxy);
+        int64_t sx = e.cx1 - e.cx0 + 1, sy = e.cy1 - e.cy0 + 1;
         if (sx > kMaxSpan || sy > kMaxSpan) continue;
         cellCount += static_cast<size_t>(sx * sy);
     }
@@ -145,7 +154,7 @@ void TriggerSystem::Step() {
     for (uint32_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
         if (!e.live) continue;
-        int64_t x0 = CellOf(e.minx), x1 = CellOf(e.maxx), y0 = CellOf(e.miny), y1 = CellOf(e.maxy);
+        const int64_t x0 = e.cx0, x1 = e.cx1, y0 = e.cy0, y1 = e.cy1;
         if (x1 - x0 >= kMaxSpan || y1 - y0 >= kMaxSpan) {
             large_.push_back(i);
             continue;

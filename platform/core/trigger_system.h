@@ -24,6 +24,7 @@ private:
     struct Entry {
         BoxTrigger* t;
         float minx, maxx, miny, maxy;
+        int64_t cx0, cx1, cy0, cy1;  // grid cells it touches (this step)
         bool live;
     };
     struct Pair {
