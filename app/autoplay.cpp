@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
-#include <unordered_map>
-#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/world.h"
 #include "platform/physics.h"
+#include "platform/reflect.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 
@@ -29,53 +27,33 @@ bool IsPickup(const std::string& tag) {
            tag == "FeverItem";
 }
 
-struct Box {
-    float minx, maxx, miny, maxy;
-};
-
-Box BoxOf(const GameObject& o, const BoxTrigger& t) {
-    Vec3 p = o.position(), s = o.lossyScale();
-    float cx = p.x + t.offset.x * s.x, cy = p.y + t.offset.y * s.y;
-    float hw = std::abs(t.size.x * s.x) * 0.5f, hh = std::abs(t.size.y * s.y) * 0.5f;
-    return {cx - hw, cx + hw, cy - hh, cy + hh};
-}
-
-// A live button, found by the hotkey it answers to or the operation it is bound to.
-GameObject* FindButton(Engine& e, std::string_view hotkey, std::string_view opSuffix) {
-    GameObject* found = nullptr;
-    e.world().ForEachObject([&](GameObject& o) {
-        if (found) return;
-        auto* b = o.Get<Button>();
-        if (!b || !b->isLive() || !b->interactable) return;
-        if (!hotkey.empty() && b->hotkey == hotkey) found = &o;
-        else if (!opSuffix.empty() && (EndsWith(b->onClick, opSuffix) || EndsWith(b->onDown, opSuffix))) found = &o;
-    });
-    return found;
-}
-
 }  // namespace
 
-void Autopilot::Hold(Engine& e, GameObject* control, bool down) {
-    if (down && control) {
-        if (held_ != control || heldName_ != control->name()) {
-            if (held_) {
-                if (GameObject* old = e.world().FindPath(heldName_).get()) e.ReleaseButton(*old);
-            }
-            e.PressButton(*control);
-            held_ = control;
-            heldName_ = control->name();
-        }
-        return;
+GameObject* Autopilot::FindButton(std::string_view hotkey, std::string_view opSuffix) const {
+    for (Button* b : buttons_) {
+        if (!b->interactable) continue;
+        if (!hotkey.empty() && b->hotkey == hotkey) return &b->gameObject();
+        if (!opSuffix.empty() && (EndsWith(b->onClick, opSuffix) || EndsWith(b->onDown, opSuffix)))
+            return &b->gameObject();
     }
-    if (held_) {
-        if (GameObject* old = e.world().FindPath(heldName_).get()) e.ReleaseButton(*old);
-        held_ = nullptr;
-        heldName_.clear();
-    }
+    return nullptr;
 }
 
-bool Autopilot::Click(Engine& e, const std::string& operationSuffix) {
-    GameObject* b = FindButton(e, "", operationSuffix);
+void Autopilot::Hold(Engine& e, GameObject* control, bool down) {
+    GameObject* held = held_.get();
+    if (down && control) {
+        if (held == control) return;
+        if (held) e.ReleaseButton(*held);
+        e.PressButton(*control);
+        held_ = control->ref();
+        return;
+    }
+    if (held) e.ReleaseButton(*held);
+    held_.reset();
+}
+
+bool Autopilot::Click(Engine& e, std::string_view opSuffix) {
+    GameObject* b = FindButton({}, opSuffix);
     if (!b) return false;
     e.PressButton(*b);
     e.ReleaseButton(*b);
@@ -83,10 +61,15 @@ bool Autopilot::Click(Engine& e, const std::string& operationSuffix) {
 }
 
 void Autopilot::BeforeFrame(Engine& e) {
+    // What a player could touch this frame.
+    static const std::type_index kButton = typeid(Button);
+    buttons_.clear();
+    for (Component* c : e.world().componentsInOrder())
+        if (c->type() && c->type()->cppType == kButton && c->isLive()) buttons_.push_back(static_cast<Button*>(c));
+
     if (e.activeScene != lastScene_) {
         lastScene_ = e.activeScene;
-        held_ = nullptr;
-        heldName_.clear();
+        held_.reset();
         haveLastY_ = false;
         clickWait_ = 30;
     }
@@ -95,8 +78,7 @@ void Autopilot::BeforeFrame(Engine& e) {
     if (chicken && chicken->ref().id() != chickenId_) {
         // A new run (a restart reloads the scene under the same index).
         chickenId_ = chicken->ref().id();
-        held_ = nullptr;
-        heldName_.clear();
+        held_.reset();
         haveLastY_ = false;
         lastX_.clear();
         cooldown_ = 0;
@@ -105,18 +87,18 @@ void Autopilot::BeforeFrame(Engine& e) {
         // Menus: start a run as a player would; the opening: tap through.
         if (clickWait_ > 0) return;
         if (Click(e, "MainMenu.NormalMode") || Click(e, "MainMenuCam.Skip") || Click(e, "MainMenu.StartGame") ||
-            Click(e, "CutScene.GameStart")) {
+            Click(e, "CutScene.GameStart"))
             clickWait_ = 20;
-        }
         return;
     }
-    // A run: page through the tutorial, restart after a game over or a clear.
+    // A run: page through the tutorial, retry after a game over or a clear.
     if (clickWait_ == 0 && Click(e, "GameManeger.TutorialButton")) {
         clickWait_ = 20;
         return;
     }
-    if (clickWait_ == 0 && (Click(e, "GameManeger.restartgame1") || Click(e, "GameManeger.restartgame3"))) {
-        if (held_) Hold(e, nullptr, false);
+    if (clickWait_ == 0 && (Click(e, "GameManeger.restartgame1") || Click(e, "GameManeger.restartgame2") ||
+                            Click(e, "GameManeger.restartgame3") || Click(e, "GameManeger.restartgame4"))) {
+        Hold(e, nullptr, false);
         clickWait_ = 20;
         ++restarts;
         return;
@@ -126,7 +108,7 @@ void Autopilot::BeforeFrame(Engine& e) {
 
 void Autopilot::Fly(Engine& e, GameObject& chicken) {
     ++framesAlive;
-    if (GameObject* fever = FindButton(e, "Fever", "")) {
+    if (GameObject* fever = FindButton("Fever", {})) {
         e.PressButton(*fever);
         e.ReleaseButton(*fever);
     }
@@ -142,61 +124,62 @@ void Autopilot::Fly(Engine& e, GameObject& chicken) {
         jumpSpeed_ = std::clamp(0.8f * jumpSpeed_ + 0.2f * vy, 10.f, 40.f);
     lastVy_ = vy;
 
-    // What is on screen, with how fast each thing comes at us (from its last position).
-    struct Seen {
-        Box box;
-        float vx;
-        bool hazard;
-    };
-    std::vector<Seen> seen;
-    std::unordered_map<uint64_t, float> nowX;
+    // What is on screen, with how fast each thing comes at us.
+    seen_.clear();
+    nowX_.clear();
     Box self{p.x - 1.5f, p.x + 1.5f, p.y - 1.35f, p.y + 1.35f};
+    static const std::type_index kTrigger = typeid(BoxTrigger);
     for (Component* comp : e.world().componentsInOrder()) {
-        auto* t = dynamic_cast<BoxTrigger*>(comp);
-        if (!t || !t->isLive()) continue;
+        if (!comp->type() || comp->type()->cppType != kTrigger || !comp->isLive()) continue;
+        auto* t = static_cast<BoxTrigger*>(comp);
         GameObject& o = t->gameObject();
+        Vec3 op = o.position(), s = o.lossyScale();
+        float cx = op.x + t->offset.x * s.x, cy = op.y + t->offset.y * s.y;
+        float hw = std::abs(t->size.x * s.x) * 0.5f, hh = std::abs(t->size.y * s.y) * 0.5f;
+        Box b{cx - hw, cx + hw, cy - hh, cy + hh};
         if (&o == &chicken) {
-            self = BoxOf(o, *t);
+            self = b;
             continue;
         }
-        bool hazard = IsHazard(o.tag()), pickup = IsPickup(o.tag());
-        if (!hazard && !pickup) continue;
-        Box b = BoxOf(o, *t);
+        bool hazard = IsHazard(o.tag());
+        if (!hazard && !IsPickup(o.tag())) continue;
         if (b.maxx < c.x - view.x || b.minx > c.x + view.x || b.maxy < c.y - view.y || b.miny > c.y + view.y) continue;
         if (b.maxx < p.x - 3.f) continue;  // already behind
         uint64_t key = (static_cast<uint64_t>(o.ref().id().index) << 32) | o.ref().id().generation;
-        float cx = (b.minx + b.maxx) * 0.5f;
         float vx = 0;
-        if (auto it = lastX_.find(key); it != lastX_.end()) vx = (cx - it->second) * 60.f;
-        nowX[key] = cx;
-        seen.push_back({b, vx, hazard});
+        for (auto& [k, x] : lastX_)
+            if (k == key) {
+                vx = (cx - x) * 60.f;
+                break;
+            }
+        nowX_.push_back({key, cx});
+        seen_.push_back({b, vx, hazard});
     }
-    lastX_.swap(nowX);
+    lastX_.swap(nowX_);
 
-    GameObject* feverJump = FindButton(e, "FeverJump", "");
-    constexpr float kMiddle = 2.f;
-    if (feverJump) {
+    constexpr float kMiddle = 2.f;  // the middle of the playfield: the camera follows the chicken
+    if (GameObject* feverJump = FindButton("FeverJump", {})) {
         // Fever: nothing can hurt; hold the rise control to stay near the middle.
         Hold(e, feverJump, p.y < kMiddle);
         return;
     }
-    GameObject* jump = FindButton(e, "Jump", "");
+    GameObject* jump = FindButton("Jump", {});
     if (!jump) {
         Hold(e, nullptr, false);
         return;
     }
-    if (held_) {  // the release of last frame's press is the jump
+    if (held_.get()) {  // letting go of last frame's press is the jump
         Hold(e, nullptr, false);
         return;
     }
 
-    // Plan: try jumping now, a little later, or not at all; fly each plan forward under
-    // gravity against where everything will be, and take the safest.
+    // Plan: try a tap in each of the next 30 frames, or none; fly each plan forward under
+    // gravity against where everything on screen will be, and take the safest. Every frame of
+    // the window is a candidate, so a plan to tap "in six frames" is still on the list as "in
+    // five" next frame and the tap is not put off for ever.
     const float g = 44.1f, dt = 1.f / 60.f;
     const int horizon = 50;
     const float halfW = (self.maxx - self.minx) * 0.5f, halfH = (self.maxy - self.miny) * 0.5f;
-    // Every frame of the next half second is a candidate, so a plan to tap "in six frames"
-    // is still on the list as "in five" next frame and the tap is not put off for ever.
     float bestCost = 1e30f;
     int bestPlan = -1;
     for (int tap = -1; tap <= 30; ++tap) {
@@ -206,24 +189,25 @@ void Autopilot::Fly(Engine& e, GameObject& chicken) {
             if (tap >= 0 && f == tap + 2) v = jumpSpeed_;  // pressed at `tap`, released a frame later
             else v -= g * dt;
             y += v * dt;
-            float t = f * dt;
-            float weight = 1.f - 0.6f * f / horizon;  // near dangers count most
-            for (const Seen& s : seen) {
+            const float t = f * dt;
+            const float weight = 1.f - 0.6f * f / horizon;  // near dangers count most
+            for (const Seen& s : seen_) {
                 float shift = s.vx * t;
-                float minx = s.box.minx + shift, maxx = s.box.maxx + shift;
-                if (maxx < p.x - halfW || minx > p.x + halfW) continue;
+                if (s.box.maxx + shift < p.x - halfW || s.box.minx + shift > p.x + halfW) continue;
                 bool overlap = !(s.box.miny > y + halfH || s.box.maxy < y - halfH);
-                if (s.hazard && overlap) cost += 40.f * weight;
-                else if (s.hazard) {
+                if (s.hazard && overlap) {
+                    cost += 40.f * weight;
+                } else if (s.hazard) {
                     float gap = std::max(s.box.miny - (y + halfH), (y - halfH) - s.box.maxy);
                     cost += 1.5f * weight / (0.3f + gap);
-                } else if (overlap) cost -= 3.f * weight;
+                } else if (overlap) {
+                    cost -= 3.f * weight;
+                }
             }
             if (y < -10.f) cost += (10.f + 6.f * (-10.f - y)) * weight;  // the fall below the city
             if (y > 12.5f) cost += 5.f * weight;                             // the ceiling
         }
         cost += 0.15f * std::abs(y - kMiddle);
-
         if (cost < bestCost) {
             bestCost = cost;
             bestPlan = tap;
@@ -231,7 +215,7 @@ void Autopilot::Fly(Engine& e, GameObject& chicken) {
     }
     if (cooldown_ > 0) --cooldown_;
     if (bestPlan == 0) {
-        Hold(e, jump, true);  // released next frame: a tap
+        Hold(e, jump, true);  // let go next frame: a tap
         cooldown_ = 6;
     }
 }

@@ -122,11 +122,13 @@ public:
     void OffFeverJumpButton();
 
     // Animation state names of the chicken's controller.
-    static constexpr const char* kFlyingAnimation = "Flying Animation (Prototype)";
-    static constexpr const char* kJumpAnimation = "Player Jump Animation";
-    static constexpr const char* kGlideAnimation = "Player Glide Animation";
-    static constexpr const char* kHitAnimation = "Player Hit animation";
-    static constexpr const char* kFeverEndAnimation = "Player Fever End Animation";
+    // Strings made once: the names are longer than a short string, and the chicken asks for an
+    // animation every frame.
+    static inline const std::string kFlyingAnimation = "Flying Animation (Prototype)";
+    static inline const std::string kJumpAnimation = "Player Jump Animation";
+    static inline const std::string kGlideAnimation = "Player Glide Animation";
+    static inline const std::string kHitAnimation = "Player Hit animation";
+    static inline const std::string kFeverEndAnimation = "Player Fever End Animation";
 
     // Out of line: the referenced components' headers include this one.
     static void Reflect(sky::TypeBuilder<Player>& t);
@@ -136,7 +138,7 @@ private:
     void GlideStep(float dt);
     void FeverStep(float dt);
     void LifeRule(bool testKey);
-    void PlayAnimation(const char* state);
+    void PlayAnimation(const std::string& state);
     void PushUp(float force);
     void SetGravity(float scale);
 
@@ -144,7 +146,7 @@ private:
     // asks for the flying state before a later one asks for another does not restart the
     // later state in every frame.
     bool updating_ = false;
-    const char* pendingAnimation_ = nullptr;
+    const std::string* pendingAnimation_ = nullptr;
 };
 
 }  // namespace game

@@ -26,9 +26,9 @@ void PlayJumpSound() {
 
 }  // namespace
 
-void Player::PlayAnimation(const char* state) {
+void Player::PlayAnimation(const std::string& state) {
     if (updating_) {
-        pendingAnimation_ = state;
+        pendingAnimation_ = &state;
         return;
     }
     if (auto* a = PlayerAni.get()) a->Play(state);
@@ -221,7 +221,7 @@ void Player::Update() {
     }
 
     updating_ = false;
-    if (pendingAnimation_) PlayAnimation(pendingAnimation_);
+    if (pendingAnimation_) PlayAnimation(*pendingAnimation_);
 }
 
 void Player::LifeRule(bool testKey) {

@@ -66,7 +66,11 @@ void GameManeger::Update() {
     SetLabel(SuperEggCountText2, std::to_string(SuperEggCount));
 
     if (HardMode) {
-        HardModeTime += dt;
+        // The Hard clock stands while the run is held: a pause stops time anyway, but the
+        // stage-clear screen holds the run with time still running, and the clock spawners
+        // would go on piling hazards behind it.
+        auto* pause = PauseSystem.get();
+        if (!pause || !pause->Paused) HardModeTime += dt;
         if (player && player->life > 0) ScorePerTime = 100;
         Show(HardModeObjects, true);
     } else {

@@ -173,6 +173,24 @@ TEST(GameManeger, ScoreTicksOncePerSecondAtTheModesRate) {
     }
 }
 
+// The Hard clock runs on the run's time: it stands while the run is held, also by the
+// stage-clear screen, which holds the run without stopping time.
+TEST(GameManeger, HardClockStandsWhileTheRunIsHeld) {
+    PlayRun r;
+    ASSERT_TRUE(r.gm);
+    r.gm->HardMode = true;
+    r.StepToRelease();
+    r.h.Step(60);
+    const float running = r.gm->HardModeTime;
+    EXPECT_GT(running, 0.9f);
+    r.pause->Paused = true;  // as the stage-clear screen leaves it, the time scale still 1
+    r.h.Step(120);
+    EXPECT_EQ(r.gm->HardModeTime, running);
+    r.pause->Paused = false;
+    r.h.Step(60);
+    EXPECT_NEAR(r.gm->HardModeTime, running + 1.f, 0.02f);
+}
+
 TEST(GameManeger, TimeScoreStopsForGoodFromTheFrameLifeReachesZero) {
     PlayRun r;
     r.StepToRelease();

@@ -7,6 +7,7 @@
 namespace sky {
 
 void RecordingAudio::Record(const std::string& clip, float volume) {
+    if (!keep) return;
     Engine* e = Engine::current();
     played_.push_back({clip, volume, e ? e->frame : 0});
 }

@@ -23,6 +23,9 @@ public:
     // Every clip played or voice started since the previous call, oldest first.
     std::vector<PlayedSound> TakeSince();
     const std::vector<PlayedSound>& played() const { return played_; }
+    // Whether clips are remembered at all: a session that never asks for @sounds keeps none,
+    // so an hour of play does not hoard them.
+    bool keep = true;
     // Voices started and not yet stopped.
     int liveVoices() const { return static_cast<int>(voices_.size()); }
 

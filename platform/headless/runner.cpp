@@ -1,5 +1,6 @@
 #include "platform/headless/runner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -315,10 +316,15 @@ int RunHeadless(Engine& engine, const HeadlessOptions& o, std::ostream& out, std
         audio = ownAudio.get();
         engine.SetAudio(audio);
     }
+    const bool keptBefore = audio->keep;
+    audio->keep = std::any_of(all.lines.begin(), all.lines.end(), [](const ScriptLine& l) {
+        return std::any_of(l.items.begin(), l.items.end(), [](const DumpItem& d) { return d.kind == DumpItem::Sounds; });
+    });
 
     Recorder recorder;
     if (!o.record.empty() && !recorder.Open(o.record, engine.config().seed, o.scene, error)) {
         err << "skyhen: --record: " << error << '\n';
+        audio->keep = keptBefore;
         if (ownAudio) engine.SetAudio(previousAudio);
         return 2;
     }
@@ -328,6 +334,7 @@ int RunHeadless(Engine& engine, const HeadlessOptions& o, std::ostream& out, std
                                       : engine.LoadSceneFile(o.sceneFile, o.scene, &loadError);
     if (!loaded) {
         err << "skyhen: " << loadError.message << '\n';
+        audio->keep = keptBefore;
         if (ownAudio) engine.SetAudio(previousAudio);
         return 1;
     }
@@ -359,6 +366,7 @@ int RunHeadless(Engine& engine, const HeadlessOptions& o, std::ostream& out, std
         if (engine.quitRequested) break;
     }
     engine.inputObserver = nullptr;
+    audio->keep = keptBefore;
     if (recorder.isOpen()) recorder.Finish(frame);
     engine.ApplicationQuit();
     if (ownAudio) engine.SetAudio(previousAudio);
