@@ -180,6 +180,21 @@ void Autopilot::Fly(Engine& e, GameObject& chicken) {
     const float g = 44.1f, dt = 1.f / 60.f;
     const int horizon = 50;
     const float halfW = (self.maxx - self.minx) * 0.5f, halfH = (self.maxy - self.miny) * 0.5f;
+    // When each thing is level with the chicken (it moves in a straight line, so that is one
+    // run of frames); only those count in the plans below.
+    size_t relevant = 0;
+    for (Seen& sn : seen_) {
+        sn.f0 = horizon + 1;
+        sn.f1 = 0;
+        for (int f = 1; f <= horizon; ++f) {
+            float shift = sn.vx * (f * dt);
+            if (sn.box.maxx + shift < p.x - halfW || sn.box.minx + shift > p.x + halfW) continue;
+            sn.f0 = std::min(sn.f0, f);
+            sn.f1 = f;
+        }
+        if (sn.f0 <= horizon) seen_[relevant++] = sn;
+    }
+    seen_.resize(relevant);
     float bestCost = 1e30f;
     int bestPlan = -1;
     for (int tap = -1; tap <= 30; ++tap) {
@@ -189,11 +204,9 @@ void Autopilot::Fly(Engine& e, GameObject& chicken) {
             if (tap >= 0 && f == tap + 2) v = jumpSpeed_;  // pressed at `tap`, released a frame later
             else v -= g * dt;
             y += v * dt;
-            const float t = f * dt;
             const float weight = 1.f - 0.6f * f / horizon;  // near dangers count most
             for (const Seen& s : seen_) {
-                float shift = s.vx * t;
-                if (s.box.maxx + shift < p.x - halfW || s.box.minx + shift > p.x + halfW) continue;
+                if (f < s.f0 || f > s.f1) continue;
                 bool overlap = !(s.box.miny > y + halfH || s.box.maxy < y - halfH);
                 if (s.hazard && overlap) {
                     cost += 40.f * weight;

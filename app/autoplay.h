@@ -33,6 +33,7 @@ private:
         Box box;
         float vx;  // units a second, from its last position
         bool hazard;
+        int f0 = 0, f1 = 0;  // the frames ahead in which it is level with the chicken
     };
     void Fly(Engine& e, GameObject& chicken);
     GameObject* FindButton(std::string_view hotkey, std::string_view opSuffix) const;
