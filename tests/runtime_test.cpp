@@ -326,6 +326,7 @@ TEST_F(RuntimeTest, BrokenScenesNameFileObjectAndField) {
         {"err_bad_binding", {"'X'", "Button.onClick", "no operation 'Nothing'"}},
         {"err_bad_template", {"BadField.json", "Probe.nosuch", "no such field"}},
         {"err_syntax", {"err_syntax.json:3", "not valid JSON"}},
+        {"err_number", {"err_number.json", "not valid JSON", "number overflow"}},
         {"no_such_file", {"no_such_file.json", "cannot be read"}},
     };
     ASSERT_TRUE(Load("order"));

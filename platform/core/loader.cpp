@@ -48,6 +48,12 @@ bool ReadJsonFile(const fs::path& file, Json& out, std::string& error) {
         if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
         error = file.string() + ":" + std::to_string(line) + ": not valid JSON (" + what + ")";
         return false;
+    } catch (const Json::exception& e) {
+        // A number too large for any number type, and the like: the parser stops with no place.
+        std::string what = e.what();
+        if (auto p = what.find(']'); p != std::string::npos && p + 2 <= what.size()) what = what.substr(p + 2);
+        error = file.string() + ": not valid JSON (" + what + ")";
+        return false;
     }
     return true;
 }
