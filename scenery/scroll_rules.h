@@ -2,6 +2,7 @@
 // it through the start count and while paused, and the Fever speed rule.
 #pragma once
 #include "platform/object.h"
+#include "platform/time.h"
 #include "player/player.h"
 #include "run/countdown.h"
 #include "run/pause_system.h"
@@ -43,6 +44,20 @@ template <class T>
 sky::Ref<T> FindOn(std::string_view objectName) {
     if (auto* g = sky::Objects::Find(objectName).get()) return g->template GetRef<T>();
     return {};
+}
+
+// One frame of an endless strip (NewBG, NewBG3): the fever factor without a life test, the gate,
+// the strip's own speed while the chicken lives, and the wrap before the move, so a strip standing
+// on the limit is moved back first.
+template <class Strip>
+void StepStrip(Strip& s) {
+    game::Player* p = s.Player.get();
+    if (p) s.Movespeed2 = InFastFever(*p) ? 3.f : 1.f;
+    if (ApplyStartPauseGate(s.Countdown, s.PauseSystem, s.GameStart, s.Movespeed3)) s.Movespeed2 = 0;
+    if (p) s.Movespeed = p->life > 0 ? Strip::kSpeed : 0.f;
+    sky::GameObject& o = s.gameObject();
+    if (o.position().x <= Strip::kWrapX) o.setPosition(Strip::kWrapTo);
+    o.Translate({-sky::Time::deltaTime() * s.Movespeed * s.Movespeed2 * s.Movespeed3, 0, 0});
 }
 
 }  // namespace game::scenery_detail
