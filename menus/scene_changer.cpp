@@ -6,6 +6,7 @@ namespace game {
 
 void SceneChanger::FadeToLevel(int levelIndex) {
     levelToLoad = levelIndex;
+    fadeRequested_ = true;
     if (auto* a = animator.get()) a->SetTrigger("Fade Out");
 }
 

@@ -16,6 +16,8 @@ public:
     void FadeToLevel(int levelIndex);
     // Bound to the end of the overlay's "Fade Out" animation.
     void OnFadeComplete();
+    // A fade has been asked for in this scene: the scene is on its way out.
+    bool FadeRequested() const { return fadeRequested_; }
 
     static void Reflect(sky::TypeBuilder<SceneChanger>& t) {
         t.field("animator", &SceneChanger::animator)
@@ -23,6 +25,9 @@ public:
          .op("FadeToLevel", &SceneChanger::FadeToLevel)
          .op("OnFadeComplete", &SceneChanger::OnFadeComplete);
     }
+
+private:
+    bool fadeRequested_ = false;
 };
 
 }  // namespace game

@@ -11,6 +11,9 @@ namespace Input {
 bool GetKeyDown(Key k);
 // The key is held.
 bool GetKey(Key k);
+// Someone touched the screen, clicked, or pressed a key or a gamepad button in this frame,
+// whether or not a control or a rule took it (idle timers start over on it).
+bool AnyInputDown();
 // Name used by scripts and recordings ("Escape" is the Back key); Key::Count when unknown.
 Key KeyFromName(std::string_view name);
 const char* KeyName(Key k);

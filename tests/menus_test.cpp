@@ -381,6 +381,73 @@ TEST(MainMenu, TheIdleTimerRunsFromTheEndOfTheIntroAndLoadsTheOpeningWithoutAFad
     EXPECT_EQ(FadeState(m.h), "Idle");
 }
 
+// A choice made a second before the idle timer would run out is not lost to it: the timer
+// stands still from the moment the choice starts leaving the menu, whether the choice came from
+// a finger on its button or from code, and the fade that follows takes the player there.
+TEST(MainMenu, AChoiceMadeJustBeforeTheIdleTimerRunsOutStillLeadsWhereItWasMeantTo) {
+    struct Case {
+        const char* choice;
+        const char* button;  // pressed by a finger; nullptr: the operation is called by code
+        int scene;
+    };
+    const Case cases[] = {{"EasyMode", "Easy Button", kPlay},
+                          {"EasyMode", nullptr, kPlay},
+                          {"HardMode", nullptr, kPlay},
+                          {"UFOMode", nullptr, kUFO},
+                          {"Ending", nullptr, kEnding}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.choice) + (c.button ? " by finger" : " by code"));
+        Menu m;
+        ASSERT_TRUE(m.menu);
+        auto* reset = m.h.Find("Main Camera")->Get<game::MainMenuReset>();
+        m.ToChoice();
+        ASSERT_TRUE(reset->ResetTimeOK);
+        reset->ResetTime = 1.0f;
+        if (c.button) {
+            m.h.Press(c.button);
+            m.h.Release(c.button);
+        } else {
+            ASSERT_EQ(sky::CallOperation(std::string("Canvas/MainMenu.") + c.choice), "");
+        }
+        // Well past the second the timer had left: the departure (3 s) and its fade end first.
+        StepUntil(m.h, [&] { return ActiveScene(m.h) != kMenu; }, 600);
+        EXPECT_EQ(ActiveScene(m.h), c.scene);
+    }
+}
+
+TEST(MainMenu, AnyTouchKeyOrButtonStartsTheIdleCountOver) {
+    struct Case {
+        const char* what;
+        void (*input)(Harness&);
+    };
+    const Case cases[] = {
+        {"a tap beside the buttons", [](Harness& h) { h.engine().NoteInput(); }},
+        {"a key the menu does not read", [](Harness& h) { h.TapKey(sky::Key::Space); }},
+        {"a button", [](Harness& h) {
+             h.Press("Credits Button");
+             h.Release("Credits Button");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Menu m;
+        ASSERT_TRUE(m.menu);
+        auto* reset = m.h.Find("Main Camera")->Get<game::MainMenuReset>();
+        reset->ResetTime = 1.0f;  // the scene's idle time, for this menu
+        m.h.Step();
+        m.h.Find("Main Camera")->Get<game::MainMenuCam>()->Skip();
+        m.h.Step(45);  // three quarters of the idle time gone
+        ASSERT_EQ(ActiveScene(m.h), kMenu);
+        c.input(m.h);
+        m.h.Step();
+        EXPECT_NEAR(reset->ResetTime, 1.0f, 2.5f / 60);
+        // A full idle time from the input, not the quarter that was left.
+        const int frames = StepUntil(m.h, [&] { return ActiveScene(m.h) != kMenu; }, 240);
+        EXPECT_EQ(ActiveScene(m.h), kOpening);
+        EXPECT_NEAR(frames, 59, 2);
+    }
+}
+
 TEST(MainMenu, BackSignsOutSavesAndQuitsAlsoDuringADeparture) {
     Menu m;
     ASSERT_TRUE(m.menu);

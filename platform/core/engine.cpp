@@ -99,6 +99,7 @@ void Engine::Frame(float frameDt) {
         LoadSceneNow(s);
     }
     std::memset(keyDown, 0, sizeof keyDown);
+    anyInputDown = false;
     ++frame;
 }
 
@@ -113,6 +114,7 @@ std::string PathOf(const GameObject& o) {
 void Engine::KeyDown(Key k) {
     if (k == Key::Count) return;
     if (inputObserver) inputObserver(std::string("key ") + Input::KeyName(k));
+    anyInputDown = true;
     if (!keyHeld[static_cast<int>(k)]) keyDown[static_cast<int>(k)] = true;
     keyHeld[static_cast<int>(k)] = true;
 }
@@ -124,6 +126,7 @@ void Engine::KeyUp(Key k) {
 void Engine::PressButton(GameObject& obj) {
     g_current = this;
     if (inputObserver) inputObserver("press " + PathOf(obj));
+    anyInputDown = true;
     if (auto* b = obj.Get<Button>()) b->PointerDown();
 }
 
@@ -221,6 +224,7 @@ constexpr std::array<const char*, static_cast<size_t>(Key::Count)> kNames = {
 }
 bool GetKeyDown(Key k) { return g_current && k != Key::Count && g_current->keyDown[static_cast<int>(k)]; }
 bool GetKey(Key k) { return g_current && k != Key::Count && g_current->keyHeld[static_cast<int>(k)]; }
+bool AnyInputDown() { return g_current && g_current->anyInputDown; }
 Key KeyFromName(std::string_view name) {
     if (name == "Back") return Key::Back;
     for (size_t i = 0; i < kNames.size(); ++i) if (name == kNames[i]) return static_cast<Key>(i);

@@ -57,6 +57,9 @@ public:
     // A finger or pointer on a button object (by object).
     void PressButton(GameObject& obj);
     void ReleaseButton(GameObject& obj);
+    // Input that reached no control (a tap beside the buttons, a key the game does not read):
+    // it still tells the game someone is there. KeyDown and PressButton count by themselves.
+    void NoteInput() { anyInputDown = true; }
     // The application was sent to the background / brought back.
     void ApplicationPause(bool paused);
     // Sends the quit notice to every live component (once).
@@ -97,6 +100,7 @@ public:
     // Keys: down this frame and held.
     bool keyDown[static_cast<int>(Key::Count)] = {};
     bool keyHeld[static_cast<int>(Key::Count)] = {};
+    bool anyInputDown = false;  // any touch, click, key or button this frame
 
 private:
     EngineConfig cfg_;

@@ -181,6 +181,10 @@ WindowAction InputRouter::Handle(const SDL_Event& ev) {
         default: return WindowAction::None;
         }
     }
+    // Any press tells the game someone is there, whether or not a control takes it.
+    if ((ev.type == SDL_KEYDOWN && !ev.key.repeat) || ev.type == SDL_MOUSEBUTTONDOWN ||
+        ev.type == SDL_FINGERDOWN || ev.type == SDL_CONTROLLERBUTTONDOWN)
+        e_.NoteInput();
     switch (ev.type) {
     case SDL_QUIT: return WindowAction::Quit;
     case SDL_WINDOWEVENT:
