@@ -905,12 +905,66 @@ TEST(PlayScene, EveryKindOfHazardTurnsUpAtItsTime) {
     EXPECT_NEAR(hardAt, 178.5, 2);  // the Hard stage about three minutes in
     EXPECT_NEAR(hardClockAt175, 250 - hardAt, 0.5f);
     ASSERT_EQ(firstSeen.size(), 6u);
-    EXPECT_LT(firstSeen["Obstacles2"], 2);   // the single meteor at 1 s
+    EXPECT_NEAR(firstSeen["Obstacles2"], 5, 0.1);  // the single meteor, a second after its switch
     EXPECT_LT(firstSeen["Obstacles"], 8);    // the first hand-made section
     EXPECT_LT(firstSeen["Enemy"], 15);       // the first crows
     EXPECT_NEAR(firstSeen["Enemy2"], hardAt + 34, 1);       // the lone watched ghost
     EXPECT_NEAR(firstSeen["Enemy2 copy"], hardAt + 45, 2);  // Hard enemies' third phase
     EXPECT_NEAR(firstSeen["DeathEnemy"], hardAt + 150, 2);  // and their last
+}
+
+// The first seconds after GO teach and do not punish, on any seed and however long the
+// tutorial was read: a chicken that does nothing lands on the start cloud, and one that only
+// hovers sinks onto it once its SP is gone; neither loses a life in the first 3 s.
+TEST(PlayScene, TheFirstThreeSecondsAfterGoCostNoLife) {
+    struct Case {
+        const char* what;
+        bool hover;          // the jump control is held from GO on and never let go
+        int tutorialFrames;  // frames spent on the tutorial before paging through it; -1: seen before
+    };
+    const Case cases[] = {{"does nothing", false, -1},
+                          {"only hovers", true, -1},
+                          {"does nothing after reading the tutorial for 20 s", false, 20 * 60},
+                          {"only hovers after reading the tutorial for 20 s", true, 20 * 60}};
+    for (const Case& c : cases) {
+        for (uint64_t seed = 1; seed <= 5; ++seed) {
+            SCOPED_TRACE(std::string(c.what) + ", seed " + std::to_string(seed));
+            sky::test::HarnessOptions o;
+            o.seed = seed;
+            sky::test::Harness h(o);
+            sky::Settings::SetInt("TutorialTime", c.tutorialFrames < 0 ? 1 : 0);
+            ASSERT_TRUE(h.LoadScene(2));
+            auto* player = h.Find("Player Character")->Get<game::Player>();
+            auto* gm = h.Find("Game Manager")->Get<game::GameManeger>();
+            auto* countdown = h.Find("Countdown System")->Get<game::Countdown>();
+            ASSERT_TRUE(player && gm && countdown);
+            if (c.tutorialFrames >= 0) {
+                h.Step(c.tutorialFrames);
+                ASSERT_TRUE(gm->TutorialCheck);
+                for (int page = 0; page < 4; ++page) {
+                    h.Press("Canvas/Tutorial/Tutorial Next Button");
+                    h.Release("Canvas/Tutorial/Tutorial Next Button");
+                    h.Step();
+                }
+            }
+            int guard = 0;
+            while (countdown->ReadyTime <= 0 && guard++ < 120) h.Step();
+            while (countdown->ReadyTime > 0 && guard++ < 600) h.Step();
+            ASSERT_TRUE(player->JumpAble) << "the count never ended";
+            if (c.hover) h.Press("Canvas/Jump Button");
+            for (int f = 0; f < 3 * 60; ++f) {
+                h.Step();
+                if (player->life != 3 || gm->PlayerDead) {
+                    ADD_FAILURE() << "life " << player->life << " at " << (f + 1) / 60.f << " s after GO, height "
+                                  << player->gameObject().position().y;
+                    break;
+                }
+            }
+            if (c.hover) {
+                EXPECT_LT(player->SP, 1000) << "the chicken was not hovering";
+            }
+        }
+    }
 }
 
 }  // namespace
