@@ -7,7 +7,8 @@ void FollowCam::Start() { PlayerTrack = Player; }
 void FollowCam::LateUpdate() {
     if (auto* p = PlayerTrack.get()) {
         const sky::Vec3 at = p->position();
-        gameObject().setPosition({at.x, at.y, 0});
+        const float y = HoldAtLowest && at.y < LowestY ? LowestY : at.y;
+        gameObject().setPosition({at.x, y, 0});
     }
 }
 

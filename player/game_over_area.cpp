@@ -1,13 +1,21 @@
 #include "player/game_over_area.h"
 
+#include "player/cam_shaker.h"
 #include "player/player.h"
 #include "run/game_maneger.h"
+#include "scenery/player_sound.h"
 
 namespace game {
 
 void GameOverArea::OnTriggerEnter2D(sky::GameObject& other) {
     auto* p = Player.get();
     if (!p || p->FeverAble || !other.CompareTag("Player")) return;
+    // A fall that ends a run still going is heard and felt like a hit; a chicken already out of
+    // lives that drops through makes no second one.
+    if (p->life > 0) {
+        if (auto* s = game::PlayerSound::instance) s->hit();
+        if (auto* shaker = p->CamShaker.get()) shaker->Shake(p->duration);
+    }
     p->life = 0;
     if (auto* m = GameManeger.get()) m->PlayerDead = true;
 }

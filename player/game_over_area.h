@@ -1,4 +1,5 @@
-// The area below the screen: a chicken that falls into it outside Fever loses the run at once.
+// The area below the street: a chicken that falls into it outside Fever loses the run at once,
+// with the hit's sound and shake.
 #pragma once
 #include "platform/object.h"
 #include "platform/reflect.h"

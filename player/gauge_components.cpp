@@ -3,8 +3,10 @@
 #include "platform/reflect.h"
 #include "player/fever_aura.h"
 #include "player/fever_aura2.h"
+#include "player/fever_meter.h"
 #include "player/following_life_bar.h"
 #include "player/life_gauge_rotate.h"
+#include "player/life_loss_mark.h"
 #include "player/player_fever_sprite.h"
 #include "player/player_life_bar.h"
 #include "player/player_poof_ani.h"
@@ -19,6 +21,8 @@ void RegisterPlayerGaugeComponents(Registry& r) {
     r.add<game::FeverAura2>("FeverAura2");
     r.add<game::PlayerFeverSprite>("PlayerFeverSprite");
     r.add<game::PlayerPoofAni>("PlayerPoofAni");
+    r.add<game::FeverMeter>("FeverMeter");
+    r.add<game::LifeLossMark>("LifeLossMark");
 }
 
 }  // namespace sky

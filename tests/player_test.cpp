@@ -14,7 +14,9 @@
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "achievements/achievement_counter.h"
+#include "platform/render.h"
 #include "player/cam_shaker.h"
+#include "player/fever_meter.h"
 #include "player/player.h"
 #include "run/countdown.h"
 #include "run/game_maneger.h"
@@ -681,6 +683,199 @@ TEST(PlayScene, TheChickensSounds) {
     h.Step();
     EXPECT_EQ(count(clips(), "pickup_life"), 2);
     EXPECT_EQ(p->life, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// The real play scene at GO, with the tutorial seen before.
+struct PlayRun {
+    Harness h;
+    game::Player* p = nullptr;
+    game::GameManeger* gm = nullptr;
+
+    PlayRun() {
+        sky::Settings::SetInt("TutorialTime", 1);
+        if (!h.LoadScene(2)) return;
+        p = h.Find("Player Character")->Get<game::Player>();
+        gm = h.Find("Game Manager")->Get<game::GameManeger>();
+        auto* count = h.Find("Countdown System")->Get<game::Countdown>();
+        int guard = 0;
+        while (count->ReadyTime <= 0 && guard++ < 120) h.Step();
+        while (count->ReadyTime > 0 && guard++ < 600) h.Step();
+        EXPECT_TRUE(p->JumpAble);
+    }
+    float Y(const char* name) const { return h.Find(name)->position().y; }
+    // The bottom and top of a sprite object in world units.
+    float Bottom(const char* name) const {
+        sky::GameObject* o = h.Find(name);
+        return o->position().y - o->Get<sky::SpriteRenderer>()->size.y / 2;
+    }
+    float Top(const char* name) const {
+        sky::GameObject* o = h.Find(name);
+        return o->position().y + o->Get<sky::SpriteRenderer>()->size.y / 2;
+    }
+    int Sounds(const char* clip) {
+        int n = 0;
+        for (auto& played : h.audio().TakeSince()) n += played.clip == clip;
+        return n;
+    }
+};
+
+// A run lost by falling is seen, heard and counted: the view stops at the street, so the chicken
+// drops out of a picture of the city instead of taking the camera into the void; the fall sounds
+// like a hit and shakes the view; the heart bar goes down with the chicken; and the HUD shows the
+// lives that went with it. A chicken that lost its last life to a hit falls through the same way
+// without a second hit.
+TEST(PlayScene, ALossByFallingIsSeenOverTheCityHeardAndCounted) {
+    struct Case {
+        const char* what;
+        bool hitFirst;  // the last life goes to a hazard before the fall
+        const char* mark;
+    };
+    const Case cases[] = {{"a fall with three lives", false, "-3"}, {"a fall after the last life went", true, "-1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayRun r;
+        ASSERT_TRUE(r.p && r.gm);
+        auto* view = r.h.Find("Main Camera")->Get<sky::OrthoCamera>();
+        auto* shaker = r.h.Find("Main Camera")->Get<game::CamShaker>();
+        const float streetBottom = r.Bottom("Building Strip A/Street");
+        const float groundBottom = r.Bottom("Building Strip A/Under Street");
+        const float skyTop = r.Top("Sky");
+        r.Sounds("hit");
+        if (c.hitFirst) {
+            r.p->life = 1;
+            r.h.Step();
+            sky::GameObject& thing = r.h.engine().world().CreateObject("Test Thing");
+            thing.setTag("Obstacles");
+            r.p->OnTriggerEnter2D(thing);
+            r.h.Step();
+            ASSERT_EQ(r.Sounds("hit"), 1);
+            shaker->ShakeTime = 0;
+        }
+        // Off the start cloud: nothing holds the chicken up any more.
+        r.h.Find("Stage Track/Start Cloud")->SetActive(false);
+        float lowestView = 1e9f, highestView = -1e9f, lowestRig = 1e9f;
+        int lostAt = -1, hits = 0;
+        bool shook = false;
+        float heightWhenLost = 0;
+        for (int f = 0; f < 6 * 60; ++f) {
+            r.h.Step();
+            const float chicken = r.Y("Player Character");
+            const float rig = r.Y("Camera Rig");
+            ASSERT_FLOAT_EQ(rig, std::max(chicken, -3.85f)) << "frame " << f;
+            lowestRig = std::min(lowestRig, rig);
+            const float eye = r.Y("Main Camera");  // with the shake
+            lowestView = std::min(lowestView, eye - view->orthographicSize);
+            highestView = std::max(highestView, eye + view->orthographicSize);
+            // The heart bar keeps to the chicken, falling or not.
+            ASSERT_NEAR(r.Y("Life Bar"), chicken + 1, 1e-3) << "frame " << f;
+            hits += r.Sounds("hit");
+            if (lostAt < 0 && r.gm->PlayerDead) {
+                lostAt = f;
+                heightWhenLost = chicken;
+                shook = shaker->ShakeTime > 0;
+                EXPECT_TRUE(r.h.Find("Canvas/Life Label/Life Loss Mark")->activeSelf());
+                EXPECT_EQ(r.h.Find("Canvas/Life Label/Life Loss Mark")->Get<sky::Text>()->text, c.mark);
+            }
+        }
+        ASSERT_GE(lostAt, 0) << "the run never ended";
+        EXPECT_EQ(r.p->life, 0);
+        EXPECT_EQ(hits, c.hitFirst ? 0 : 1);
+        EXPECT_EQ(shook, !c.hitFirst);
+        // Wherever the view went, there was world to see (the shake's jitter may show the road's
+        // base below the street), and the chicken was in it when it fell.
+        EXPECT_GE(lowestRig - view->orthographicSize, streetBottom - 1e-3f);
+        EXPECT_GE(lowestView, groundBottom);
+        EXPECT_LE(highestView, skyTop);
+        EXPECT_GT(heightWhenLost, -3.85f - view->orthographicSize);
+        EXPECT_LT(r.Y("Player Character"), streetBottom - 20) << "the chicken stopped falling";
+        EXPECT_EQ(r.h.Find("Canvas/Life Label/Life Text")->Get<sky::Text>()->text, " x 0");
+        // The result screen comes up over the city.
+        EXPECT_TRUE(r.h.Find("Game Over Screen 1")->activeSelf());
+        EXPECT_FLOAT_EQ(r.Y("Camera Rig"), -3.85f);
+        EXPECT_FALSE(r.h.Find("Canvas/Life Label/Life Loss Mark")->activeSelf()) << "the mark never went";
+    }
+}
+
+// The heart bar keeps clear above the chicken's head, and a hit's mark counts one life, while a
+// life item's half point (rounded up the next frame) shows no mark at all.
+TEST(PlayScene, TheHeartBarSitsAboveTheHeadAndEveryLostLifeIsMarked) {
+    PlayRun r;
+    ASSERT_TRUE(r.p);
+    r.h.Step();
+    const float headTop = r.Y("Player Character") + r.h.Find("Player Character")->Get<sky::BoxTrigger>()->size.y / 2;
+    for (const char* piece : {"Life Bar/Life Bar 4", "Life Bar/Life 1", "Life Bar/Life Piece"})
+        EXPECT_GT(r.Bottom(piece), headTop) << piece;
+
+    sky::GameObject* mark = r.h.Find("Canvas/Life Label/Life Loss Mark");
+    auto* icon = r.h.Find("Canvas/Life Label/Life Icon")->Get<sky::Image>();
+    EXPECT_FALSE(mark->activeSelf());
+    sky::GameObject& item = r.h.engine().world().CreateObject("Test Item");
+    item.setTag("LifeItem");
+    r.p->OnTriggerEnter2D(item);
+    r.h.Step(2);
+    EXPECT_EQ(r.p->life, 4);
+    EXPECT_FALSE(mark->activeSelf());
+
+    const float y0 = mark->localPosition().y;
+    sky::GameObject& thing = r.h.engine().world().CreateObject("Test Thing");
+    thing.setTag("Enemy");
+    r.p->OnTriggerEnter2D(thing);
+    r.h.Step();
+    EXPECT_TRUE(mark->activeSelf());
+    EXPECT_EQ(mark->Get<sky::Text>()->text, "-1");
+    bool blinked = false;
+    for (int f = 0; f < 30; ++f) {
+        r.h.Step();
+        blinked |= icon->color.g < 0.5f;
+    }
+    EXPECT_TRUE(blinked) << "the life icon never blinked";
+    EXPECT_GT(mark->localPosition().y, y0);
+    r.h.Step(90);
+    EXPECT_FALSE(mark->activeSelf());
+    EXPECT_EQ(icon->color, (sky::Color{1, 1, 1, 1}));
+    EXPECT_FLOAT_EQ(mark->localPosition().y, y0);
+}
+
+// The Fever meter fills to the point where the control is offered, pulses while it is, and
+// drains with the phase.
+TEST(PlayScene, TheFeverMeterFillsToTheOfferAndDrainsThroughThePhase) {
+    PlayRun r;
+    ASSERT_TRUE(r.p);
+    auto* fill = r.h.Find("Canvas/Fever Meter/Fever Meter Fill")->Get<sky::Image>();
+    struct Case {
+        float fever;
+        float filled;
+    };
+    for (const Case& c : {Case{0, 0}, Case{200, 0.25f}, Case{600, 0.75f}, Case{799, 799 / 800.f}}) {
+        r.p->Fever = c.fever;
+        r.h.Step();
+        // The gauge itself grows a little every frame.
+        EXPECT_NEAR(fill->fillAmount, c.filled, 0.01f) << c.fever;
+        EXPECT_EQ(fill->color, (sky::Color{1, 1, 1, 1})) << c.fever;
+    }
+    r.p->Fever = 800;
+    std::vector<float> greens;
+    for (int f = 0; f < 30; ++f) {
+        r.h.Step();
+        EXPECT_FLOAT_EQ(fill->fillAmount, 1);
+        greens.push_back(fill->color.g);
+    }
+    const auto [lo, hi] = std::minmax_element(greens.begin(), greens.end());
+    EXPECT_GT(*hi - *lo, 0.2f) << "the full meter does not pulse";
+
+    r.p->FeverButton();
+    r.h.Step();
+    EXPECT_NEAR(fill->fillAmount, 1, 0.01f);
+    r.h.Step(210);  // 3.5 s of the 7
+    EXPECT_NEAR(fill->fillAmount, 0.5f, 0.01f);
+    EXPECT_EQ(fill->color, (sky::Color{1, 1, 1, 1}));
+    r.h.Step(240);
+    EXPECT_FALSE(r.p->FeverAble);
+    EXPECT_LT(fill->fillAmount, 0.01f);
 }
 
 }  // namespace

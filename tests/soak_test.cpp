@@ -35,21 +35,30 @@ TEST(Soak, AutoplaySessionsRestartCleanAndStayBounded) {
 
     Autopilot pilot;
     size_t most = 0, mostRoutines = 0;
-    int lastRestarts = 0;
+    // A retry fades out before the scene is rebuilt, and for the one frame in which the new
+    // scene is loaded the old one's objects still wait for their deferred destruction: the
+    // counts are taken within runs, and a rebuilt scene is measured once the old one is gone.
+    ObjectRef run = w.FindByName("Game Manager");
+    size_t lastCount = w.objectCount();
+    int rebuilt = 0;
     for (long f = 0; f < 20000; ++f) {
         pilot.BeforeFrame(h.engine());
         h.Step(1);
-        most = std::max(most, w.objectCount());
         mostRoutines = std::max(mostRoutines, w.routineCount());
-        if (pilot.restarts != lastRestarts && h.engine().activeScene == 2) {
+        if (!run.get()) {
             // The scene is rebuilt on a restart; a few frames in, it is as big as the first.
-            lastRestarts = pilot.restarts;
+            ++rebuilt;
+            run = w.FindByName("Game Manager");
             h.Step(2);
             f += 2;
-            EXPECT_LE(w.objectCount(), fresh + fresh / 10) << "after restart " << lastRestarts << ", frame " << f;
+            EXPECT_LE(w.objectCount(), fresh + fresh / 10) << "after rebuild " << rebuilt << ", frame " << f;
+        } else {
+            most = std::max(most, lastCount);
         }
+        lastCount = w.objectCount();
     }
     EXPECT_GT(pilot.restarts, 0) << "the pilot never lost a run, so no restart was tried";
+    EXPECT_GT(rebuilt, 0) << "no retry rebuilt the scene";
     EXPECT_LT(most, 2 * fresh) << "objects at start " << fresh;
     EXPECT_LT(mostRoutines, 500u);
 }
