@@ -216,7 +216,7 @@ TEST(SdlDraw, MissingOrBrokenArtDrawsAPlaceholderAndSaysSoOnce) {
         out.Render();
         out.Render();
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find(std::string(name) + ".svg"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(std::string(name) + ".png"), std::string::npos) << lines[0];
         // A magenta and black checker across the sprite's square.
         int magenta = 0, black = 0;
         for (int y = CanvasY(5) - 60; y < CanvasY(5) + 60; y += 3)
@@ -227,6 +227,42 @@ TEST(SdlDraw, MissingOrBrokenArtDrawsAPlaceholderAndSaysSoOnce) {
             }
         EXPECT_GT(magenta, 200);
         EXPECT_GT(black, 200);
+    }
+}
+
+// The fixture's "level" picture is red at 1x (128 px, the Red sprite's size) and green at 2x;
+// "only2x" is baked at 2x only (blue).
+TEST(SdlDraw, PicturesComeFromTheLevelTheOutputNeeds) {
+    struct Case {
+        int outW, outH;
+        const char* sprite;
+        float grow;  // the sprite's scale
+        Rgb want;
+        int level;  // the output's level
+    } cases[] = {
+        {700, 1280, "level", 1, {255, 0, 0}, 1},
+        {350, 640, "level", 1, {255, 0, 0}, 1},    // no smaller level: 1x, scaled down
+        {1400, 2560, "level", 1, {0, 255, 0}, 2},
+        {800, 1463, "level", 1, {0, 255, 0}, 2},   // just over 1x
+        {700, 1280, "level", 1.5f, {0, 255, 0}, 1}, // drawn larger than 1x holds it
+        {700, 1280, "only2x", 1, {0, 0, 255}, 1},  // missing at its level: another one, no checker
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.outW) + " x " + std::to_string(c.outH) + " " + c.sprite);
+        Fixture f("scene.json");
+        auto& red = f.Find("Red");
+        red.Get<SpriteRenderer>()->sprite = c.sprite;
+        red.Get<SpriteRenderer>()->color = {1, 1, 1, 1};
+        red.transform().localScale = {c.grow, c.grow, 1};
+        sdl::OffscreenRenderer out(*f.engine, c.outW, c.outH);
+        ASSERT_TRUE(out.ok()) << out.error();
+        std::vector<std::string> lines;
+        out.scene().sprites().setLog([&](const std::string& l) { lines.push_back(l); });
+        out.Render();
+        float k = sdl::FitCanvas(c.outW, c.outH).scale;
+        EXPECT_TRUE(Near(At(out, static_cast<int>(CanvasX(2) * k), static_cast<int>(CanvasY(5) * k)), c.want));
+        EXPECT_EQ(out.scene().sprites().level(), c.level);
+        EXPECT_TRUE(lines.empty()) << lines[0];
     }
 }
 

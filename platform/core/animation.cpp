@@ -142,6 +142,16 @@ void ApplyFrame(Animator& a, const AnimState& s) {
 }
 }  // namespace
 
+std::vector<std::string> AnimationSetSprites(Engine& e, const std::string& controller) {
+    std::vector<std::string> sprites;
+    const AnimationSet* set = FindSet(e, controller);
+    if (!set) return sprites;
+    for (const auto& [name, state] : set->states)
+        for (const std::string& f : state.frames)
+            if (std::find(sprites.begin(), sprites.end(), f) == sprites.end()) sprites.push_back(f);
+    return sprites;
+}
+
 void ForgetAnimations(const Engine* e) { Sets().erase(e); }
 
 void Animator::Awake() {

@@ -72,7 +72,7 @@ bool OffscreenRenderer::SavePng(const std::string& file, std::string& error) {
 }  // namespace sdl
 
 bool RenderShot(Engine& engine, const std::string& pngFile, std::string& error) {
-    // One renderer for the run, so sprites are rasterised once however many shots are taken.
+    // One renderer for the run, so pictures are decoded once however many shots are taken.
     // A new engine (even at the old address) may look in other asset folders: start afresh.
     static std::unique_ptr<sdl::OffscreenRenderer> shots;
     static std::vector<std::filesystem::path> roots;

@@ -1,20 +1,27 @@
-// SVG sprites rasterised with librsvg into SDL textures, at the pixel scale of the window, and
-// kept for the life of the renderer so that a scene change does not rasterise them again.
+// The game's pictures as SDL textures. The build bakes every SVG (tools/artbake) into
+// assets/art/<level>x/<name>.png at the size the game draws it, for each level of output
+// pixels per canvas pixel; this cache decodes the level the output needs when a picture is
+// first drawn and keeps it for the life of the renderer, so a scene change decodes nothing
+// twice. No SVG is read at run time.
 #pragma once
 #include <functional>
-#include <memory>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 
 struct SDL_Renderer;
 struct SDL_Texture;
-struct _RsvgHandle;
+struct SDL_Surface;
 
 namespace sky {
 class Engine;
 }
 
 namespace sky::sdl {
+
+// The baked levels, smallest first (the build's SKYHEN_ART_LEVELS).
+constexpr int kArtLevels[] = {SKYHEN_ART_LEVELS};
+constexpr int kArtLevelCount = static_cast<int>(std::size(kArtLevels));
 
 struct SpriteImage {
     SDL_Texture* texture = nullptr;
@@ -25,40 +32,39 @@ struct SpriteImage {
 
 class SpriteCache {
 public:
-    // `log` hears one line per sprite that cannot be drawn (default: stderr via the engine).
     SpriteCache(SDL_Renderer* renderer, Engine& engine);
     ~SpriteCache();
     SpriteCache(const SpriteCache&) = delete;
     SpriteCache& operator=(const SpriteCache&) = delete;
 
-    // Output pixels per canvas pixel. A change drops the rasters made at the old scale; the
-    // parsed files stay.
+    // Output pixels per canvas pixel. Pictures come from the smallest level at least this
+    // large (the largest when none is); a change of level drops the textures of the old one.
     void setPixelScale(float scale);
     float pixelScale() const { return scale_; }
+    int level() const { return kArtLevels[level_]; }
+    // Hears one line per picture that cannot be drawn (default: the engine's log, once each).
     void setLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
 
-    // The sprite rasterised for drawing at `drawWidth` x `drawHeight` output pixels. Sprites are
-    // rasterised at their natural size times the pixel scale, or at a larger or smaller step of
-    // it when drawn far from that size, so an animated scale does not rasterise every frame.
+    // The picture for drawing at `drawWidth` x `drawHeight` output pixels: the pixel scale's
+    // level, or a larger one when the picture is drawn larger than that level holds it.
     // Never null: a missing or broken file yields the placeholder (and one log line).
     const SpriteImage& Get(const std::string& name, float drawWidth = 0, float drawHeight = 0);
-    // Natural size in canvas pixels (the SVG's own width and height); false when unknown.
-    bool NaturalSize(const std::string& name, float& width, float& height);
 
     // Counters for the debug overlay and the start-up measurements.
-    int rasterised() const { return rasterised_; }
+    int decoded() const { return decoded_; }
     int cachedTextures() const { return static_cast<int>(images_.size()); }
-    // Goes up whenever rasters are released, so copies made from them can be dropped too.
+    // Goes up whenever textures are released, so copies made from them can be dropped too.
     int generation() const { return generation_; }
 
 private:
-    struct Source {
-        _RsvgHandle* handle = nullptr;
-        double width = 0, height = 0;
-        bool failed = false;
+    struct Entry {
+        SpriteImage level[kArtLevelCount];
+        bool tried[kArtLevelCount] = {};
+        bool failed = false;  // no level could be read: the placeholder, logged once
+        std::string problem;  // why a file that is there could not be used
     };
-    Source& Load(const std::string& name);
-    SpriteImage Rasterise(const std::string& name, Source& src, float level);
+    const SpriteImage* AtLevel(const std::string& name, Entry& e, int level);
+    SpriteImage Upload(SDL_Surface* s);
     const SpriteImage& Placeholder();
     void DropImages();
 
@@ -66,15 +72,14 @@ private:
     Engine& engine_;
     std::function<void(const std::string&)> log_;
     float scale_ = 1;
-    int rasterised_ = 0;
+    int level_ = 0;  // index into kArtLevels
+    int decoded_ = 0;
     int generation_ = 0;
-    std::unordered_map<std::string, Source> sources_;
-    std::unordered_map<std::string, SpriteImage> images_;  // "name@level"
+    std::unordered_map<std::string, Entry> images_;
     SpriteImage placeholder_;
 };
 
-// Converts cairo's premultiplied ARGB32 rows into straight-alpha ARGB8888 in place, because the
-// software renderer refuses the custom blend mode premultiplied pixels would need.
-void Unpremultiply(unsigned char* pixels, int width, int height, int pitch);
+// The level index for `scale` output pixels per canvas pixel.
+int ArtLevelFor(float scale);
 
 }  // namespace sky::sdl

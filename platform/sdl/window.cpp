@@ -33,8 +33,9 @@ using namespace sdl;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Frames a new window size must hold before the art is rasterised again for it, so dragging a
-// window edge does not rasterise on every frame of the drag.
+// Frames a new window size must hold before the canvas is drawn at its scale (and the art
+// decoded at another level, when the scale crosses one), so dragging a window edge does not
+// remake them on every frame of the drag.
 constexpr int kResizeSettleFrames = 10;
 constexpr int kVolumeStep = 10;
 
@@ -96,7 +97,7 @@ private:
     bool fullscreen_ = false;
     int requestW_ = 0, requestH_ = 0;
     bool requestFull_ = false;
-    // Layout: where the canvas goes, and the scale the art is rasterised at.
+    // Layout: where the canvas goes, and the scale it is drawn at.
     Letterbox box_;
     float rasterScale_ = 0;
     float pendingScale_ = 0;
@@ -276,7 +277,8 @@ std::vector<std::string> Window::InfoLines() {
     lines.push_back(buf);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
-    std::snprintf(buf, sizeof buf, "%s, art at %.2fx", info.name ? info.name : "?", rasterScale_);
+    std::snprintf(buf, sizeof buf, "%s, canvas at %.2fx, art %dx (%d pictures)", info.name ? info.name : "?",
+                  rasterScale_, scene_->sprites().level(), scene_->sprites().cachedTextures());
     lines.push_back(buf);
     return lines;
 }
@@ -482,9 +484,9 @@ int Window::Run() {
         if (e_.quitRequested) break;
         ApplyDisplayRequest();
         pacer_.setFps(e_.targetFrameRate > 0 ? e_.targetFrameRate : 60);
-        int rastersBefore = scene_->sprites().rasterised();
+        int decodedBefore = scene_->sprites().decoded();
         if (!router_.applicationPaused() || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) DrawFrame();
-        bool madeArt = scene_->sprites().rasterised() != rastersBefore;
+        bool madeArt = scene_->sprites().decoded() != decodedBefore;
         if (e_.frame == 1 && Set("SKYHEN_FIRST_FRAME_STAMP")) {
             // For bench/startup.sh: the wall clock when the first frame was presented.
             auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -492,7 +494,7 @@ int Window::Run() {
             std::cerr << "skyhen: first frame presented at " << ns << "\n";
         }
         real = pacer_.EndFrame();
-        // Rasterising a new scene's art is loading, not play: the game does not lose that time.
+        // Decoding a new scene's art is loading, not play: the game does not lose that time.
         if (madeArt) real = 1.0 / pacer_.fps();
         if (pacer_.vsync() && pacer_.vsyncOverruled()) {
             // Vsync does not hold the game's rate here: stop waiting for it, pace by the clock.

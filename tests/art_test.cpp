@@ -1,0 +1,234 @@
+// The art baked at build time: the sizes the bake plan finds (on a fixture with one of each way
+// a picture is drawn), and the game's own baked pictures, checked against the scenes.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/register_all.h"
+#include "platform/reflect.h"
+#include "platform/sdl/sprite_cache.h"
+#include "support/harness.h"
+#include "tools/artbake/drawn_sizes.h"
+
+namespace sky {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A component that puts another look on its own renderer, and names art meant elsewhere.
+class LookSwitch : public Component {
+public:
+    std::string Look, Elsewhere;
+    static void Reflect(TypeBuilder<LookSwitch>& t) { t.field("Look", &LookSwitch::Look).field("Elsewhere", &LookSwitch::Elsewhere); }
+};
+// A component that copies a template at run time.
+class SparkSpawner : public Component {
+public:
+    TemplateRef Spark;
+    static void Reflect(TypeBuilder<SparkSpawner>& t) { t.field("Spark", &SparkSpawner::Spark); }
+};
+
+const fs::path kFixture = fs::path(SKYHEN_TEST_DATA) / "art";
+
+std::map<std::string, art::Size> NaturalSizes(const fs::path& sprites) {
+    std::map<std::string, art::Size> natural;
+    for (const auto& entry : fs::directory_iterator(sprites)) {
+        art::Size s;
+        std::string error;
+        EXPECT_TRUE(art::ReadSvgSize(entry.path(), s, error)) << error;
+        natural[entry.path().stem().string()] = s;
+    }
+    return natural;
+}
+
+TEST(ArtPlan, EachPictureIsSizedAsTheScenesDrawIt) {
+    Registry registry;
+    RegisterPlatformComponents(registry);
+    registry.add<LookSwitch>("LookSwitch");
+    registry.add<SparkSpawner>("SparkSpawner");
+    auto natural = NaturalSizes(kFixture / "assets" / "sprites");
+    std::map<std::string, art::Size> drawn;
+    std::string error;
+    ASSERT_TRUE(art::MeasureScenes(registry, kFixture, {2}, natural, drawn, error)) << error;
+    std::map<std::string, art::Picture> plan;
+    for (const art::Picture& p : art::PlanPictures(natural, drawn)) plan[p.name] = p;
+    ASSERT_EQ(plan.size(), natural.size());
+
+    struct Case {
+        const char* name;
+        int w, h;  // canvas pixels at 1x; the fixture's camera shows 64 a world unit
+        const char* source;
+    } cases[] = {
+        // Scaled by its parent and flipped; the larger of two uses on each side (one inactive).
+        {"crate", 192, 128, "drawn"},
+        {"strip", 128, 256, "drawn"},       // one repeat of a material tiled 2 x 0.5
+        {"bird_1", 64, 64, "drawn"},        // animation frames, on a renderer showing none yet
+        {"bird_2", 64, 64, "drawn"},
+        {"spark", 64, 64, "drawn"},         // a template a component copies, scaled 2
+        {"tower_1", 64, 320, "drawn"},      // a template no scene names, measured in the play scene
+        {"tower_2", 64, 320, "set"},        // never drawn, sized like tower_1 of its set
+        {"tower_3", 50, 300, "natural"},    // of the set, but another shape
+        {"flag_down", 64, 64, "drawn"},     // a look a component of the flag switches to
+        {"banner", 500, 30, "natural"},     // named by that component, but not the flag's shape
+        {"panel", 150, 50, "drawn"},        // a rectangle in a box scaled 0.5
+        {"panel_pressed", 150, 50, "drawn"},
+        {"unused", 33, 44, "natural"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(plan.count(c.name));
+        const art::Picture& p = plan[c.name];
+        EXPECT_EQ(p.width[0], c.w);
+        EXPECT_EQ(p.height[0], c.h);
+        EXPECT_EQ(p.source, c.source);
+        for (size_t i = 1; i < std::size(art::kLevels); ++i) {
+            EXPECT_EQ(p.width[i], c.w * art::kLevels[i]);
+            EXPECT_EQ(p.height[i], c.h * art::kLevels[i]);
+        }
+    }
+}
+
+TEST(ArtPlan, SizesSetsAndBrokenInput) {
+    struct Pixels {
+        art::Size size;
+        int level, w, h;
+    } pixels[] = {
+        {{100.4f, 50.6f}, 1, 100, 51}, {{100.4f, 50.6f}, 2, 201, 101},
+        {{3000, 1000}, 2, 4096, 1365},  // shrunk evenly to the largest side
+        {{0.2f, 10}, 1, 1, 10},        // never empty
+    };
+    for (const Pixels& p : pixels) {
+        int w = 0, h = 0;
+        art::PixelsAt(p.size, p.level, w, h);
+        EXPECT_EQ(w, p.w) << p.size.w << " at " << p.level;
+        EXPECT_EQ(h, p.h) << p.size.h << " at " << p.level;
+    }
+    EXPECT_EQ(art::SetOf("bg_panel_12_a"), "bg_panel_#_a");
+    EXPECT_EQ(art::SetOf("sky"), "sky");
+
+    test::TempDir dir;
+    struct Svg {
+        const char* root;
+        float w, h;  // 0: no size
+    } svgs[] = {
+        {"<svg xmlns='http://www.w3.org/2000/svg' width='12.5' height='7px'>", 12.5f, 7},
+        {"<svg viewBox=\"0 0 30 40\" width=\"100%\" height=\"100%\">", 30, 40},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\">", 0, 0},
+        {"<html>", 0, 0},
+    };
+    for (const Svg& s : svgs) {
+        SCOPED_TRACE(s.root);
+        fs::path file = dir.path() / "p.svg";
+        std::ofstream(file) << s.root << "</svg>";
+        art::Size size;
+        std::string error;
+        bool ok = art::ReadSvgSize(file, size, error);
+        EXPECT_EQ(ok, s.w > 0);
+        if (ok) {
+            EXPECT_FLOAT_EQ(size.w, s.w);
+            EXPECT_FLOAT_EQ(size.h, s.h);
+        } else {
+            EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+        }
+    }
+
+    // A scene that does not load stops the plan with the loader's message.
+    fs::create_directories(dir.path() / "scenes");
+    std::ofstream(dir.path() / "scenes" / "play.json") << R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})";
+    Registry registry;
+    RegisterPlatformComponents(registry);
+    std::map<std::string, art::Size> drawn;
+    std::string error;
+    EXPECT_FALSE(art::MeasureScenes(registry, dir.path(), {2}, {}, drawn, error));
+    EXPECT_NE(error.find("play.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("Nope"), std::string::npos) << error;
+}
+
+// ---- the game's own art, as the build baked it ---------------------------------------------
+
+struct ManifestLine {
+    int w[sdl::kArtLevelCount] = {}, h[sdl::kArtLevelCount] = {};
+    std::string source;
+};
+
+std::map<std::string, ManifestLine> ReadManifest(const fs::path& file) {
+    std::map<std::string, ManifestLine> out;
+    std::ifstream in(file);
+    EXPECT_TRUE(in) << file << " is missing: the build bakes it";
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string name, size;
+        ManifestLine m;
+        fields >> name;
+        for (int i = 0; i < sdl::kArtLevelCount; ++i) {
+            fields >> size;
+            EXPECT_EQ(std::sscanf(size.c_str(), "%dx%d", &m.w[i], &m.h[i]), 2) << line;
+        }
+        fields >> m.source;
+        out[name] = m;
+    }
+    return out;
+}
+
+// Every string in a scene, template or animation file.
+void StringsIn(const nlohmann::json& j, std::set<std::string>& out) {
+    if (j.is_string()) out.insert(j.get<std::string>());
+    else if (j.is_array() || j.is_object())
+        for (const auto& v : j) StringsIn(v, out);
+}
+
+TEST(BakedArt, EveryPictureTheScenesNameIsBakedAtItsDrawnSizeAndDecodes) {
+    const fs::path source = SKYHEN_SOURCE_DIR, art = fs::path(SKYHEN_BINARY_DIR) / "assets" / "art";
+    auto manifest = ReadManifest(art / "manifest.txt");
+    std::set<std::string> svgs;
+    for (const auto& entry : fs::directory_iterator(source / "assets" / "sprites"))
+        if (entry.path().extension() == ".svg") svgs.insert(entry.path().stem().string());
+    ASSERT_FALSE(svgs.empty());
+    for (const std::string& s : svgs) EXPECT_TRUE(manifest.count(s)) << s << " has no line in the manifest";
+
+    // Pictures a scene, template or animation names must have been found drawn (or sized by a
+    // picture of their set), not left at their natural size.
+    std::set<std::string> named;
+    for (const fs::path& dir : {source / "scenes", source / "assets" / "anim"})
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+            if (entry.path().extension() != ".json") continue;
+            nlohmann::json j;
+            std::ifstream in(entry.path());
+            ASSERT_NO_THROW(j = nlohmann::json::parse(in)) << entry.path();
+            StringsIn(j, named);
+        }
+    int checked = 0;
+    for (const std::string& n : named) {
+        if (!svgs.count(n)) continue;
+        ++checked;
+        EXPECT_NE(manifest[n].source, "natural") << "'" << n << "' is named by the scenes but was not found drawn";
+    }
+    EXPECT_GT(checked, 0);
+
+    // Each baked file decodes at the size the manifest gives it.
+    for (const auto& [name, m] : manifest)
+        for (int i = 0; i < sdl::kArtLevelCount; ++i) {
+            fs::path file = art / (std::to_string(sdl::kArtLevels[i]) + "x") / (name + ".png");
+            SDL_Surface* s = IMG_Load(file.c_str());
+            ASSERT_NE(s, nullptr) << file << ": " << IMG_GetError();
+            EXPECT_EQ(s->w, m.w[i]) << file;
+            EXPECT_EQ(s->h, m.h[i]) << file;
+            SDL_FreeSurface(s);
+        }
+}
+
+}  // namespace
+}  // namespace sky
