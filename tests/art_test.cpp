@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <map>
+#include <vector>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -20,6 +22,7 @@
 #include "platform/sdl/sprite_cache.h"
 #include "support/harness.h"
 #include "tools/artbake/drawn_sizes.h"
+#include "tools/artbake/qoi_encode.h"
 
 namespace sky {
 namespace {
@@ -155,6 +158,45 @@ TEST(ArtPlan, SizesSetsAndBrokenInput) {
     EXPECT_NE(error.find("Nope"), std::string::npos) << error;
 }
 
+// Every kind of chunk the format has (runs, short and long runs, repeats from the index, small
+// and larger steps, alpha changes), read back by the decoder the game uses.
+TEST(ArtQoi, WhatIsWrittenDecodesToTheSamePixels) {
+    const int w = 97, h = 23, stride = w * 4 + 8;
+    std::vector<uint8_t> rgba(static_cast<size_t>(stride) * h, 0xee);
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, static_cast<uint8_t>(seed >> 16); };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &rgba[static_cast<size_t>(y) * stride + x * 4];
+            uint8_t v[4];
+            switch (y % 6) {
+            case 0: v[0] = 10, v[1] = 20, v[2] = 30, v[3] = 255; break;                            // one long run
+            case 1: v[0] = static_cast<uint8_t>(x), v[1] = static_cast<uint8_t>(x), v[2] = 5, v[3] = 255; break;  // small steps
+            case 2: v[0] = static_cast<uint8_t>(x * 9), v[1] = static_cast<uint8_t>(x * 7), v[2] = static_cast<uint8_t>(x * 8), v[3] = 255; break;
+            case 3: v[0] = next(), v[1] = next(), v[2] = next(), v[3] = next(); break;            // noise, alpha too
+            case 4: v[0] = (x % 3) * 100, v[1] = 0, v[2] = 0, v[3] = (x % 3) ? 128 : 0; break;   // from the index
+            default: v[0] = 250 + x % 6, v[1] = 3, v[2] = 255, v[3] = 255; break;               // steps that wrap
+            }
+            std::memcpy(p, v, 4);
+        }
+    std::vector<uint8_t> file = art::EncodeQoi(rgba.data(), w, h, stride);
+    SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
+    ASSERT_NE(s, nullptr) << IMG_GetError();
+    SDL_Surface* got = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    ASSERT_EQ(got->w, w);
+    ASSERT_EQ(got->h, h);
+    for (int y = 0; y < h; ++y)
+        ASSERT_EQ(std::memcmp(static_cast<uint8_t*>(got->pixels) + static_cast<size_t>(y) * got->pitch,
+                              &rgba[static_cast<size_t>(y) * stride], static_cast<size_t>(w) * 4),
+                  0)
+            << "row " << y;
+    SDL_FreeSurface(got);
+    EXPECT_EQ(file[12], 4);  // channels: some pixels see through
+    uint8_t solid[8] = {1, 2, 3, 255, 1, 2, 3, 255};
+    EXPECT_EQ(art::EncodeQoi(solid, 2, 1, 8)[12], 3);
+}
+
 // ---- the game's own art, as the build baked it ---------------------------------------------
 
 struct ManifestLine {
@@ -221,7 +263,7 @@ TEST(BakedArt, EveryPictureTheScenesNameIsBakedAtItsDrawnSizeAndDecodes) {
     // Each baked file decodes at the size the manifest gives it.
     for (const auto& [name, m] : manifest)
         for (int i = 0; i < sdl::kArtLevelCount; ++i) {
-            fs::path file = art / (std::to_string(sdl::kArtLevels[i]) + "x") / (name + ".png");
+            fs::path file = art / (std::to_string(sdl::kArtLevels[i]) + "x") / (name + sdl::kArtExtension);
             SDL_Surface* s = IMG_Load(file.c_str());
             ASSERT_NE(s, nullptr) << file << ": " << IMG_GetError();
             EXPECT_EQ(s->w, m.w[i]) << file;

@@ -216,7 +216,7 @@ TEST(SdlDraw, MissingOrBrokenArtDrawsAPlaceholderAndSaysSoOnce) {
         out.Render();
         out.Render();
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find(std::string(name) + ".png"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(std::string(name) + sdl::kArtExtension), std::string::npos) << lines[0];
         // A magenta and black checker across the sprite's square.
         int magenta = 0, black = 0;
         for (int y = CanvasY(5) - 60; y < CanvasY(5) + 60; y += 3)
@@ -245,7 +245,7 @@ TEST(SdlDraw, PicturesComeFromTheLevelTheOutputNeeds) {
         {1400, 2560, "level", 1, {0, 255, 0}, 2},
         {800, 1463, "level", 1, {0, 255, 0}, 2},   // just over 1x
         {700, 1280, "level", 1.5f, {0, 255, 0}, 1}, // drawn larger than 1x holds it
-        {700, 1280, "only2x", 1, {0, 0, 255}, 1},  // missing at its level: another one, no checker
+        {700, 1280, "only2x", 1, {0, 0, 255}, 1},  // missing at its level: another one, said once
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.outW) + " x " + std::to_string(c.outH) + " " + c.sprite);
@@ -259,10 +259,16 @@ TEST(SdlDraw, PicturesComeFromTheLevelTheOutputNeeds) {
         std::vector<std::string> lines;
         out.scene().sprites().setLog([&](const std::string& l) { lines.push_back(l); });
         out.Render();
+        out.Render();
         float k = sdl::FitCanvas(c.outW, c.outH).scale;
         EXPECT_TRUE(Near(At(out, static_cast<int>(CanvasX(2) * k), static_cast<int>(CanvasY(5) * k)), c.want));
         EXPECT_EQ(out.scene().sprites().level(), c.level);
-        EXPECT_TRUE(lines.empty()) << lines[0];
+        if (std::string(c.sprite) == "only2x") {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find("1x/only2x.qoi"), std::string::npos) << lines[0];
+        } else {
+            EXPECT_TRUE(lines.empty()) << lines[0];
+        }
     }
 }
 

@@ -96,7 +96,7 @@ SpriteImage SpriteCache::Upload(SDL_Surface* decoded) {
 const SpriteImage* SpriteCache::AtLevel(const std::string& name, Entry& e, int level) {
     if (e.tried[level]) return e.level[level].texture ? &e.level[level] : nullptr;
     e.tried[level] = true;
-    auto file = engine_.FindAsset(LevelFolder(level), name, ".png");
+    auto file = engine_.FindAsset(LevelFolder(level), name, kArtExtension);
     if (file.empty()) return nullptr;
     SDL_Surface* s = IMG_Load(file.c_str());
     if (!s) {
@@ -117,6 +117,7 @@ const SpriteImage* SpriteCache::AtLevel(const std::string& name, Entry& e, int l
 const SpriteImage& SpriteCache::Get(const std::string& name, float drawWidth, float drawHeight) {
     Entry& e = images_[name];
     if (e.failed) return Placeholder();
+    if (e.fallback >= 0) return e.level[e.fallback];
     int i = level_;
     const SpriteImage* img = AtLevel(name, e, i);
     // Drawn larger than this level holds it (a picture scaled up by the game): the next one.
@@ -126,14 +127,20 @@ const SpriteImage& SpriteCache::Get(const std::string& name, float drawWidth, fl
         img = up;
         ++i;
     }
-    // Missing at its level only: any level there is, scaled, beats the checker.
-    for (int j = 0; !img && j < kArtLevelCount; ++j) img = AtLevel(name, e, j);
     if (img) return *img;
+    // Missing or broken at its level: any level there is, scaled, beats the checker.
+    std::string why = e.problem.empty() ? "sprite '" + name + "': no baked picture assets/" + LevelFolder(level_) + "/" +
+                                              name + kArtExtension + " (the build makes it from assets/sprites/" +
+                                              name + ".svg)"
+                                        : e.problem;
+    for (int j = 0; j < kArtLevelCount; ++j)
+        if ((img = AtLevel(name, e, j))) {
+            e.fallback = j;
+            log_(why + "; drawing the " + std::to_string(kArtLevels[j]) + "x picture instead");
+            return *img;
+        }
     e.failed = true;
-    log_((e.problem.empty() ? "sprite '" + name + "': no baked picture assets/" + LevelFolder(level_) + "/" + name +
-                                  ".png (the build makes them from assets/sprites/" + name + ".svg)"
-                            : e.problem) +
-         "; drawing a placeholder");
+    log_(e.problem.empty() ? why + "; drawing a placeholder" : e.problem + "; drawing a placeholder");
     return Placeholder();
 }
 

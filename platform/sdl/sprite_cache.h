@@ -1,5 +1,5 @@
 // The game's pictures as SDL textures. The build bakes every SVG (tools/artbake) into
-// assets/art/<level>x/<name>.png at the size the game draws it, for each level of output
+// assets/art/<level>x/<name>.qoi at the size the game draws it, for each level of output
 // pixels per canvas pixel; this cache decodes the level the output needs when a picture is
 // first drawn and keeps it for the life of the renderer, so a scene change decodes nothing
 // twice. No SVG is read at run time.
@@ -22,6 +22,8 @@ namespace sky::sdl {
 // The baked levels, smallest first (the build's SKYHEN_ART_LEVELS).
 constexpr int kArtLevels[] = {SKYHEN_ART_LEVELS};
 constexpr int kArtLevelCount = static_cast<int>(std::size(kArtLevels));
+// The baked files' format: QOI, which SDL_image decodes about ten times faster than PNG.
+constexpr const char* kArtExtension = ".qoi";
 
 struct SpriteImage {
     SDL_Texture* texture = nullptr;
@@ -61,6 +63,7 @@ private:
         SpriteImage level[kArtLevelCount];
         bool tried[kArtLevelCount] = {};
         bool failed = false;  // no level could be read: the placeholder, logged once
+        int fallback = -1;    // its own level could not be read: this one stands in
         std::string problem;  // why a file that is there could not be used
     };
     const SpriteImage* AtLevel(const std::string& name, Entry& e, int level);

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     fs::create_directories(sizesDir, ec);
     if (manifestFile.has_parent_path()) fs::create_directories(manifestFile.parent_path(), ec);
     std::ostringstream manifest;
-    manifest << "# Every picture of assets/sprites and its pixels at each level (art/<level>x/<name>.png)\n"
+    manifest << "# Every picture of assets/sprites and its pixels at each level (art/<level>x/<name>.qoi)\n"
                 "# name";
     for (int level : art::kLevels) manifest << "\t" << level << "x";
     manifest << "\tsize from\n";

@@ -1,6 +1,8 @@
-# Rasterises one SVG at each level's size: cmake -DSVG= -DSIZES= -DART= -DNAME= -DLEVELS=1,2
-# -DRSVG=rsvg-convert -P bake.cmake. SIZES holds a width and a height for each level, in order.
-# Each file is written beside its place and moved in, so a stopped build leaves no half picture.
+# Rasterises one SVG at each level's size and writes it as QOI:
+#   cmake -DSVG= -DSIZES= -DART= -DNAME= -DLEVELS=1,2 -DRSVG=rsvg-convert -DTOQOI=skyhen-png-to-qoi
+#         -P bake.cmake
+# SIZES holds a width and a height for each level, in order. Each file is written beside its
+# place and moved in, so a stopped build leaves no half picture.
 file(READ "${SIZES}" text)
 string(REGEX MATCHALL "[0-9]+" numbers "${text}")
 string(REPLACE "," ";" levels "${LEVELS}")
@@ -16,14 +18,21 @@ foreach(level IN LISTS levels)
   math(EXPR i "${i} + 1")
   list(GET numbers ${i} h)
   math(EXPR i "${i} + 1")
-  set(out "${ART}/${level}x/${NAME}.png")
+  set(out "${ART}/${level}x/${NAME}.qoi")
   file(MAKE_DIRECTORY "${ART}/${level}x")
-  execute_process(COMMAND "${RSVG}" --width ${w} --height ${h} --output "${out}.part" "${SVG}"
+  execute_process(COMMAND "${RSVG}" --width ${w} --height ${h} --output "${out}.png" "${SVG}"
                   RESULT_VARIABLE status ERROR_VARIABLE why)
+  if(NOT status EQUAL 0)
+    file(REMOVE "${out}.png")
+    string(STRIP "${why}" why)
+    message(FATAL_ERROR "${SVG}: rsvg-convert cannot draw it at ${w} x ${h}: ${why}")
+  endif()
+  execute_process(COMMAND "${TOQOI}" "${out}.png" "${out}.part" RESULT_VARIABLE status ERROR_VARIABLE why)
+  file(REMOVE "${out}.png")
   if(NOT status EQUAL 0)
     file(REMOVE "${out}.part")
     string(STRIP "${why}" why)
-    message(FATAL_ERROR "${SVG}: rsvg-convert cannot draw it at ${w} x ${h}: ${why}")
+    message(FATAL_ERROR "${SVG}: ${why}")
   endif()
   file(RENAME "${out}.part" "${out}")
 endforeach()
