@@ -29,7 +29,7 @@ struct Rig {
         RegisterAllComponents(registry);
         EngineConfig cfg;
         cfg.contentRoot = SKYHEN_SOURCE_DIR;
-        cfg.assetRoots = {SKYHEN_SOURCE_DIR};
+        cfg.assetRoots = {SKYHEN_SOURCE_DIR, SKYHEN_BINARY_DIR};  // the baked art is in the build
         cfg.quiet = true;
         engine = std::make_unique<Engine>(cfg, registry);
         LoadError e;
@@ -52,10 +52,9 @@ struct Rig {
             GameObject& o = w.CreateObject("Bench Sprite");
             auto& sr = w.Add<SpriteRenderer>(o);
             sr.sprite = kSprites[i % std::size(kSprites)];
-            // Each at its natural size, as the game's templates set them (45.7 px a unit).
-            float nw = 100, nh = 100;
-            sizes.scene().sprites().NaturalSize(kSprites[i % std::size(kSprites)], nw, nh);
-            sr.size = {nw / 45.7f, nh / 45.7f};
+            // Each at the size it is baked at 1x, as the game's templates draw them (45.7 px a unit).
+            const sdl::SpriteImage& baked = sizes.scene().sprites().Get(kSprites[i % std::size(kSprites)]);
+            sr.size = {baked.width / 45.7f, baked.height / 45.7f};
             sr.sortingOrder = i % 4;
             sr.color = {1, 1, 1, (i % 5) ? 1.f : 0.6f};
             o.setPosition({x(rng), y(rng), 0});
@@ -87,14 +86,15 @@ void BM_DrawLetterboxed(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawLetterboxed)->Unit(benchmark::kMillisecond);
 
-// The first frame of the play scene: every sprite it shows rasterised from SVG.
+// The first frame of the play scene: every picture it shows decoded from the baked art and
+// made a texture, and the frame drawn.
 void BM_FirstFrameArt(benchmark::State& state) {
     Rig rig(0);
     for (auto _ : state) {
         sdl::OffscreenRenderer out(*rig.engine, 700, 1280);
         out.Render();
         benchmark::DoNotOptimize(out.Pixel(350, 640));
-        state.counters["rasterised"] = out.scene().sprites().rasterised();
+        state.counters["decoded"] = out.scene().sprites().decoded();
     }
 }
 BENCHMARK(BM_FirstFrameArt)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -66,10 +66,27 @@ const SpriteImage& SpriteCache::Placeholder() {
 
 SpriteImage SpriteCache::Upload(SDL_Surface* decoded) {
     SpriteImage img;
-    // Straight alpha in the renderer's own word order: blended copies take SDL's fast path.
-    SDL_Surface* s = decoded->format->format == SDL_PIXELFORMAT_ARGB8888
-                         ? decoded
-                         : SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+    // Straight alpha in the word order the software renderer blends fastest (ARGB8888). The
+    // decoder's RGBA bytes are turned round in place, so the largest pictures are not held
+    // three times over while they go up.
+    SDL_Surface* s = nullptr;
+    if (decoded->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        s = decoded;
+    } else if (decoded->format->format == SDL_PIXELFORMAT_ABGR8888 && SDL_LockSurface(decoded) == 0) {
+        for (int y = 0; y < decoded->h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(decoded->pixels) +
+                                                    static_cast<size_t>(y) * decoded->pitch);
+            for (int x = 0; x < decoded->w; ++x) {
+                uint32_t p = row[x];
+                row[x] = (p & 0xff00ff00u) | ((p & 0xffu) << 16) | ((p >> 16) & 0xffu);
+            }
+        }
+        SDL_UnlockSurface(decoded);
+        s = SDL_CreateRGBSurfaceWithFormatFrom(decoded->pixels, decoded->w, decoded->h, 32, decoded->pitch,
+                                               SDL_PIXELFORMAT_ARGB8888);
+    } else {
+        s = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+    }
     if (!s) return img;
     // A picture with no see-through pixel is copied without blending, which is cheaper.
     bool opaque = true;
