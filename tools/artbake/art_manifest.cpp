@@ -6,6 +6,9 @@
 //   SIZES_DIR/NAME.txt  the same widths and heights for one picture, rewritten only when they
 //                       change, so that the build rasterises again only what changed
 //
+// and removes the size files and baked pictures (MANIFEST's folder, <level>x/) of pictures
+// that are no longer there.
+//
 // Usage: skyhen-art-manifest CONTENT_DIR MANIFEST SIZES_DIR
 // (CONTENT_DIR holds scenes/ and assets/).
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/register_all.h"
 #include "platform/reflect.h"
@@ -106,6 +110,17 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // What is left of pictures since removed from assets/sprites.
+    std::vector<fs::path> stale;
+    auto prune = [&](const fs::path& dir, const std::string& ext) {
+        for (const auto& entry : fs::directory_iterator(dir, ec))
+            if (entry.path().extension() == ext && !natural.count(entry.path().stem().string()))
+                stale.push_back(entry.path());
+    };
+    prune(sizesDir, ".txt");
+    for (int level : art::kLevels) prune(manifestFile.parent_path() / (std::to_string(level) + "x"), ".qoi");
+    for (const fs::path& p : stale) fs::remove(p, ec);
+
     if (!WriteFile(manifestFile, manifest.str(), false)) {
         std::cerr << "skyhen-art-manifest: cannot write " << manifestFile.string() << "\n";
         return 1;
