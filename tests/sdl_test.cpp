@@ -563,6 +563,44 @@ TEST(SdlWindow, ReplaysARecordingInTheWindowAndRecordsWhatItPlays) {
     EXPECT_EQ(last, "3 quit");
 }
 
+TEST(SdlWindow, AHostLoopDrivesTheSessionOneStepAFrame) {
+    // As a browser's main loop would: no waiting between the steps.
+    WindowRun run;
+    WindowOptions o;
+    o.scene = 2;
+    o.frames = 5;
+    int steps = 0, status = -1;
+    bool again = true;
+    WithEnv("SDL_VIDEODRIVER", "dummy", [&] {
+        GameWindow w(*run.f->engine, o);
+        ASSERT_TRUE(w.Start());
+        while (w.Step()) ++steps;
+        again = w.Step();
+        status = w.Finish();
+        EXPECT_EQ(w.Finish(), status);  // a second Finish changes nothing
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(steps, 4);  // the fifth frame ends the session
+    EXPECT_FALSE(again);
+    EXPECT_EQ(run.f->engine->frame, 5);
+
+    // A session that cannot start says so and steps no frame.
+    WindowRun broken;
+    WindowOptions bo;
+    bo.scene = 2;
+    bo.replay = (broken.content.path() / "missing.txt").string();
+    WithEnv("SDL_VIDEODRIVER", "dummy", [&] {
+        GameWindow w(*broken.f->engine, bo);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(w.Start());
+        std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("missing.txt"), std::string::npos) << said;
+        EXPECT_FALSE(w.Step());
+        EXPECT_EQ(w.Finish(), 2);
+    });
+    EXPECT_EQ(broken.f->engine->frame, 0);
+}
+
 TEST(SdlWindow, WithNoDisplayItSaysHowToRunHeadlessAndFails) {
     WindowRun run;
     int status = -1;
@@ -688,6 +726,29 @@ TEST(SdlPacing, GameTimePerFrameAndWhenVsyncPaces) {
     pacer.setVsync(true);
     for (int i = 0; i < 30; ++i) pacer.Observe(1.0 / 60);
     EXPECT_FALSE(pacer.vsyncOverruled());
+}
+
+TEST(SdlPacing, TheNextFrameIsDueAPeriodAfterTheLastDeadlineAndTheHostWakesAMillisecondEarly) {
+    sdl::FramePacer pacer(60);
+    const uint64_t f = pacer.ticksPerSecond(), period = f / 60, ms = f / 1000;
+    const double step = static_cast<double>(period) / static_cast<double>(f), early = sdl::FramePacer::kWakeEarly;
+    const uint64_t t0 = 1000 * f;
+    EXPECT_DOUBLE_EQ(pacer.BeginFrameAt(t0), 1.0 / 60);  // the first frame counts one step
+    EXPECT_NEAR(pacer.SecondsToWake(t0), step - early, 1e-6);
+    EXPECT_NEAR(pacer.SecondsToWake(t0 + 5 * ms), step - early - 0.005, 1e-6);
+    EXPECT_EQ(pacer.SecondsToWake(t0 + period), 0);  // due: no sleep
+    // Woken a millisecond early, the frame starts; the deadline after it does not move.
+    uint64_t t1 = t0 + period - ms;
+    EXPECT_NEAR(pacer.BeginFrameAt(t1), step - 0.001, 1e-6);
+    EXPECT_NEAR(pacer.SecondsToWake(t1), step, 1e-6);
+    // Three frames late: no hurrying to catch up, the next is a period after this one.
+    uint64_t t2 = t1 + 4 * period;
+    EXPECT_NEAR(pacer.BeginFrameAt(t2), 4 * step, 1e-6);
+    EXPECT_NEAR(pacer.SecondsToWake(t2), step - early, 1e-6);
+    // The display's vsync paces: the host does not wait at all.
+    pacer.setVsync(true);
+    pacer.BeginFrameAt(t2 + period);
+    EXPECT_EQ(pacer.SecondsToWake(t2 + period), 0);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include "platform/sdl/frame_pacer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <cstdlib>
+#include <thread>
 
 #include <SDL.h>
 
@@ -46,37 +47,33 @@ void FramePacer::Observe(double seconds) {
     windowCount_ = 0;
 }
 
-void FramePacer::WaitUntil(uint64_t deadline) {
-    for (;;) {
-        uint64_t now = SDL_GetPerformanceCounter();
-        if (now >= deadline) return;
-        double left = static_cast<double>(deadline - now) / static_cast<double>(freq_);
-        // Sleep while more than 2 ms remain (the scheduler can oversleep by about 1 ms), then
-        // spin for the rest.
-        if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.0015) * 1000));
+double FramePacer::BeginFrame() { return BeginFrameAt(SDL_GetPerformanceCounter()); }
+
+double FramePacer::BeginFrameAt(uint64_t now) {
+    const uint64_t period = freq_ / static_cast<uint64_t>(fps_);
+    double seconds = 1.0 / fps_;
+    if (last_ != 0) {
+        seconds = now > last_ ? static_cast<double>(now - last_) / static_cast<double>(freq_) : 0.0;
+        Observe(seconds);
     }
+    last_ = now;
+    // Deadlines follow each other a period apart, so a frame started a little early or late
+    // does not move the ones after it; more than a frame behind, the count starts afresh
+    // rather than hurrying to catch up.
+    if (due_ == 0 || !pacedByClock() || now > due_ + period) due_ = now;
+    due_ += period;
+    return seconds;
 }
 
-double FramePacer::EndFrame() {
-    const uint64_t period = freq_ / static_cast<uint64_t>(fps_);
-    uint64_t now = SDL_GetPerformanceCounter();
-    if (last_ == 0) {
-        last_ = now;
-        next_ = now + period;
-        return 1.0 / fps_;
-    }
-    if (!vsync_ || overruled_) {
-        // More than a frame behind: start afresh rather than hurry to catch up.
-        if (now > next_ + period) next_ = now;
-        WaitUntil(next_);
-        next_ += period;
-        now = SDL_GetPerformanceCounter();
-    }
-    double seconds = static_cast<double>(now - last_) / static_cast<double>(freq_);
-    last_ = now;
-    Observe(seconds);
-    if (vsync_ && !overruled_) next_ = now + period;
-    return seconds;
+double FramePacer::SecondsToWake(uint64_t now) const {
+    if (!pacedByClock() || due_ == 0) return 0;
+    double left = due_ > now ? static_cast<double>(due_ - now) / static_cast<double>(freq_) : 0.0;
+    return std::max(0.0, left - kWakeEarly);
+}
+
+void FramePacer::WaitForNextFrame() {
+    double left = SecondsToWake(SDL_GetPerformanceCounter());
+    if (left > 0) std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(left * 1e6)));
 }
 
 }  // namespace sky::sdl

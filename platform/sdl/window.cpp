@@ -61,7 +61,10 @@ class Window {
 public:
     Window(Engine& e, const WindowOptions& o) : e_(e), o_(o), router_(e) {}
     ~Window() { Close(); }
-    int Run();
+    bool Start();
+    bool Step();
+    void WaitForNextFrame() { pacer_.WaitForNextFrame(); }
+    int Finish();
 
 private:
     bool Open();
@@ -80,7 +83,7 @@ private:
     std::vector<std::string> InfoLines();
 
     Engine& e_;
-    const WindowOptions& o_;
+    const WindowOptions o_;  // a copy: a browser host may let its own go before the session ends
     InputRouter router_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -92,6 +95,10 @@ private:
     size_t replayNext_ = 0;
     std::vector<Key> replayKeys_;
     int status_ = 0;
+    bool started_ = false;   // the first scene is loaded: Finish has a session to end
+    bool over_ = false;      // Step has nothing more to do
+    bool finished_ = false;
+    bool madeArt_ = false;   // the frame just drawn decoded pictures
     FramePacer pacer_;
     bool videoStarted_ = false;
     bool fullscreen_ = false;
@@ -411,16 +418,19 @@ bool Window::ReplayLines(float& dt) {
     return true;
 }
 
-int Window::Run() {
-    if (!Open()) return 1;
+bool Window::Start() {
+    if (!Open()) {
+        status_ = 1;
+        return false;
+    }
     audio_ = std::make_unique<MixerAudio>(e_);
     e_.SetAudio(audio_.get());
     if (!o_.record.empty()) {
         std::string error;
         if (!recorder_.Open(o_.record, e_.config().seed, o_.scene, error)) {
             std::cerr << "skyhen: --record: " << error << "\n";
-            e_.SetAudio(nullptr);
-            return 2;
+            status_ = 2;
+            return false;
         }
         router_.setRecorder(&recorder_);
     }
@@ -428,99 +438,129 @@ int Window::Run() {
         std::string error;
         if (!LoadScript(o_.replay, replay_, error)) {
             std::cerr << "skyhen: " << error << "\n";
-            e_.SetAudio(nullptr);
-            return 2;
+            status_ = 2;
+            return false;
         }
         router_.setGameInput(false);
     }
     LoadError loadError;
     if (!e_.LoadSceneNow(o_.scene, &loadError)) {
         std::cerr << "skyhen: " << loadError.message << "\n";
-        e_.SetAudio(nullptr);
-        return 1;
+        status_ = 1;
+        return false;
     }
+    started_ = true;
+    return true;
+}
 
-    double real = 1.0 / pacer_.fps();
-    bool running = true;
-    while (running) {
-        Layout();
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            if (ev.type == SDL_RENDER_DEVICE_RESET || ev.type == SDL_RENDER_TARGETS_RESET) {
-                // The textures went with the device: make them again.
-                composer_->Reset();
-                if (ev.type == SDL_RENDER_DEVICE_RESET) {
-                    scene_ = std::make_unique<SceneRenderer>(renderer_, e_);
-                    rasterScale_ = 0;
-                    Layout();
-                }
-                continue;
-            }
-            if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
-                bool fits = FramePacer::VsyncFits(RefreshRate(), pacer_.fps());
-                SDL_RenderSetVSync(renderer_, fits ? 1 : 0);
-                pacer_.setVsync(fits);
-            }
-            WindowAction a = router_.Handle(ev);
-            if (a == WindowAction::Quit) running = false;
-            else Act(a);
-        }
-        if (!running) break;
-        if (o_.beforeFrame) o_.beforeFrame(e_);
-
-        float dt = FramePacer::GameDt(real, pacer_.fps());
-        if (!o_.replay.empty()) {
-            // A recording runs at its own frame times, so it plays out as it was played.
-            dt = 1.f / 60.f;
-            if (!ReplayLines(dt)) break;
-        }
-        if (recorder_.isOpen() && dt != 1.f / 60.f) recorder_.Line(e_.frame, "dt " + Shortest(dt));
-        auto t0 = Clock::now();
-        e_.Frame(dt);
-        for (Key k : replayKeys_) e_.KeyUp(k);  // a recorded key is down for its own frame
-        replayKeys_.clear();
-        audio_->Tick();
-        updateMs_ = Ms(Clock::now() - t0);
-        if (e_.quitRequested) break;
-        ApplyDisplayRequest();
-        pacer_.setFps(e_.targetFrameRate > 0 ? e_.targetFrameRate : 60);
-        int decodedBefore = scene_->sprites().decoded();
-        if (!router_.applicationPaused() || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) DrawFrame();
-        bool madeArt = scene_->sprites().decoded() != decodedBefore;
-        if (e_.frame == 1 && Set("SKYHEN_FIRST_FRAME_STAMP")) {
-            // For bench/startup.sh: the wall clock when the first frame was presented.
-            auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                std::chrono::system_clock::now().time_since_epoch()).count();
-            std::cerr << "skyhen: first frame presented at " << ns << "\n";
-        }
-        real = pacer_.EndFrame();
-        // Decoding a new scene's art is loading, not play: the game does not lose that time.
-        if (madeArt) real = 1.0 / pacer_.fps();
-        if (pacer_.vsync() && pacer_.vsyncOverruled()) {
-            // Vsync does not hold the game's rate here: stop waiting for it, pace by the clock.
-            SDL_RenderSetVSync(renderer_, 0);
-            pacer_.setVsync(false);
-        }
-        ++fpsFrames_;
-        if (double since = std::chrono::duration<double>(Clock::now() - fpsSince_).count(); since >= 0.5) {
-            fps_ = fpsFrames_ / since;
-            fpsFrames_ = 0;
-            fpsSince_ = Clock::now();
-        }
-        if (o_.frames >= 0 && e_.frame >= o_.frames) break;
+bool Window::Step() {
+    if (!started_ || over_) return false;
+    double real = pacer_.BeginFrame();
+    // Decoding a new scene's art is loading, not play: the game does not lose that time.
+    if (madeArt_) real = 1.0 / pacer_.fps();
+    if (pacer_.vsync() && pacer_.vsyncOverruled()) {
+        // Vsync does not hold the game's rate here: stop waiting for it, pace by the clock.
+        SDL_RenderSetVSync(renderer_, 0);
+        pacer_.setVsync(false);
     }
-    e_.ApplicationQuit();
+    Layout();
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        if (ev.type == SDL_RENDER_DEVICE_RESET || ev.type == SDL_RENDER_TARGETS_RESET) {
+            // The textures went with the device: make them again.
+            composer_->Reset();
+            if (ev.type == SDL_RENDER_DEVICE_RESET) {
+                scene_ = std::make_unique<SceneRenderer>(renderer_, e_);
+                rasterScale_ = 0;
+                Layout();
+            }
+            continue;
+        }
+        if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+            bool fits = FramePacer::VsyncFits(RefreshRate(), pacer_.fps());
+            SDL_RenderSetVSync(renderer_, fits ? 1 : 0);
+            pacer_.setVsync(fits);
+        }
+        WindowAction a = router_.Handle(ev);
+        if (a == WindowAction::Quit) over_ = true;
+        else Act(a);
+    }
+    if (over_) return false;
+    if (o_.beforeFrame) o_.beforeFrame(e_);
+
+    float dt = FramePacer::GameDt(real, pacer_.fps());
+    if (!o_.replay.empty()) {
+        // A recording runs at its own frame times, so it plays out as it was played.
+        dt = 1.f / 60.f;
+        if (!ReplayLines(dt)) {
+            over_ = true;
+            return false;
+        }
+    }
+    if (recorder_.isOpen() && dt != 1.f / 60.f) recorder_.Line(e_.frame, "dt " + Shortest(dt));
+    auto t0 = Clock::now();
+    e_.Frame(dt);
+    for (Key k : replayKeys_) e_.KeyUp(k);  // a recorded key is down for its own frame
+    replayKeys_.clear();
+    audio_->Tick();
+    updateMs_ = Ms(Clock::now() - t0);
+    if (e_.quitRequested) {
+        over_ = true;
+        return false;
+    }
+    ApplyDisplayRequest();
+    pacer_.setFps(e_.targetFrameRate > 0 ? e_.targetFrameRate : 60);
+    int decodedBefore = scene_->sprites().decoded();
+    if (!router_.applicationPaused() || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) DrawFrame();
+    madeArt_ = scene_->sprites().decoded() != decodedBefore;
+    if (e_.frame == 1 && Set("SKYHEN_FIRST_FRAME_STAMP")) {
+        // For bench/startup.sh: the wall clock when the first frame was presented.
+        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::system_clock::now().time_since_epoch()).count();
+        std::cerr << "skyhen: first frame presented at " << ns << "\n";
+    }
+    ++fpsFrames_;
+    if (double since = std::chrono::duration<double>(Clock::now() - fpsSince_).count(); since >= 0.5) {
+        fps_ = fpsFrames_ / since;
+        fpsFrames_ = 0;
+        fpsSince_ = Clock::now();
+    }
+    if (o_.frames >= 0 && e_.frame >= o_.frames) over_ = true;
+    return !over_;
+}
+
+int Window::Finish() {
+    if (finished_) return status_;
+    finished_ = true;
+    over_ = true;
+    if (started_) e_.ApplicationQuit();
     if (recorder_.isOpen()) recorder_.Finish(e_.frame);
     e_.SetAudio(nullptr);
     audio_.reset();
+    Close();
     return status_;
 }
 
 }  // namespace
 
+class GameWindow::Impl : public Window {
+public:
+    using Window::Window;
+};
+
+GameWindow::GameWindow(Engine& engine, const WindowOptions& options)
+    : impl_(std::make_unique<Impl>(engine, options)) {}
+GameWindow::~GameWindow() { impl_->Finish(); }
+bool GameWindow::Start() { return impl_->Start(); }
+bool GameWindow::Step() { return impl_->Step(); }
+void GameWindow::WaitForNextFrame() { impl_->WaitForNextFrame(); }
+int GameWindow::Finish() { return impl_->Finish(); }
+
 int RunWindow(Engine& engine, const WindowOptions& options) {
-    Window w(engine, options);
-    return w.Run();
+    GameWindow window(engine, options);
+    if (window.Start())
+        while (window.Step()) window.WaitForNextFrame();
+    return window.Finish();
 }
 
 }  // namespace sky

@@ -3,6 +3,7 @@
 // screenshots (F12), a debug overlay (F3) and a full-screen toggle (F11).
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace sky {
@@ -19,8 +20,38 @@ struct WindowOptions {
     std::function<void(Engine&)> beforeFrame;
 };
 
-// Opens the window and runs the game until it is closed or the game quits. Exit status: 0 done,
-// 1 no display (one line on stderr saying how to run headless) or the scene did not load.
+// A session in the window, one frame per call of Step, for whatever loop drives it: the desktop
+// loop below, or a browser's main loop calling Step on each animation frame.
+class GameWindow {
+public:
+    GameWindow(Engine& engine, const WindowOptions& options);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // Opens the window, starts the sound and loads the first scene. False when the session
+    // cannot start; Finish() then gives the exit status (the reason is already on stderr).
+    bool Start();
+    // One frame: the window's events, the game's frame, drawing and presenting. It never waits
+    // for the next frame (only a vsync'd present may hold it). False once the session is over:
+    // the window closed, the game quit, the frame count or the replay reached its end.
+    bool Step();
+    // For the desktop loop, between steps: sleeps until about a millisecond before the next
+    // frame is due (at once when vsync paces the frames).
+    void WaitForNextFrame();
+    // Ends the session (the game's quit notice, the recording closed, the sound stopped) and
+    // returns the exit status: 0 done, 1 no display (one line on stderr saying how to run
+    // headless) or the scene did not load, 2 a recording or replay file could not be used.
+    int Finish();
+
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// The desktop loop: Start, then Step and WaitForNextFrame until the session is over, then
+// Finish. Returns Finish's exit status.
 int RunWindow(Engine& engine, const WindowOptions& options);
 
 }  // namespace sky
