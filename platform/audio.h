@@ -39,13 +39,26 @@ public:
     float appliedVolume_ = -1;
 };
 
-// What a backend implements. Volumes are 0..1 factors before the player's own settings.
+// The player's sound levels, kept in the settings store: the sound backend follows whatever is
+// stored (the window's keys and the options panel both write here). Percentages 0..100, mute 0/1.
+inline constexpr const char* kMasterVolumeKey = "skyhen.audio.master";
+inline constexpr const char* kMusicVolumeKey = "skyhen.audio.music";
+inline constexpr const char* kEffectsVolumeKey = "skyhen.audio.effects";
+inline constexpr const char* kMuteKey = "skyhen.audio.mute";
+inline constexpr int kDefaultMasterVolume = 100;
+inline constexpr int kDefaultMusicVolume = 80;
+inline constexpr int kDefaultEffectsVolume = 100;
+
+// What a backend implements. Volumes are factors before the player's own settings (1 is the
+// clip as made; a backend may allow more).
 class AudioOut {
 public:
     virtual ~AudioOut() = default;
     virtual void PlayOnce(const std::string& clip, float volume) = 0;
     // A looping or single voice that can be stopped and re-levelled; returns an id > 0.
     virtual int StartVoice(const std::string& clip, float volume, bool loop) = 0;
+    // A music object's tune: a looping voice on the music level.
+    virtual int StartMusic(const std::string& clip, float volume) { return StartVoice(clip, volume, true); }
     virtual void SetVoiceVolume(int voice, float volume) = 0;
     virtual void StopVoice(int voice) = 0;
 };

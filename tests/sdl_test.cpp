@@ -1,9 +1,8 @@
 // The SDL backend: what lands on screen (offscreen, software renderer), how SDL input reaches
-// the on-screen controls, sound through SDL's disk audio driver, and frame pacing rules.
+// the on-screen controls, and frame pacing rules (sound is in mixer_test).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <cmath>
 #include <algorithm>
@@ -23,7 +22,6 @@
 #include "platform/render.h"
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/input_router.h"
-#include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/window.h"
@@ -617,86 +615,6 @@ TEST(SdlWindow, WithNoDisplayItSaysHowToRunHeadlessAndFails) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("--headless"), std::string::npos) << said;
-}
-
-// ---- sound ----------------------------------------------------------------------------------
-
-// 0.15 s of a 440 Hz tone, 16-bit mono at 44100 Hz.
-void WriteTone(const fs::path& file) {
-    const int rate = 44100, n = rate * 15 / 100;
-    std::ofstream out(file, std::ios::binary);
-    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + n * 2);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(n * 2);
-    for (int i = 0; i < n; ++i) u16(static_cast<uint16_t>(static_cast<int16_t>(12000 * std::sin(i * 2 * 3.14159265 * 440 / rate))));
-}
-
-// Plays the clip through the disk driver into `raw` and returns its loudest sample.
-int PlayToDisk(Engine& e, const fs::path& raw, bool muted) {
-    SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
-    SDL_setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-    {
-        sdl::MixerAudio audio(e);
-        EXPECT_TRUE(audio.open());
-        if (!audio.open()) return -1;
-        audio.SetMuted(muted);
-        audio.PlayOnce("tone", 1);
-        audio.PlayOnce("tone", 0.5f);  // overlapping, on a channel of its own
-        EXPECT_EQ(audio.playingChannels(), 2);
-        for (int i = 0; i < 300 && audio.playingChannels() > 0; ++i) SDL_Delay(10);
-        SDL_Delay(100);
-    }
-    std::ifstream in(raw, std::ios::binary);
-    int loudest = 0;
-    int16_t s;
-    while (in.read(reinterpret_cast<char*>(&s), 2)) loudest = std::max(loudest, std::abs(static_cast<int>(s)));
-    return loudest;
-}
-
-TEST(SdlAudio, OneShotsReachTheSoundDeviceAndMuteSilencesThem) {
-    test::TempDir assets;
-    fs::create_directories(assets.path() / "assets/sounds");
-    WriteTone(assets.path() / "assets/sounds/tone.wav");
-    Fixture f("", assets.path());
-    const char* previous = std::getenv("SDL_AUDIODRIVER");
-    std::string keep = previous ? previous : "";
-    EXPECT_GT(PlayToDisk(*f.engine, f.dir.path() / "loud.raw", false), 2000);
-    EXPECT_EQ(PlayToDisk(*f.engine, f.dir.path() / "muted.raw", true), 0);
-    if (previous) SDL_setenv("SDL_AUDIODRIVER", keep.c_str(), 1);
-    else SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-}
-
-TEST(SdlAudio, LevelsAreKeptUnderKeysOfTheBackendsOwn) {
-    Fixture f("");
-    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-    {
-        sdl::MixerAudio audio(*f.engine);
-        audio.SetMasterVolume(130);  // brought into 0..100
-        audio.SetMusicVolume(40);
-        audio.SetMuted(true);
-        EXPECT_EQ(audio.masterVolume(), 100);
-        EXPECT_EQ(audio.Gain(1, true), 0);
-    }
-    EXPECT_EQ(Settings::GetInt(sdl::kMusicVolumeKey, -1), 40);
-    EXPECT_EQ(Settings::GetInt(sdl::kMuteKey, -1), 1);
-    sdl::MixerAudio again(*f.engine);
-    EXPECT_EQ(again.musicVolume(), 40);
-    EXPECT_TRUE(again.muted());
-    again.SetMuted(false);
-    // Music at 40% of full master volume; effects at their default full level.
-    EXPECT_EQ(again.Gain(1, true), MIX_MAX_VOLUME * 40 / 100);
-    EXPECT_EQ(again.Gain(0.5f, false), MIX_MAX_VOLUME / 2);
 }
 
 // ---- pacing ---------------------------------------------------------------------------------

@@ -18,7 +18,7 @@ void AudioSource::Play() {
     if (clip.empty()) return;
     if (AudioOut* out = Out()) {
         if (voice_) out->StopVoice(voice_);
-        voice_ = out->StartVoice(clip, Level(*this), loop || music);
+        voice_ = music ? out->StartMusic(clip, Level(*this)) : out->StartVoice(clip, Level(*this), loop);
     }
     playing_ = true;
     appliedVolume_ = Level(*this);

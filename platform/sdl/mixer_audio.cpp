@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #ifdef __unix__
 #include <fcntl.h>
@@ -15,14 +17,13 @@
 #include <SDL_mixer.h>
 
 #include "platform/core/engine.h"
-#include "platform/core/world.h"
+#include "platform/core/loader.h"
 #include "platform/settings.h"
 
 namespace sky::sdl {
 
 namespace {
-constexpr int kFirstChannels = 32;
-constexpr int kMostChannels = 128;
+constexpr int kBlockFrames = 1024;  // 23 ms a block
 
 // ALSA prints a screenful about a missing sound card before SDL reports the failure; the
 // player gets our one line instead.
@@ -52,10 +53,158 @@ public:
 private:
     int saved_ = -1;
 };
+
+struct WavInfo {
+    int format = 0, channels = 0, rate = 0, bits = 0;
+    Sint64 dataAt = 0;
+    Uint32 dataBytes = 0;
+    // 16-bit PCM at the mixer's rate, mono or stereo: played as stored, and streamable.
+    bool native() const {
+        return format == 1 && bits == 16 && rate == SoftMixer::kRate && (channels == 1 || channels == 2);
+    }
+};
+
+// Walks the RIFF chunks to the format and the sound data.
+bool ReadWavInfo(SDL_RWops* rw, WavInfo& w) {
+    char id[4];
+    if (SDL_RWseek(rw, 0, RW_SEEK_SET) < 0 || SDL_RWread(rw, id, 1, 4) != 4 || std::memcmp(id, "RIFF", 4) != 0)
+        return false;
+    SDL_ReadLE32(rw);
+    if (SDL_RWread(rw, id, 1, 4) != 4 || std::memcmp(id, "WAVE", 4) != 0) return false;
+    const Sint64 fileSize = SDL_RWsize(rw);
+    bool haveFormat = false;
+    while (SDL_RWread(rw, id, 1, 4) == 4) {
+        const Uint32 size = SDL_ReadLE32(rw);
+        const Sint64 at = SDL_RWtell(rw);
+        if (std::memcmp(id, "fmt ", 4) == 0 && size >= 16) {
+            w.format = SDL_ReadLE16(rw);
+            w.channels = SDL_ReadLE16(rw);
+            w.rate = static_cast<int>(SDL_ReadLE32(rw));
+            SDL_ReadLE32(rw);
+            SDL_ReadLE16(rw);
+            w.bits = SDL_ReadLE16(rw);
+            if (w.format == 0xFFFE && size >= 26) {  // extensible: the real format is in the GUID
+                SDL_ReadLE16(rw);
+                SDL_ReadLE16(rw);
+                SDL_ReadLE32(rw);
+                w.format = SDL_ReadLE16(rw);
+            }
+            haveFormat = true;
+        } else if (std::memcmp(id, "data", 4) == 0) {
+            w.dataAt = at;
+            // A file cut short keeps what it has.
+            w.dataBytes = static_cast<Uint32>(std::min<Sint64>(size, std::max<Sint64>(0, fileSize - at)));
+            return haveFormat;
+        }
+        if (SDL_RWseek(rw, at + size + (size & 1), RW_SEEK_SET) < 0) return false;
+    }
+    return false;
+}
+
+void FromLittleEndian(int16_t* s, size_t n) {
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+    for (size_t i = 0; i < n; ++i) s[i] = static_cast<int16_t>(SDL_SwapLE16(static_cast<Uint16>(s[i])));
+#else
+    (void)s;
+    (void)n;
+#endif
+}
+
+// A native WAV file read a window at a time, on the sound thread.
+class WavStream : public PcmStream {
+public:
+    WavStream(SDL_RWops* rw, const WavInfo& w) : rw_(rw), info_(w) { SDL_RWseek(rw_, info_.dataAt, RW_SEEK_SET); }
+    ~WavStream() override { SDL_RWclose(rw_); }
+    WavStream(const WavStream&) = delete;
+    WavStream& operator=(const WavStream&) = delete;
+
+    int channels() const override { return info_.channels; }
+    size_t Read(int16_t* out, size_t frames) override {
+        if (failed_) return 0;
+        const size_t frameBytes = 2 * static_cast<size_t>(info_.channels);
+        const size_t left = (info_.dataBytes - read_) / frameBytes;
+        const size_t want = std::min(frames, left);
+        if (want == 0) return 0;
+        const size_t got = SDL_RWread(rw_, out, frameBytes, want);
+        if (got < want) failed_ = true;  // the file shrank or went away under us
+        read_ += static_cast<Uint32>(got * frameBytes);
+        FromLittleEndian(out, got * static_cast<size_t>(info_.channels));
+        return got;
+    }
+    bool Rewind() override {
+        read_ = 0;
+        return SDL_RWseek(rw_, info_.dataAt, RW_SEEK_SET) >= 0;
+    }
+    bool failed() const override { return failed_; }
+
+private:
+    SDL_RWops* rw_;
+    WavInfo info_;
+    Uint32 read_ = 0;
+    bool failed_ = false;
+};
+
+// The whole clip in memory: as stored when native, otherwise converted by SDL.
+std::shared_ptr<PcmClip> Decode(SDL_RWops* rw, const WavInfo& w, const std::string& path, std::string& error) {
+    auto clip = std::make_shared<PcmClip>();
+    if (w.native()) {
+        clip->channels = w.channels;
+        clip->samples.resize(w.dataBytes / 2);
+        if (SDL_RWseek(rw, w.dataAt, RW_SEEK_SET) < 0 ||
+            SDL_RWread(rw, clip->samples.data(), 2, clip->samples.size()) != clip->samples.size()) {
+            error = "cannot be read";
+            return nullptr;
+        }
+        FromLittleEndian(clip->samples.data(), clip->samples.size());
+        return clip;
+    }
+    SDL_AudioSpec spec{};
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    const int channels = spec.channels >= 2 ? 2 : 1;
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, static_cast<Uint8>(channels),
+                          SoftMixer::kRate) < 0) {
+        error = SDL_GetError();
+        SDL_FreeWAV(buf);
+        return nullptr;
+    }
+    std::vector<Uint8> work(static_cast<size_t>(len) * static_cast<size_t>(cvt.len_mult));
+    std::memcpy(work.data(), buf, len);
+    SDL_FreeWAV(buf);
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(len);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    const size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : len;
+    clip->channels = channels;
+    clip->samples.resize(bytes / 2);
+    std::memcpy(clip->samples.data(), work.data(), clip->samples.size() * 2);
+    return clip;
+}
+
+void SDLCALL Feed(void* mixer, Uint8* stream, int len) {
+    static_cast<SoftMixer*>(mixer)->Render(reinterpret_cast<int16_t*>(stream), len / 4);
+}
+
+int Percent(int v) { return std::clamp(v, 0, 100); }
 }  // namespace
 
+float VolumeGain(int percent) {
+    percent = Percent(percent);
+    if (percent == 0) return 0.f;
+    return std::pow(10.f, static_cast<float>(percent - 100) * 0.3f / 20.f);
+}
+
 MixerAudio::MixerAudio(Engine& engine) : engine_(engine) {
-    LoadLevels();
+    FollowSettings();
+    ApplyLevels();
     std::string why;
     {
         QuietStderr quiet;
@@ -63,7 +212,10 @@ MixerAudio::MixerAudio(Engine& engine) : engine_(engine) {
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) why = SDL_GetError();
             else ownsAudio_ = true;
         }
-        if (why.empty() && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) why = Mix_GetError();
+        // No format changes allowed: SDL converts to whatever the card wants, and our mixer
+        // always sees 16-bit stereo at 44100 Hz.
+        if (why.empty() && Mix_OpenAudioDevice(SoftMixer::kRate, AUDIO_S16SYS, 2, kBlockFrames, nullptr, 0) != 0)
+            why = Mix_GetError();
     }
     if (!why.empty()) {
         std::cerr << "skyhen: no sound device (" << why << "); playing silently\n";
@@ -71,169 +223,189 @@ MixerAudio::MixerAudio(Engine& engine) : engine_(engine) {
         ownsAudio_ = false;
         return;
     }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&rate, &format, &channels) || rate != SoftMixer::kRate || format != AUDIO_S16SYS ||
+        channels != 2) {
+        std::cerr << "skyhen: the sound device opened as " << rate << " Hz, " << channels
+                  << " channels, not 44100 Hz stereo; playing silently\n";
+        Mix_CloseAudio();
+        if (ownsAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        ownsAudio_ = false;
+        return;
+    }
+    LoadTrims();
+    // SDL_mixer's own channels stay unused: every voice is ours, mixed before they would be.
+    Mix_HookMusic(Feed, &mixer_);
     open_ = true;
-    channels_.resize(static_cast<size_t>(Mix_AllocateChannels(kFirstChannels)));
 }
 
 MixerAudio::~MixerAudio() {
     if (open_) {
-        Mix_HaltChannel(-1);
-        for (auto& [clip, chunk] : chunks_)
-            if (chunk) Mix_FreeChunk(chunk);
+        Mix_HookMusic(nullptr, nullptr);
         Mix_CloseAudio();
     }
     if (ownsAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void MixerAudio::LoadLevels() {
-    auto percent = [](int v) { return std::clamp(v, 0, 100); };
-    master_ = percent(Settings::GetInt(kMasterVolumeKey, 100));
-    music_ = percent(Settings::GetInt(kMusicVolumeKey, 80));
-    effects_ = percent(Settings::GetInt(kEffectsVolumeKey, 100));
-    muted_ = Settings::GetInt(kMuteKey, 0) != 0;
-}
-
-int MixerAudio::Gain(float volume, bool music) const {
-    if (muted_) return 0;
-    float g = std::clamp(volume, 0.f, 1.f) * (master_ / 100.f) * ((music ? music_ : effects_) / 100.f);
-    return std::clamp(static_cast<int>(std::lround(g * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
-}
-
-Mix_Chunk* MixerAudio::Chunk(const std::string& clip) {
-    auto it = chunks_.find(clip);
-    if (it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = nullptr;
-    auto file = engine_.FindAsset("sounds", clip, ".wav");
-    if (file.empty()) {
-        engine_.LogOnce("sound '" + clip + "': assets/sounds/" + clip + ".wav not found; it stays silent");
-    } else {
-        chunk = Mix_LoadWAV(file.c_str());
-        if (!chunk) engine_.LogOnce(file.string() + ": cannot be played (" + Mix_GetError() + ")");
+// Each clip's own level, written by the sound generator beside the clips: the game asks for a
+// score egg at a tenth of full volume, and the clip's trim is what makes that tenth audible.
+void MixerAudio::LoadTrims() {
+    auto file = engine_.FindAsset("sounds", "levels", ".json");
+    if (file.empty()) return;
+    nlohmann::json doc;
+    std::string error;
+    if (!ReadJsonFile(file, doc, error) || !doc.is_object()) {
+        engine_.LogOnce(file.string() + ": " + (error.empty() ? "expected {\"clip\": gain}" : error) +
+                        "; every clip plays at its stored level");
+        return;
     }
-    chunks_[clip] = chunk;
-    return chunk;
+    for (auto& [clip, gain] : doc.items()) {
+        if (gain.is_number() && gain.get<float>() >= 0 && gain.get<float>() <= 16) trims_[clip] = gain.get<float>();
+        else engine_.LogOnce(file.string() + ": '" + clip + "': expected a gain from 0 to 16");
+    }
 }
 
-int MixerAudio::PlayOn(Mix_Chunk* chunk, bool loop, int gain) {
-    // The channel is chosen here rather than by the mixer so its gain is set before the first
-    // sample is mixed.
-    int ch = -1;
-    for (size_t i = 0; i < channels_.size() && ch < 0; ++i)
-        if (!Mix_Playing(static_cast<int>(i))) ch = static_cast<int>(i);
-    if (ch < 0 && static_cast<int>(channels_.size()) < kMostChannels) {
-        // Every channel busy: add more, so clips keep overlapping instead of cutting out.
-        ch = static_cast<int>(channels_.size());
-        int n = Mix_AllocateChannels(std::min(kMostChannels, static_cast<int>(channels_.size()) * 2));
-        channels_.resize(static_cast<size_t>(n));
-        if (ch >= n) ch = -1;
+MixerAudio::Clip* MixerAudio::Find(const std::string& name) {
+    auto [it, fresh] = clips_.try_emplace(name);
+    Clip& c = it->second;
+    if (!fresh) return c.broken ? nullptr : &c;
+    if (auto t = trims_.find(name); t != trims_.end()) c.trim = t->second;
+    c.file = engine_.FindAsset("sounds", name, ".wav");
+    if (c.file.empty()) {
+        engine_.LogOnce("sound '" + name + "': assets/sounds/" + name + ".wav not found; it stays silent");
+        c.broken = true;
+        return nullptr;
     }
-    if (ch < 0) return -1;
-    Mix_Volume(ch, gain);
-    return Mix_PlayChannel(ch, chunk, loop ? -1 : 0);
+    SDL_RWops* rw = SDL_RWFromFile(c.file.string().c_str(), "rb");
+    WavInfo w;
+    std::string error;
+    if (!rw) error = SDL_GetError();
+    else if (!ReadWavInfo(rw, w)) error = "not a WAV file with sound data";
+    if (error.empty() && w.native() && w.dataBytes >= kStreamBytes) {
+        c.stream = true;
+    } else if (error.empty()) {
+        c.pcm = Decode(rw, w, c.file.string(), error);
+    }
+    if (rw) SDL_RWclose(rw);
+    if (!error.empty()) {
+        engine_.LogOnce(c.file.string() + ": cannot be played (" + error + "); it stays silent");
+        c.broken = true;
+        return nullptr;
+    }
+    return &c;
+}
+
+MixerAudio::Voice MixerAudio::Start(const std::string& clip, float volume, Bus bus, bool loop, int delay) {
+    if (!open_) return {};
+    Clip* c = Find(clip);
+    if (!c) return {};
+    const float gain = std::clamp(volume, 0.f, 8.f) * c->trim;
+    if (!c->stream) return {mixer_.Play(c->pcm, gain, bus, loop, delay), c->trim};
+    SDL_RWops* rw = SDL_RWFromFile(c->file.string().c_str(), "rb");
+    WavInfo w;
+    if (!rw || !ReadWavInfo(rw, w) || !w.native()) {
+        if (rw) SDL_RWclose(rw);
+        engine_.LogOnce(c->file.string() + ": cannot be read any more; it stays silent");
+        return {};
+    }
+    return {mixer_.Play(std::make_unique<WavStream>(rw, w), gain, bus, loop), c->trim};
 }
 
 void MixerAudio::PlayOnce(const std::string& clip, float volume) {
-    if (!open_) return;
-    Mix_Chunk* chunk = Chunk(clip);
-    if (!chunk) return;
-    int ch = PlayOn(chunk, false, Gain(volume, false));
-    if (ch < 0) return;
-    channels_[static_cast<size_t>(ch)] = {0, volume, false};
+    Recent& r = recent_[clip];
+    if (r.frame == engine_.frame) {
+        ++r.count;
+    } else {
+        r.frame = engine_.frame;
+        r.count = 0;
+    }
+    Start(clip, volume, Bus::Effects, false, r.count * kStaggerFrames);
 }
 
 int MixerAudio::StartVoice(const std::string& clip, float volume, bool loop) {
     int id = nextVoice_++;
-    if (!open_) return id;
-    Mix_Chunk* chunk = Chunk(clip);
-    if (!chunk) return id;
-    // The source asking is being set up and cannot be told apart yet: the clip counts as music
-    // when a music object plays it; Tick settles it a frame later.
-    bool music = false;
-    for (AudioSource* s : engine_.world().audioSources())
-        if (s->music && s->clip == clip) music = true;
-    int ch = PlayOn(chunk, loop, Gain(volume, music));
-    if (ch < 0) return id;
-    channels_[static_cast<size_t>(ch)] = {id, volume, music};
-    voices_[id] = ch;
+    if (Voice v = Start(clip, volume, Bus::Effects, loop); v.mixerId) voices_[id] = v;
+    return id;
+}
+
+int MixerAudio::StartMusic(const std::string& clip, float volume) {
+    int id = nextVoice_++;
+    if (Voice v = Start(clip, volume, Bus::Music, true); v.mixerId) voices_[id] = v;
     return id;
 }
 
 void MixerAudio::SetVoiceVolume(int voice, float volume) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
-    Channel& c = channels_[static_cast<size_t>(it->second)];
-    if (c.voice != voice) {  // finished, and its channel has gone to another clip
-        voices_.erase(it);
-        return;
-    }
-    c.volume = volume;
-    Mix_Volume(it->second, Gain(volume, c.music));
+    mixer_.SetGain(it->second.mixerId, std::clamp(volume, 0.f, 8.f) * it->second.trim);
 }
 
 void MixerAudio::StopVoice(int voice) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
-    int ch = it->second;
+    mixer_.Stop(it->second.mixerId);
     voices_.erase(it);
-    if (channels_[static_cast<size_t>(ch)].voice != voice) return;
-    channels_[static_cast<size_t>(ch)].voice = 0;
-    if (open_) Mix_HaltChannel(ch);
+}
+
+void MixerAudio::FollowSettings() {
+    int master = Percent(Settings::GetInt(kMasterVolumeKey, kDefaultMasterVolume));
+    int music = Percent(Settings::GetInt(kMusicVolumeKey, kDefaultMusicVolume));
+    int effects = Percent(Settings::GetInt(kEffectsVolumeKey, kDefaultEffectsVolume));
+    bool muted = Settings::GetInt(kMuteKey, 0) != 0;
+    if (master == master_ && music == music_ && effects == effects_ && muted == muted_) return;
+    master_ = master;
+    music_ = music;
+    effects_ = effects;
+    muted_ = muted;
+    ApplyLevels();
+}
+
+float MixerAudio::BusGain(bool music) const {
+    if (muted_) return 0.f;
+    return VolumeGain(master_) * VolumeGain(music ? music_ : effects_);
+}
+
+void MixerAudio::ApplyLevels() {
+    mixer_.SetBusGain(Bus::Music, BusGain(true));
+    mixer_.SetBusGain(Bus::Effects, BusGain(false));
 }
 
 void MixerAudio::Tick() {
+    FollowSettings();
     if (!open_) return;
-    for (AudioSource* s : engine_.world().audioSources()) {
-        if (!s->voice_) continue;
-        auto it = voices_.find(s->voice_);
-        if (it == voices_.end()) continue;
-        Channel& c = channels_[static_cast<size_t>(it->second)];
-        if (c.voice != s->voice_) continue;
-        bool music = s->music;
-        if (music != c.music) {
-            c.music = music;
-            Mix_Volume(it->second, Gain(c.volume, c.music));
-        }
-    }
-    // Voices whose clip ended on its own leave the table.
+    if (mixer_.Collect()) engine_.LogOnce("a tune's file could not be read to its end; it stopped");
     for (auto it = voices_.begin(); it != voices_.end();) {
-        if (!Mix_Playing(it->second) || channels_[static_cast<size_t>(it->second)].voice != it->first)
-            it = voices_.erase(it);
-        else
-            ++it;
+        if (mixer_.Playing(it->second.mixerId)) ++it;
+        else it = voices_.erase(it);
     }
-}
-
-void MixerAudio::Relevel() {
-    if (!open_) return;
-    for (size_t ch = 0; ch < channels_.size(); ++ch)
-        if (Mix_Playing(static_cast<int>(ch)))
-            Mix_Volume(static_cast<int>(ch), Gain(channels_[ch].volume, channels_[ch].music));
 }
 
 void MixerAudio::SetMasterVolume(int percent) {
-    master_ = std::clamp(percent, 0, 100);
-    Settings::SetInt(kMasterVolumeKey, master_);
-    Relevel();
+    Settings::SetInt(kMasterVolumeKey, Percent(percent));
+    FollowSettings();
 }
 
 void MixerAudio::SetMusicVolume(int percent) {
-    music_ = std::clamp(percent, 0, 100);
-    Settings::SetInt(kMusicVolumeKey, music_);
-    Relevel();
+    Settings::SetInt(kMusicVolumeKey, Percent(percent));
+    FollowSettings();
 }
 
 void MixerAudio::SetEffectsVolume(int percent) {
-    effects_ = std::clamp(percent, 0, 100);
-    Settings::SetInt(kEffectsVolumeKey, effects_);
-    Relevel();
+    Settings::SetInt(kEffectsVolumeKey, Percent(percent));
+    FollowSettings();
 }
 
 void MixerAudio::SetMuted(bool muted) {
-    muted_ = muted;
     Settings::SetInt(kMuteKey, muted ? 1 : 0);
-    Relevel();
+    FollowSettings();
 }
 
-int MixerAudio::playingChannels() const { return open_ ? Mix_Playing(-1) : 0; }
+size_t MixerAudio::residentBytes() const {
+    size_t bytes = 0;
+    for (const auto& [name, c] : clips_)
+        if (c.pcm) bytes += c.pcm->samples.size() * sizeof(int16_t);
+    return bytes;
+}
 
 }  // namespace sky::sdl

@@ -1,15 +1,17 @@
-// Sound through SDL_mixer: one-shot clips on free channels (they overlap freely), voices that
-// loop (music objects, several at once), and the player's own levels: master, music and
-// effects volumes and a mute switch, kept in the settings store under "skyhen.audio.*" keys.
-// With no sound device the game runs silent after one line on stderr.
+// Sound through SDL_mixer's device, mixed by our own SoftMixer: one-shot clips that overlap
+// freely, voices that loop (music objects, several at once), and the player's levels (master,
+// music, effects, mute) followed from the settings store every frame. Short clips are decoded
+// once and shared; long ones (the tunes) are read from their files as they play. With no sound
+// device the game runs silent after one line on stderr.
 #pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "platform/audio.h"
-
-struct Mix_Chunk;
+#include "platform/sdl/soft_mixer.h"
 
 namespace sky {
 class Engine;
@@ -17,11 +19,14 @@ class Engine;
 
 namespace sky::sdl {
 
-// Settings keys; the game's own keys never start with "skyhen.".
-inline constexpr const char* kMasterVolumeKey = "skyhen.audio.master";
-inline constexpr const char* kMusicVolumeKey = "skyhen.audio.music";
-inline constexpr const char* kEffectsVolumeKey = "skyhen.audio.effects";
-inline constexpr const char* kMuteKey = "skyhen.audio.mute";
+using sky::kEffectsVolumeKey;
+using sky::kMasterVolumeKey;
+using sky::kMusicVolumeKey;
+using sky::kMuteKey;
+
+// A stored percentage as a gain: 3 dB a tenth, so each step of a volume key sounds as large as
+// the next; 0 is silence.
+float VolumeGain(int percent);
 
 class MixerAudio : public AudioOut {
 public:
@@ -34,13 +39,14 @@ public:
 
     void PlayOnce(const std::string& clip, float volume) override;
     int StartVoice(const std::string& clip, float volume, bool loop) override;
+    int StartMusic(const std::string& clip, float volume) override;
     void SetVoiceVolume(int voice, float volume) override;
     void StopVoice(int voice) override;
 
-    // Once a frame: voices started by music objects count as music from then on.
+    // Once a frame: follows the stored levels, lets go of finished voices.
     void Tick();
 
-    // The player's levels, 0..100 percent.
+    // The player's levels, 0..100 percent, as stored.
     int masterVolume() const { return master_; }
     int musicVolume() const { return music_; }
     int effectsVolume() const { return effects_; }
@@ -51,29 +57,51 @@ public:
     void SetMuted(bool muted);
     void ToggleMute() { SetMuted(!muted_); }
 
-    // The channel gain (0..128) a clip at `volume` gets now, for music or for effects.
-    int Gain(float volume, bool music) const;
-    int playingChannels() const;
+    // What the music or the effects level multiplies its voices by now.
+    float BusGain(bool music) const;
+    int playingVoices() const { return mixer_.voices(); }
+    // Bytes of decoded sound held in memory (streamed tunes hold only a small window each).
+    size_t residentBytes() const;
+    SoftMixer& mixer() { return mixer_; }
+
+    // Clips at least this long (in bytes of 16-bit sound) are streamed from their files.
+    static constexpr size_t kStreamBytes = 512 * 1024;
+    // A clip asked for again in the same frame (seven eggs taken at once) starts this much
+    // after the one before: a quick run of the sound instead of one copy seven times as loud.
+    static constexpr int kStaggerFrames = SoftMixer::kRate * 30 / 1000;
 
 private:
-    struct Channel {
-        int voice = 0;  // 0: a one-shot
-        float volume = 1;
-        bool music = false;
+    struct Clip {
+        std::filesystem::path file;
+        bool stream = false;    // read as it plays
+        float trim = 1;         // the clip's own level, from the sounds' levels.json
+        std::shared_ptr<const PcmClip> pcm;
+        bool broken = false;
     };
-    Mix_Chunk* Chunk(const std::string& clip);
-    int PlayOn(Mix_Chunk* chunk, bool loop, int gain);
-    void Relevel();
-    void LoadLevels();
+    struct Voice {
+        int mixerId = 0;
+        float trim = 1;
+    };
+    Clip* Find(const std::string& clip);
+    Voice Start(const std::string& clip, float volume, Bus bus, bool loop, int delay = 0);
+    void LoadTrims();
+    void FollowSettings();
+    void ApplyLevels();
 
     Engine& engine_;
+    SoftMixer mixer_;
     bool open_ = false;
     bool ownsAudio_ = false;
-    int master_ = 100, music_ = 80, effects_ = 100;
+    int master_ = kDefaultMasterVolume, music_ = kDefaultMusicVolume, effects_ = kDefaultEffectsVolume;
     bool muted_ = false;
-    std::unordered_map<std::string, Mix_Chunk*> chunks_;
-    std::vector<Channel> channels_;
-    std::unordered_map<int, int> voices_;  // voice id -> channel
+    std::unordered_map<std::string, Clip> clips_;
+    std::unordered_map<std::string, float> trims_;
+    std::map<int, Voice> voices_;  // our voice id -> the mixer's
+    struct Recent {
+        long frame = -1;
+        int count = 0;
+    };
+    std::unordered_map<std::string, Recent> recent_;  // one-shots started in the latest frame
     int nextVoice_ = 1;
 };
 
