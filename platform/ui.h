@@ -69,14 +69,15 @@ public:
 // A control bound to public operations by "Object/Component.Operation" (path as in scene files).
 // onDown fires when a finger or button goes down on it, onUp when it comes up, onClick when it
 // comes up after going down on it. `hotkey` names the keyboard/gamepad action that drives it
-// (Jump, Fever, Pause, Resume, Back) while it is on screen.
+// (Jump, Fever, Pause, Resume, Back) while it is on screen. `sound` is a clip played (on the
+// effects level) the moment it goes down, so a press is heard before anything it starts.
 class Button : public Component {
 public:
     template <class B>
     static void Reflect(B& t) {
         t.field("onClick", &Button::onClick).field("onDown", &Button::onDown).field("onUp", &Button::onUp)
          .field("interactable", &Button::interactable).field("hotkey", &Button::hotkey)
-         .field("pressedSprite", &Button::pressedSprite)
+         .field("pressedSprite", &Button::pressedSprite).field("sound", &Button::sound)
          .op("PointerDown", &Button::PointerDown).op("PointerUp", &Button::PointerUp);
     }
     std::string onClick;
@@ -85,6 +86,7 @@ public:
     bool interactable = true;
     std::string hotkey;
     std::string pressedSprite;  // shown on the Image while held
+    std::string sound;          // clip played when it goes down
 
     void PointerDown();
     void PointerUp();

@@ -3,6 +3,7 @@
 #include "platform/reflect.h"
 #include "scenery/bg_changer.h"
 #include "scenery/bg_spawner.h"
+#include "scenery/cue_sound.h"
 #include "scenery/effect_time.h"
 #include "scenery/moving_bg.h"
 #include "scenery/moving_bg2.h"
@@ -31,6 +32,7 @@ void RegisterSceneryComponents(Registry& r) {
     r.add<game::SoundManager>("SoundManager");
     r.add<game::PlayerSound>("PlayerSound");
     r.add<game::EffectTime>("EffectTime");
+    r.add<game::CueSound>("CueSound");
 }
 
 }  // namespace sky

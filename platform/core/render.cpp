@@ -1,5 +1,6 @@
 // Rendering state kept by the runtime: materials, cameras, UI rectangles and buttons.
 #include "platform/render.h"
+#include "platform/audio.h"
 
 #include "platform/core/engine.h"
 #include "platform/core/world.h"
@@ -73,6 +74,8 @@ void Fire(const std::string& binding, GameObject& self) {
 void Button::PointerDown() {
     if (!interactable || !isLive() || held_) return;
     held_ = true;
+    if (!sound.empty())
+        if (Engine* e = Engine::current(); e && e->audio()) e->audio()->PlayOnce(sound, 1);
     Fire(onDown, gameObject());
 }
 

@@ -9,10 +9,11 @@ import sys
 import wave
 
 # Loops and their bar length in samples (4/4 at the tune's tempo); glide loops every 1/12 s.
-LOOPS = {"glide": 44100 // 12, "music_easy": 44100 * 60 * 4 // 120, "music_normal": 44100 * 60 * 4 // 135,
+LOOPS = {"glide": 44100 // 6, "music_easy": 44100 * 60 * 4 // 120, "music_normal": 44100 * 60 * 4 // 135,
          "music_hard": 44100 * 60 * 4 // 150, "music_fever": 44100 * 60 * 4 // 168,
          "music_gameover_1": 44100 * 60 * 4 // 90, "music_gameover_2": 44100 * 60 * 4 // 90,
-         "music_clear": 44100 * 60 * 4 // 126, "music_menu": 44100 * 60 * 4 // 105}
+         "music_clear": 44100 * 60 * 4 // 126, "music_menu": 44100 * 60 * 4 // 105,
+         "music_opening": 44100 * 60 * 4 // 100}
 
 
 def stats(path):

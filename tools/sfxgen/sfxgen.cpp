@@ -5,6 +5,11 @@
 // of bars long, and every note tail and echo that runs past the end is wrapped
 // round to the start, so each tune loops without a seam.
 //
+// Levels are set here too: every clip is stored near full scale (so the 16 bits are used), and
+// levels.json beside the clips gives each one the gain it is mixed at, worked out from the level
+// it should reach in the game's mix and the volume the game plays it at (a score egg is asked
+// for at a tenth). The game's mixer applies those gains; assets/sounds.md lists the targets.
+//
 // Usage: sfxgen <output directory>
 
 #include <algorithm>
@@ -67,6 +72,39 @@ struct LowPass {
     }
     float operator()(float x) { return y += a * (x - y); }
 };
+
+// Two-pole filters (the cookbook biquads), for sounds that must stay out of the top octaves.
+struct Biquad {
+    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    static Biquad lowPass(double hz, double q = 0.707) { return make(hz, q, false); }
+    static Biquad highPass(double hz, double q = 0.707) { return make(hz, q, true); }
+    static Biquad make(double hz, double q, bool high) {
+        Biquad f;
+        const double w = kTwoPi * hz / kRate, c = std::cos(w), alpha = std::sin(w) / (2 * q), a0 = 1 + alpha;
+        f.b0 = (high ? (1 + c) : (1 - c)) / 2 / a0;
+        f.b1 = (high ? -(1 + c) : (1 - c)) / a0;
+        f.b2 = f.b0;
+        f.a1 = -2 * c / a0;
+        f.a2 = (1 - alpha) / a0;
+        return f;
+    }
+    float operator()(float x) {
+        double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return static_cast<float>(y);
+    }
+};
+
+double rmsOf(const Buffer& b) {
+    double e = 0;
+    for (float v : b) e += static_cast<double>(v) * v;
+    return b.empty() ? 0.0 : std::sqrt(e / static_cast<double>(b.size()));
+}
+
+double dbOf(double x) { return x > 0 ? 20.0 * std::log10(x) : -200.0; }
 
 float peakOf(const Buffer& b) {
     float p = 0.0f;
@@ -442,18 +480,17 @@ Buffer sfxJump(Rng& rng) {
 }
 
 Buffer sfxGlide(Rng& rng) {
-    // 1 s loop: filtered noise puffs at 12 per second (a whole number per loop)
-    // plus a soft airy tone at a whole number of cycles; the noise is cross-faded
-    // end into start.
+    // 1 s loop of soft wing beats: air noise kept between 150 Hz and 1.2 kHz, swelling six times
+    // a second (a whole number per loop), with a faint low thump on each downstroke. No tone and
+    // nothing in the top octaves, so it sits under the music however long it is held. The noise
+    // is cross-faded end into start.
     const long n = kRate;
     const long fade = 4410;
     Buffer raw(static_cast<std::size_t>(n + fade));
-    LowPass lp(1800.0), lp2(250.0);
-    for (auto& v : raw) {
-        float x = lp(rng.bi());
-        v = x - lp2(x);
-    }
+    Biquad lp = Biquad::lowPass(1200), lp2 = Biquad::lowPass(1200), hp = Biquad::highPass(150);
+    for (auto& v : raw) v = lp2(lp(hp(rng.bi())));
     Buffer b(static_cast<std::size_t>(n));
+    constexpr double kBeats = 6.0;
     for (long i = 0; i < n; ++i) {
         float x = raw[static_cast<std::size_t>(i)];
         if (i < fade) {
@@ -461,9 +498,13 @@ Buffer sfxGlide(Rng& rng) {
             x = x * a + raw[static_cast<std::size_t>(n + i)] * (1.0f - a);
         }
         double t = static_cast<double>(i) / kRate;
-        double flap = 0.35 + 0.65 * std::pow(0.5 + 0.5 * std::sin(kTwoPi * 12.0 * t), 2.0);
-        double tone = 0.08 * std::sin(kTwoPi * 440.0 * t) * (0.5 + 0.5 * std::sin(kTwoPi * 2.0 * t));
-        b[static_cast<std::size_t>(i)] = static_cast<float>(x * 2.2 * flap + tone);
+        double ph = std::fmod(t * kBeats, 1.0);
+        // Each beat rises over its first third and dies away over the rest.
+        double swell = ph < 0.3 ? std::sin(ph / 0.3 * std::numbers::pi / 2) : std::exp(-(ph - 0.3) * 5.0);
+        double air = x * (0.3 + 0.7 * swell);
+        double since = ph / kBeats;  // seconds since the downstroke
+        double thump = std::sin(kTwoPi * 95.0 * since) * std::exp(-since * 40.0) * 0.25;
+        b[static_cast<std::size_t>(i)] = static_cast<float>(air + thump);
     }
     return b;
 }
@@ -491,8 +532,18 @@ Buffer sfxNotes(const std::vector<std::pair<double, double>>& notes, double step
 }
 
 Buffer sfxEgg(Rng& rng) {
-    Voice v{Wave::Square, 0.002, 0.04, 0.5, 0.03, 0.4, 0, 5, 0, 6000};
-    return sfxNotes({{0.0, 88}, {0.05, 93}}, 0, 0.05, v, rng, 0.2);
+    // A bright two-note "pling": bell-like sine and triangle an octave up, the second note a
+    // fourth above the first, with a short sparkle; heard over the music at every egg.
+    Buffer b = blank(0.3);
+    Voice bell{Wave::Sine, 0.002, 0.16, 0.0, 0.08, 0.6, 0, 5, 0, 20000};
+    Voice ring{Wave::Triangle, 0.002, 0.1, 0.0, 0.06, 0.22, 0, 5, 0, 9000};
+    for (auto [t, m] : {std::pair{0.0, 83.0}, std::pair{0.055, 88.0}}) {
+        addNote(b, false, static_cast<long>(t * kRate), 0.12, m, bell, rng);
+        addNote(b, false, static_cast<long>(t * kRate), 0.08, m + 12, ring, rng);
+    }
+    Voice sp{Wave::Sine, 0.001, 0.04, 0.0, 0.02, 0.1, 0, 5, 0, 20000};
+    addNote(b, false, static_cast<long>(0.09 * kRate), 0.04, 103, sp, rng);
+    return b;
 }
 
 Buffer sfxGolden(Rng& rng) {
@@ -550,6 +601,23 @@ Buffer sfxFeverStart(Rng& rng) {
     Voice pad{Wave::Saw, 0.02, 0.3, 0.6, 0.3, 0.14, 0.25, 6, 0.1, 5000, 0.15};
     for (double m : {72.0, 76.0, 79.0, 84.0}) addNote(b, false, static_cast<long>(0.25 * kRate), 0.5, m, pad, rng);
     kick(b, false, static_cast<long>(0.25 * kRate), 0.7);
+    return b;
+}
+
+Buffer sfxFeverJump(Rng& rng) {
+    // The golden chicken's lift: a rising swoosh under a quick upward run of bright notes.
+    Buffer b = blank(0.4);
+    Buffer air = blank(0.4);
+    Biquad bp1 = Biquad::highPass(500), bp2 = Biquad::lowPass(3500);
+    for (std::size_t i = 0; i < air.size(); ++i) {
+        double t = static_cast<double>(i) / kRate;
+        double env = std::min(1.0, t / 0.12) * std::exp(-std::max(0.0, t - 0.12) * 9.0);
+        air[i] = static_cast<float>(bp2(bp1(rng.bi())) * env * 0.5);
+    }
+    sweep(b, 0.0, 0.3, 330, 990, Wave::Triangle, 0.5, 5.0, rng, 6000);
+    Voice v{Wave::Square, 0.002, 0.05, 0.4, 0.05, 0.16, 0, 5, 0, 5000};
+    for (int i = 0; i < 4; ++i) addNote(b, false, static_cast<long>((0.02 + i * 0.045) * kRate), 0.05, 79 + i * 4 + (i == 3), v, rng);
+    for (std::size_t i = 0; i < b.size(); ++i) b[i] += air[i];
     return b;
 }
 
@@ -626,6 +694,12 @@ std::vector<Song> songs() {
                   "6:2 5:2 3:2 5:2 | 7:2 5:2 3:4 | 1:4 2:4 | 1:8",
                   "3:2 2:2 1:2 2:2 | 5,:8"},
                  leadSoft(), "walk", "x.......x.......", "....x.......x...", "..x...x...x...x.", false, true, 0.4});
+    // Opening: a storybook F major at 100 bpm, 8 bars = 19.2 s; it ends on the dominant of the
+    // menu's Bb, so the title tune follows it naturally.
+    s.push_back({"music_opening", 100, 8, 65, false, {1, 6, 4, 5, 1, 6, 2, 5},
+                 {"5:2 6:1 5:1 3:4 | 6:2 5:2 3:2 2:2 | 4:3 3:1 2:2 1:2 | 2:6 r:2",
+                  "5:2 6:1 5:1 1':4 | 7:2 6:2 5:2 3:2 | 4:2 6:2 5:2 2:2 | 5:6 r:2"},
+                 leadSoft(), "long", "x.......x.......", "................", "....x.......x...", true, true, 0.45});
     return s;
 }
 
@@ -640,38 +714,99 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
 
-    constexpr double kEffectPeakDb = -3.0;
-    constexpr double kMusicPeakDb = -12.0;
-    constexpr double kLayerPeakDb = -14.0;   // the two game-over layers sound together
+    // Every clip is stored with its peak at -1 dBFS (tunes by loudness, below); levels.json
+    // carries the level it is mixed at.
+    constexpr double kStoredPeakDb = -1.0;
+    // Tunes are stored at one loudness so none jumps out: -17 dBFS RMS. The game-over pair
+    // plays together, so each layer is 3 dB softer, and peaks at no more than -7 dBFS.
+    constexpr double kMusicRmsDb = -17.0;
+    constexpr double kLayerRmsDb = -20.0;
+    constexpr double kLayerPeakCapDb = -7.0;
+
+    // Where each effect sits in the mix at the player's default levels (effects at 100 %), and
+    // the volume the game asks for it at. Peaks, but for the hover, whose loudness is what
+    // matters while it is held: the tunes play at about -23 dBFS RMS (-17 stored, music at
+    // 80 %), and the hover stays 13 dB under them.
+    struct Level {
+        const char* name;
+        double mixDb;       // target level in the mix, dBFS
+        bool byRms;         // mixDb is an RMS level, not a peak
+        double gameVolume;  // the volume factor the game plays the clip at
+    };
+    const Level levels[] = {
+        {"jump", -10, false, 1},          {"glide", -36, true, 1},
+        {"hit", -5, false, 1},            {"pickup_egg", -9, false, 0.1},
+        {"pickup_golden", -7, false, 0.5}, {"pickup_sp", -8, false, 1},
+        {"pickup_life", -7, false, 1},    {"fever_ready", -6, false, 1},
+        {"fever_start", -5, false, 1},    {"fever_jump", -11, false, 1},
+        {"click", -14, false, 1},         {"countdown_tick", -12, false, 1},
+        {"countdown_go", -9, false, 1},
+    };
 
     int failures = 0;
-    auto save = [&](const char* name, Buffer b, double peakDb, bool loop) {
-        if (!loop) edgeFade(b);
-        normalise(b, peakDb);
+    std::string gains = "{\n";
+    auto write = [&](const char* name, const Buffer& b) {
         if (!writeWav(dir / (std::string(name) + ".wav"), b)) {
             std::fprintf(stderr, "sfxgen: cannot write %s\n", name);
             ++failures;
         }
     };
+    // Appends the clip's mix gain to levels.json.
+    auto level = [&](const char* name, const Buffer& b) {
+        const Level* l = nullptr;
+        for (const Level& each : levels)
+            if (std::string_view(each.name) == name) l = &each;
+        if (!l) {
+            std::fprintf(stderr, "sfxgen: %s has no mix level\n", name);
+            ++failures;
+            return;
+        }
+        const double stored = l->byRms ? dbOf(rmsOf(b)) : dbOf(peakOf(b));
+        const double gain = std::pow(10.0, (l->mixDb - stored) / 20.0) / l->gameVolume;
+        char line[96];
+        std::snprintf(line, sizeof line, "%s  \"%s\": %.4f", gains.size() > 2 ? ",\n" : "", name, gain);
+        gains += line;
+    };
+    auto effect = [&](const char* name, Buffer b, bool loop = false) {
+        if (!loop) edgeFade(b);  // a loop has no ends to fade
+        normalise(b, kStoredPeakDb);
+        level(name, b);
+        write(name, b);
+    };
+    auto tune = [&](const char* name, Buffer b, double rmsDb, double peakCapDb) {
+        const double k = std::pow(10.0, (rmsDb - dbOf(rmsOf(b))) / 20.0);
+        for (float& v : b) v = static_cast<float>(v * k);
+        if (dbOf(peakOf(b)) > peakCapDb) normalise(b, peakCapDb);
+        write(name, b);
+    };
 
     Rng rng(20261222u);
-    save("jump", sfxJump(rng), kEffectPeakDb, false);
-    save("glide", sfxGlide(rng), kEffectPeakDb, true);
-    save("hit", sfxHit(rng), kEffectPeakDb, false);
-    save("pickup_egg", sfxEgg(rng), kEffectPeakDb, false);
-    save("pickup_golden", sfxGolden(rng), kEffectPeakDb, false);
-    save("pickup_sp", sfxSp(rng), kEffectPeakDb, false);
-    save("pickup_life", sfxLife(rng), kEffectPeakDb, false);
-    save("fever_ready", sfxFeverReady(rng), kEffectPeakDb, false);
-    save("fever_start", sfxFeverStart(rng), kEffectPeakDb, false);
-    save("click", sfxClick(rng), kEffectPeakDb, false);
-    save("countdown_tick", sfxTick(rng, false), kEffectPeakDb, false);
-    save("countdown_go", sfxTick(rng, true), kEffectPeakDb, false);
+    effect("jump", sfxJump(rng));
+    effect("glide", sfxGlide(rng), true);
+    effect("hit", sfxHit(rng));
+    effect("pickup_egg", sfxEgg(rng));
+    effect("pickup_golden", sfxGolden(rng));
+    effect("pickup_sp", sfxSp(rng));
+    effect("pickup_life", sfxLife(rng));
+    effect("fever_ready", sfxFeverReady(rng));
+    effect("fever_start", sfxFeverStart(rng));
+    effect("fever_jump", sfxFeverJump(rng));
+    effect("click", sfxClick(rng));
+    effect("countdown_tick", sfxTick(rng, false));
+    effect("countdown_go", sfxTick(rng, true));
 
     std::uint32_t seed = 7;
     for (const Song& song : songs()) {
         const bool layer = std::string_view(song.name).starts_with("music_gameover");
-        save(song.name, renderSong(song, seed++), layer ? kLayerPeakDb : kMusicPeakDb, true);
+        tune(song.name, renderSong(song, seed++), layer ? kLayerRmsDb : kMusicRmsDb, layer ? kLayerPeakCapDb : kStoredPeakDb);
+    }
+
+    gains += "\n}\n";
+    std::ofstream out(dir / "levels.json");
+    out << gains;
+    if (!out) {
+        std::fprintf(stderr, "sfxgen: cannot write levels.json\n");
+        ++failures;
     }
     return failures == 0 ? 0 : 1;
 }
