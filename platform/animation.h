@@ -2,7 +2,9 @@
 //
 // An animation set lives in assets/anim/<controller>.json:
 //   {"default": "S", "states": {"S": {"frames": ["sprite", ...], "fps": 12, "loop": true,
-//     "next": "T", "alpha": [from, to], "duration": seconds}}, "triggers": {"name": "S"}}
+//     "next": "T", "alpha": [from, to], "duration": seconds, "calmFps": 2, "calmAlpha": [from, to]}},
+//    "triggers": {"name": "S"}}
+// calmFps (looping states) and calmAlpha take over while the player asks for reduced motion.
 // The end of a non-looping state fires the event bound to it in `events` (a "Component.Operation"
 // on the same object), then moves to `next` if given.
 #pragma once

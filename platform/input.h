@@ -4,7 +4,9 @@
 
 namespace sky {
 
-enum class Key { Back, O, Space, Up, W, F, P, M, F3, F11, F12, Count };
+// Down, Left, Right and Enter (with Up) move through and confirm panels such as the options;
+// a gamepad's d-pad gives the four directions.
+enum class Key { Back, O, Space, Up, W, F, P, M, F3, F11, F12, Down, Left, Right, Enter, Count };
 
 namespace Input {
 // The key went down in this frame.

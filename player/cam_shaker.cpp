@@ -1,5 +1,6 @@
 #include "player/cam_shaker.h"
 
+#include "platform/display.h"
 #include "platform/random.h"
 
 namespace game {
@@ -22,8 +23,12 @@ sky::Routine CamShaker::ShakeRoutine() {
     Shaking = true;
     const float start = sky::Time::realtimeSinceStartup();
     while (sky::Time::realtimeSinceStartup() < start + ShakeTime) {
+        // The draw is made either way, so a player's reduced-motion choice leaves every later
+        // random number (and so the run) as it would have been.
+        const float y = sky::Random::Range(-1.0f, 1.0f);
         if (auto* t = target.get())
-            t->setLocalPosition({ShakeIntensity * -190, sky::Random::Range(-1.0f, 1.0f), initialPos.z});
+            t->setLocalPosition(sky::Display::reducedMotion() ? initialPos
+                                                              : sky::Vec3{ShakeIntensity * -190, y, initialPos.z});
         co_await sky::NextFrame{};
     }
     ShakeTime = 0;

@@ -1,5 +1,6 @@
 // Shakes its object for a while on real time, so a hit taken just before a pause still ends on
-// time. Requests made during a shake lengthen it.
+// time. Requests made during a shake lengthen it. With the player's reduced motion on, the
+// object stays put.
 #pragma once
 #include "platform/object.h"
 #include "platform/reflect.h"

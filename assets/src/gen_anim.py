@@ -6,7 +6,9 @@ import os
 ANIM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "anim")
 
 
-def st(frames, fps=12, loop=True, nxt=None, alpha=None, duration=None):
+def st(frames, fps=12, loop=True, nxt=None, alpha=None, duration=None, calm_fps=None, calm_alpha=None):
+    """calm_fps / calm_alpha: what a blink or a flash does when the player asks for reduced
+    motion (no more than a blink a second, a dimmer burst)."""
     s = {"frames": frames, "fps": fps, "loop": loop}
     if nxt:
         s["next"] = nxt
@@ -14,6 +16,10 @@ def st(frames, fps=12, loop=True, nxt=None, alpha=None, duration=None):
         s["alpha"] = alpha
     if duration is not None:
         s["duration"] = duration
+    if calm_fps is not None:
+        s["calmFps"] = calm_fps
+    if calm_alpha is not None:
+        s["calmAlpha"] = calm_alpha
     return s
 
 
@@ -26,8 +32,8 @@ SETS = {
             FLY: st(["chicken_fly_1", "chicken_fly_2", "chicken_fly_3", "chicken_fly_2"], 12),
             "Player Jump Animation": st(["chicken_jump_1", "chicken_jump_2", "chicken_fly_1"], 12, False, FLY),
             "Player Glide Animation": st(["chicken_glide_1", "chicken_glide_2"], 8),
-            "Player Hit animation": st(["chicken_hit_1", "chicken_hit_2"], 10),
-            "Player Fever End Animation": st(["chicken_fever_end_1", "chicken_fever_end_2"], 8),
+            "Player Hit animation": st(["chicken_hit_1", "chicken_hit_2"], 10, calm_fps=2),
+            "Player Fever End Animation": st(["chicken_fever_end_1", "chicken_fever_end_2"], 8, calm_fps=2),
         },
         "triggers": {},
     },
@@ -64,7 +70,7 @@ SETS = {
     },
     "fx_hit": {
         "default": "Burst",
-        "states": {"Burst": st(["fx_hit_1", "fx_hit_2", "fx_hit_3"], 15, False, alpha=[1, 0.3])},
+        "states": {"Burst": st(["fx_hit_1", "fx_hit_2", "fx_hit_3"], 15, False, alpha=[1, 0.3], calm_alpha=[0.45, 0.1])},
         "triggers": {},
     },
     "fx_pickup": {
@@ -87,7 +93,7 @@ SETS = {
     },
     "fever_aura": {
         "default": "Glow",
-        "states": {"Glow": st(["fever_aura_1", "fever_aura_2"], 6)},
+        "states": {"Glow": st(["fever_aura_1", "fever_aura_2"], 6, calm_fps=2)},
         "triggers": {},
     },
     "meteor": {

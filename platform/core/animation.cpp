@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/loader.h"
 #include "platform/core/presentation.h"
+#include "platform/display.h"
 #include "platform/reflect.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -23,6 +24,11 @@ struct AnimState {
     bool hasAlpha = false;
     float alphaFrom = 1, alphaTo = 1;
     float duration = 0;
+    // With the player's reduced motion on: the rate of a looping state (a blink slowed down)
+    // and the opacity of a flash; neither changes how long a state lasts.
+    float calmFps = 0;
+    bool hasCalmAlpha = false;
+    float calmAlphaFrom = 1, calmAlphaTo = 1;
 };
 
 struct AnimationSet {
@@ -76,6 +82,23 @@ bool ParseSet(const Json& doc, AnimationSet& set, std::string& error) {
             s.alphaFrom = a[0].get<float>();
             s.alphaTo = a[1].get<float>();
         }
+        if (st.contains("calmFps")) {
+            if (!st["calmFps"].is_number() || st["calmFps"].get<float>() <= 0 || !s.loop) {
+                error = "state '" + name + "': calmFps: expected a number above 0, on a looping state";
+                return false;
+            }
+            s.calmFps = st["calmFps"].get<float>();
+        }
+        if (st.contains("calmAlpha")) {
+            const Json& a = st["calmAlpha"];
+            if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number()) {
+                error = "state '" + name + "': calmAlpha: expected [from, to]";
+                return false;
+            }
+            s.hasCalmAlpha = true;
+            s.calmAlphaFrom = a[0].get<float>();
+            s.calmAlphaTo = a[1].get<float>();
+        }
         s.duration = s.frames.empty() ? 0.f : static_cast<float>(s.frames.size()) / s.fps;
         if (st.contains("duration")) {
             if (!st["duration"].is_number() || st["duration"].get<float>() < 0) { error = "state '" + name + "': duration: expected seconds"; return false; }
@@ -126,16 +149,23 @@ void ApplyFrame(Animator& a, const AnimState& s) {
     GameObject& o = a.gameObject();
     auto* sr = o.Get<SpriteRenderer>();
     auto* img = sr ? nullptr : o.Get<Image>();
+    const bool calm = (s.calmFps > 0 || s.hasCalmAlpha) && Display::reducedMotion();
     if (!s.frames.empty()) {
         int n = static_cast<int>(s.frames.size());
-        int idx = static_cast<int>(std::floor(a.stateTime * s.fps));
+        const float fps = calm && s.calmFps > 0 ? s.calmFps : s.fps;
+        int idx = static_cast<int>(std::floor(a.stateTime * fps));
         idx = s.loop ? ((idx % n) + n) % n : std::clamp(idx, 0, n - 1);
         if (sr) sr->sprite = s.frames[idx];
         else if (img) img->sprite = s.frames[idx];
     }
     if (s.hasAlpha) {
         float t = s.duration > 0 ? std::clamp(a.stateTime / s.duration, 0.f, 1.f) : 1.f;
-        float alpha = s.alphaFrom + (s.alphaTo - s.alphaFrom) * t;
+        float from = s.alphaFrom, to = s.alphaTo;
+        if (calm && s.hasCalmAlpha) {
+            from = s.calmAlphaFrom;
+            to = s.calmAlphaTo;
+        }
+        float alpha = from + (to - from) * t;
         if (sr) sr->color.a = alpha;
         else if (img) img->color.a = alpha;
     }

@@ -201,6 +201,14 @@ void requestedResolution(int& w, int& h, bool& full) {
 }
 void Quit() { if (g_current) g_current->quitRequested = true; }
 bool quitRequested() { return g_current && g_current->quitRequested; }
+bool fullscreen() {
+    if (!g_current) return false;
+    if (g_current->shownFullscreen >= 0) return g_current->shownFullscreen != 0;
+    return g_current->settings().Get(kFullscreenKey, 0) != 0;
+}
+void SetFullscreen(bool on) { if (g_current) g_current->settings().Set(kFullscreenKey, on ? 1 : 0); }
+bool reducedMotion() { return g_current && g_current->settings().Get(kReducedMotionKey, 0) != 0; }
+void SetReducedMotion(bool on) { if (g_current) g_current->settings().Set(kReducedMotionKey, on ? 1 : 0); }
 }  // namespace Display
 
 namespace Random {
@@ -220,7 +228,7 @@ void Seed(uint64_t seed) { g_rng.state = seed; }
 namespace Input {
 namespace {
 constexpr std::array<const char*, static_cast<size_t>(Key::Count)> kNames = {
-    "Escape", "O", "Space", "Up", "W", "F", "P", "M", "F3", "F11", "F12"};
+    "Escape", "O", "Space", "Up", "W", "F", "P", "M", "F3", "F11", "F12", "Down", "Left", "Right", "Return"};
 }
 bool GetKeyDown(Key k) { return g_current && k != Key::Count && g_current->keyDown[static_cast<int>(k)]; }
 bool GetKey(Key k) { return g_current && k != Key::Count && g_current->keyHeld[static_cast<int>(k)]; }

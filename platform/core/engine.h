@@ -90,6 +90,7 @@ public:
     float dt = 0, unscaledDt = 0, timeScale = 1, realtime = 0;
     long frame = 0;
     bool quitRequested = false;
+    int shownFullscreen = -1;  // set by a window: 1 while it is full screen, 0 while not
     bool quitSent = false;
     int pendingScene = -1;
     int activeScene = -1;

@@ -102,6 +102,7 @@ void InputRouter::SourceDown(Control c, int64_t source) {
     case Fever: b = FindHotkey(e_, {"Fever"}); break;
     case PauseResume: b = FindHotkey(e_, {"Pause", "Resume"}); break;
     case Back: b = FindHotkey(e_, {"Back"}); break;
+    case Options: b = FindHotkey(e_, {"Options"}); break;
     case kControls: break;
     }
     h.button = b ? b->object() : ObjectRef();
@@ -211,6 +212,16 @@ WindowAction InputRouter::Handle(const SDL_Event& ev) {
         switch (k) {
         case SDLK_SPACE: Key(sky::Key::Space, down); break;
         case SDLK_UP: Key(sky::Key::Up, down); break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: Key(sky::Key::Enter, down); break;
+        // Directions move through panels; they drive no on-screen control.
+        case SDLK_DOWN: Key(sky::Key::Down, down); return WindowAction::None;
+        case SDLK_LEFT: Key(sky::Key::Left, down); return WindowAction::None;
+        case SDLK_RIGHT: Key(sky::Key::Right, down); return WindowAction::None;
+        case SDLK_TAB:
+            if (down) SourceDown(Options, source);
+            else SourceUp(Options, source);
+            return WindowAction::None;
         case SDLK_w: Key(sky::Key::W, down); break;
         case SDLK_ESCAPE:
         case SDLK_AC_BACK:
@@ -307,6 +318,11 @@ WindowAction InputRouter::Handle(const SDL_Event& ev) {
         case SDL_CONTROLLER_BUTTON_A: c = Jump; break;
         case SDL_CONTROLLER_BUTTON_Y: c = Fever; break;
         case SDL_CONTROLLER_BUTTON_START: c = PauseResume; break;
+        case SDL_CONTROLLER_BUTTON_BACK: c = Options; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: Key(sky::Key::Up, down); return WindowAction::None;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: Key(sky::Key::Down, down); return WindowAction::None;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: Key(sky::Key::Left, down); return WindowAction::None;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: Key(sky::Key::Right, down); return WindowAction::None;
         case SDL_CONTROLLER_BUTTON_B:
             if (down && OverlayTakes()) return WindowAction::None;
             Key(sky::Key::Back, down);

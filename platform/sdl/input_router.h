@@ -70,7 +70,7 @@ public:
     Vec2 ToCanvas(float windowX, float windowY) const;
 
 private:
-    enum Control { Jump, Fever, PauseResume, Back, kControls };
+    enum Control { Jump, Fever, PauseResume, Back, Options, kControls };
     // Sources that can hold a control: keys and gamepad buttons, as distinct numbers.
     void SourceDown(Control c, int64_t source);
     void SourceUp(Control c, int64_t source);

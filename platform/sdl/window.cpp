@@ -16,6 +16,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/trigger_system.h"
 #include "platform/core/world.h"
+#include "platform/display.h"
 #include "platform/headless/runner.h"
 #include "platform/headless/script.h"
 #include "platform/reflect.h"
@@ -24,6 +25,7 @@
 #include "platform/sdl/input_router.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/scene_renderer.h"
+#include "platform/settings.h"
 
 namespace sky {
 
@@ -75,6 +77,7 @@ private:
     void DrawFrame();
     void Act(WindowAction a);
     void ApplyDisplayRequest();
+    void FollowFullscreenChoice();
     void FitWindow(int w, int h);
     void TakeScreenshot();
     void Toast(const std::string& s);
@@ -102,6 +105,7 @@ private:
     FramePacer pacer_;
     bool videoStarted_ = false;
     bool fullscreen_ = false;
+    int storedFull_ = 0;  // the stored full-screen choice last seen (the options panel writes it)
     int requestW_ = 0, requestH_ = 0;
     bool requestFull_ = false;
     // Layout: where the canvas goes, and the scale it is drawn at.
@@ -214,7 +218,8 @@ bool Window::Open() {
         NoWindow(std::string("no renderer (") + SDL_GetError() + ")");
         return false;
     }
-    if (o_.fullscreen || requestFull_) {
+    storedFull_ = Settings::GetInt(Display::kFullscreenKey, 0);
+    if (o_.fullscreen || requestFull_ || storedFull_) {
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
         fullscreen_ = true;
     }
@@ -349,6 +354,9 @@ void Window::Act(WindowAction a) {
     case WindowAction::ToggleFullscreen:
         fullscreen_ = !fullscreen_;
         SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        // The player's choice, as the options panel would keep it.
+        storedFull_ = fullscreen_ ? 1 : 0;
+        Settings::SetInt(Display::kFullscreenKey, storedFull_);
         break;
     case WindowAction::Screenshot: shotPending_ = true; break;
     case WindowAction::ToggleDebug: showInfo_ = !showInfo_; break;
@@ -380,6 +388,21 @@ void Window::ApplyDisplayRequest() {
         SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
     if (!fullscreen_) FitWindow(requestW_, requestH_);
+}
+
+// A change of the stored choice (the options panel) is applied; the window's state is
+// reported back for the panel to show.
+void Window::FollowFullscreenChoice() {
+    int stored = Settings::GetInt(Display::kFullscreenKey, 0);
+    if (stored != storedFull_) {
+        storedFull_ = stored;
+        if ((stored != 0) != fullscreen_) {
+            fullscreen_ = stored != 0;
+            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            if (!fullscreen_) FitWindow(requestW_, requestH_);
+        }
+    }
+    e_.shownFullscreen = fullscreen_ ? 1 : 0;
 }
 
 bool Window::ReplayLines(float& dt) {
@@ -509,6 +532,7 @@ bool Window::Step() {
         return false;
     }
     ApplyDisplayRequest();
+    FollowFullscreenChoice();
     pacer_.setFps(e_.targetFrameRate > 0 ? e_.targetFrameRate : 60);
     int decodedBefore = scene_->sprites().decoded();
     if (!router_.applicationPaused() || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) DrawFrame();
