@@ -37,6 +37,7 @@ constexpr const char* kKeys = R"(Keys:
   F                Fever
   P                pause / resume
   Escape           back
+  Tab              options (arrows move and change, Space or Enter picks)
   O                fill the gauges (test key)
   M                mute
   - / =            sound volume down / up
@@ -49,7 +50,8 @@ Gamepad:
   A                jump control
   Y                Fever
   Start            pause / resume
-  B                back)";
+  B                back
+  Back (Select)    options (d-pad moves and changes, A picks))";
 
 struct Choices {
     bool headless = false;

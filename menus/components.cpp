@@ -14,7 +14,9 @@
 #include "menus/main_menu_chicken.h"
 #include "menus/main_menu_reset.h"
 #include "menus/main_menu_ufo.h"
+#include "menus/options_panel.h"
 #include "menus/scene_changer.h"
+#include "menus/show_while.h"
 #include "platform/reflect.h"
 
 namespace sky {
@@ -35,6 +37,8 @@ void RegisterMenuComponents(Registry& r) {
     r.add<game::Ending>("Ending");
     r.add<game::EndingBG>("EndingBG");
     r.add<game::EndingText>("EndingText");
+    r.add<game::OptionsPanel>("OptionsPanel");
+    r.add<game::ShowWhile>("ShowWhile");
 }
 
 }  // namespace sky

@@ -69,7 +69,7 @@ public:
 // A control bound to public operations by "Object/Component.Operation" (path as in scene files).
 // onDown fires when a finger or button goes down on it, onUp when it comes up, onClick when it
 // comes up after going down on it. `hotkey` names the keyboard/gamepad action that drives it
-// (Jump, Fever, Pause, Resume, Back) while it is on screen. `sound` is a clip played (on the
+// (Jump, Fever, Pause, Resume, Back, Options) while it is on screen. `sound` is a clip played (on the
 // effects level) the moment it goes down, so a press is heard before anything it starts.
 class Button : public Component {
 public:

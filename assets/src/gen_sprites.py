@@ -7,7 +7,7 @@ import svgkit
 import art_chicken
 
 MODULES = [art_chicken]
-for name in ("art_world", "art_ui", "art_menu"):
+for name in ("art_world", "art_ui", "art_menu", "art_options"):
     try:
         MODULES.append(__import__(name))
     except ImportError:

@@ -1,0 +1,87 @@
+// The options panel, over the main menu and the pause menu: music and effects volume, sound
+// on or off, full screen and reduced motion. Everything it shows is read from the settings
+// store every frame and everything it changes is written there, so the window's keys (M, [ ],
+// ; ') and the panel never disagree. Fingers use its buttons; keys and gamepads move a pointer
+// with Up and Down, change the row with Left and Right, and confirm with the jump control.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/reflect.h"
+#include "platform/ui.h"
+
+namespace game {
+
+class OptionsPanel : public sky::Component {
+public:
+    enum Row { Music, Effects, Sound, Fullscreen, Motion, Done, kRows };
+
+    sky::ObjectRef Panel;                // shown while open
+    std::vector<std::string> Hosts;      // the panel stays open only while one of these is in view
+    sky::Ref<sky::Image> MusicBar, EffectsBar;    // filled to the volume
+    sky::Ref<sky::Text> MusicValue, EffectsValue; // "80%"
+    sky::Ref<sky::Image> SoundSwitch, FullscreenSwitch, MotionSwitch;
+    std::string SwitchOn = "options_switch_on", SwitchOff = "options_switch_off";
+    std::vector<sky::ObjectRef> Rows;    // in pointer order: the five settings, then the back button
+    sky::ObjectRef Pointer;              // marks the row the keys act on
+    float PointerX = -285;               // the pointer's x beside each row
+    int Step = 10;                       // percent a press changes a volume by
+    bool IsOpen = false;
+    int Focus = 0;
+    bool ShowPointer = false;            // once a direction key has been used since opening
+
+    void Start() override;
+    void Update() override;
+
+    void Open();
+    void Close();
+    void MusicDown() { ChangeVolume(true, -Step); }
+    void MusicUp() { ChangeVolume(true, Step); }
+    void EffectsDown() { ChangeVolume(false, -Step); }
+    void EffectsUp() { ChangeVolume(false, Step); }
+    void ToggleSound();
+    void ToggleFullscreen();
+    void ToggleMotion();
+    // What the jump control does on the row under the pointer.
+    void Confirm();
+
+    static void Reflect(sky::TypeBuilder<OptionsPanel>& t) {
+        t.field("Panel", &OptionsPanel::Panel)
+         .field("Hosts", &OptionsPanel::Hosts)
+         .field("MusicBar", &OptionsPanel::MusicBar)
+         .field("EffectsBar", &OptionsPanel::EffectsBar)
+         .field("MusicValue", &OptionsPanel::MusicValue)
+         .field("EffectsValue", &OptionsPanel::EffectsValue)
+         .field("SoundSwitch", &OptionsPanel::SoundSwitch)
+         .field("FullscreenSwitch", &OptionsPanel::FullscreenSwitch)
+         .field("MotionSwitch", &OptionsPanel::MotionSwitch)
+         .field("SwitchOn", &OptionsPanel::SwitchOn)
+         .field("SwitchOff", &OptionsPanel::SwitchOff)
+         .field("Rows", &OptionsPanel::Rows)
+         .field("Pointer", &OptionsPanel::Pointer)
+         .field("PointerX", &OptionsPanel::PointerX)
+         .field("Step", &OptionsPanel::Step)
+         .field("IsOpen", &OptionsPanel::IsOpen)
+         .field("Focus", &OptionsPanel::Focus)
+         .field("ShowPointer", &OptionsPanel::ShowPointer)
+         .op("Open", &OptionsPanel::Open)
+         .op("Close", &OptionsPanel::Close)
+         .op("MusicDown", &OptionsPanel::MusicDown)
+         .op("MusicUp", &OptionsPanel::MusicUp)
+         .op("EffectsDown", &OptionsPanel::EffectsDown)
+         .op("EffectsUp", &OptionsPanel::EffectsUp)
+         .op("ToggleSound", &OptionsPanel::ToggleSound)
+         .op("ToggleFullscreen", &OptionsPanel::ToggleFullscreen)
+         .op("ToggleMotion", &OptionsPanel::ToggleMotion)
+         .op("Confirm", &OptionsPanel::Confirm);
+    }
+
+private:
+    void ChangeVolume(bool music, int by);
+    void Adjust(int direction);  // Left (-1) or Right (+1) on the row under the pointer
+    void Refresh();
+    std::vector<sky::ObjectRef> hosts_;
+};
+
+}  // namespace game
