@@ -144,7 +144,7 @@ TEST(SoftMixer, StreamedLoopsPlayLikeDecodedOnesAndStopsFadeWithoutAClick) {
     EXPECT_EQ(streamed.voices(), 0);
 }
 
-TEST(SoftMixer, EachBusFollowsItsOwnLevelAndAStaggeredClipWaits) {
+TEST(SoftMixer, BusesFollowTheirLevelsTunesFadeOutAndAStaggeredClipWaits) {
     SoftMixer m;
     m.Play(Tone(300, 0.2, 1.0), 1, Bus::Music, true);
     m.SetBusGain(Bus::Effects, 0);
@@ -156,6 +156,16 @@ TEST(SoftMixer, EachBusFollowsItsOwnLevelAndAStaggeredClipWaits) {
     m.SetBusGain(Bus::Music, 0);
     Render(m, 4096);
     EXPECT_EQ(Loudest(Render(m, 4096)), 0);
+
+    // A tune stopped with a fade (how one tune gives way to the next) is still heard halfway
+    // through the fade and silent after it.
+    SoftMixer fading;
+    int tune = fading.Play(Tone(300, 0.5, 1.0), 1, Bus::Music, true);
+    Render(fading, 2048);
+    fading.Stop(tune, 13230);
+    const auto fade = Render(fading, 16384);
+    EXPECT_GT(Loudest(fade, 2 * 6000, 2 * 7000), 16000 * 0.4);
+    EXPECT_EQ(Loudest(fade, 2 * 14000), 0);
 
     SoftMixer late;
     late.Play(Tone(500, 0.5, 0.5), 1, Bus::Effects, false, 3000);

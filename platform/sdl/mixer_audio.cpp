@@ -301,7 +301,7 @@ MixerAudio::Voice MixerAudio::Start(const std::string& clip, float volume, Bus b
     Clip* c = Find(clip);
     if (!c) return {};
     const float gain = std::clamp(volume, 0.f, 8.f) * c->trim;
-    if (!c->stream) return {mixer_.Play(c->pcm, gain, bus, loop, delay), c->trim};
+    if (!c->stream) return {mixer_.Play(c->pcm, gain, bus, loop, delay), c->trim, bus == Bus::Music};
     SDL_RWops* rw = SDL_RWFromFile(c->file.string().c_str(), "rb");
     WavInfo w;
     if (!rw || !ReadWavInfo(rw, w) || !w.native()) {
@@ -309,7 +309,7 @@ MixerAudio::Voice MixerAudio::Start(const std::string& clip, float volume, Bus b
         engine_.LogOnce(c->file.string() + ": cannot be read any more; it stays silent");
         return {};
     }
-    return {mixer_.Play(std::make_unique<WavStream>(rw, w), gain, bus, loop), c->trim};
+    return {mixer_.Play(std::make_unique<WavStream>(rw, w), gain, bus, loop), c->trim, bus == Bus::Music};
 }
 
 void MixerAudio::PlayOnce(const std::string& clip, float volume) {
@@ -344,7 +344,7 @@ void MixerAudio::SetVoiceVolume(int voice, float volume) {
 void MixerAudio::StopVoice(int voice) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
-    mixer_.Stop(it->second.mixerId);
+    mixer_.Stop(it->second.mixerId, it->second.music ? kMusicFadeFrames : 0);
     voices_.erase(it);
 }
 

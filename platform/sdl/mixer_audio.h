@@ -69,6 +69,9 @@ public:
     // A clip asked for again in the same frame (seven eggs taken at once) starts this much
     // after the one before: a quick run of the sound instead of one copy seven times as loud.
     static constexpr int kStaggerFrames = SoftMixer::kRate * 30 / 1000;
+    // A tune that stops fades out over this long, so one tune gives way to the next (stage to
+    // Fever, scene to scene) as a short cross-fade instead of a cut.
+    static constexpr int kMusicFadeFrames = SoftMixer::kRate * 300 / 1000;
 
 private:
     struct Clip {
@@ -81,6 +84,7 @@ private:
     struct Voice {
         int mixerId = 0;
         float trim = 1;
+        bool music = false;
     };
     Clip* Find(const std::string& clip);
     Voice Start(const std::string& clip, float volume, Bus bus, bool loop, int delay = 0);

@@ -60,11 +60,12 @@ void SoftMixer::SetGain(int voice, float gain) {
     if (Voice* v = Find(voice); v && !v->stopping) v->target = std::max(0.f, gain);
 }
 
-void SoftMixer::Stop(int voice) {
+void SoftMixer::Stop(int voice, int fadeFrames) {
     std::lock_guard<std::mutex> hold(lock_);
-    if (Voice* v = Find(voice)) {
+    if (Voice* v = Find(voice); v && !v->stopping) {
         v->stopping = true;
         v->target = 0;
+        if (fadeFrames > 0) v->fadeStep = std::max(v->gain, 1e-6f) / static_cast<float>(fadeFrames);
     }
 }
 
@@ -168,7 +169,7 @@ void SoftMixer::MixVoice(Voice& v, int frames) {
     pull_.resize(static_cast<size_t>(frames) * 2);
     size_t got = count > 0 ? Pull(v, pull_.data(), static_cast<size_t>(count), channels) : 0;
     float* out = mix_.data() + static_cast<size_t>(skip) * 2;
-    const float step = std::max({level, v.gain, 1.f}) / kRampFrames;
+    const float step = v.stopping && v.fadeStep > 0 ? v.fadeStep : std::max({level, v.gain, 1.f}) / kRampFrames;
     constexpr float kScale = 1.f / 32768.f;
     for (size_t i = 0; i < got; ++i) {
         if (v.gain < level) v.gain = std::min(level, v.gain + step);

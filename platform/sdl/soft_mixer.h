@@ -55,8 +55,8 @@ public:
     int Play(std::shared_ptr<const PcmClip> clip, float gain, Bus bus, bool loop, int delay = 0);
     int Play(std::unique_ptr<PcmStream> stream, float gain, Bus bus, bool loop);
     void SetGain(int voice, float gain);
-    // Fades the voice out over a few milliseconds (no click) and ends it.
-    void Stop(int voice);
+    // Fades the voice out and ends it: over `fadeFrames`, or a few milliseconds (no click).
+    void Stop(int voice, int fadeFrames = 0);
     void StopAll();
     bool Playing(int voice) const;
     int voices() const;
@@ -82,6 +82,7 @@ private:
         bool stopping = false;
         bool done = false;  // nothing more to play; freed by Collect
         int delay = 0;      // frames of silence before it starts
+        float fadeStep = 0; // gain lost a frame while stopping (0: the usual ramp)
         std::shared_ptr<const PcmClip> clip;
         size_t at = 0;      // next frame of the clip
         std::unique_ptr<PcmStream> stream;
