@@ -615,7 +615,7 @@ Buffer sfxFeverJump(Rng& rng) {
         air[i] = static_cast<float>(bp2(bp1(rng.bi())) * env * 0.5);
     }
     sweep(b, 0.0, 0.3, 330, 990, Wave::Triangle, 0.5, 5.0, rng, 6000);
-    Voice v{Wave::Square, 0.002, 0.05, 0.4, 0.05, 0.16, 0, 5, 0, 5000};
+    Voice v{Wave::Triangle, 0.002, 0.05, 0.4, 0.05, 0.3, 0, 5, 0, 6000};
     for (int i = 0; i < 4; ++i) addNote(b, false, static_cast<long>((0.02 + i * 0.045) * kRate), 0.05, 79 + i * 4 + (i == 3), v, rng);
     for (std::size_t i = 0; i < b.size(); ++i) b[i] += air[i];
     return b;
