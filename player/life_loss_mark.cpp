@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/display.h"
 #include "platform/time.h"
 #include "player/player.h"
 
@@ -12,6 +13,7 @@ namespace game {
 namespace {
 constexpr sky::Color kBlink{1, 0.35f, 0.3f, 1};
 constexpr float kBlinkPeriod = 0.2f;  // seconds of one red-and-white blink of the icon
+constexpr float kCalmBlinkPeriod = 1.0f;
 }  // namespace
 
 void LifeLossMark::Update() {
@@ -53,7 +55,9 @@ void LifeLossMark::Update() {
     c.a = colour_.a * std::clamp(1.6f - 1.6f * done, 0.f, 1.f);  // full for the first third, then fades
     mark->color = c;
     if (icon) {
-        const bool red = std::fmod(left_, kBlinkPeriod) > kBlinkPeriod / 2;
+        // With reduced motion the icon blinks once a second instead of five times.
+        const float period = sky::Display::reducedMotion() ? kCalmBlinkPeriod : kBlinkPeriod;
+        const bool red = std::fmod(left_, period) > period / 2;
         icon->color = red ? kBlink : sky::Color{1, 1, 1, 1};
     }
 }
