@@ -4,6 +4,7 @@
 #include "achievements/google_play_games_mgr.h"
 #include "menus/main_menu_cam.h"
 #include "menus/main_menu_chicken.h"
+#include "menus/options_panel.h"
 #include "menus/scene_changer.h"
 #include "menus/scene_flow_util.h"
 #include "platform/input.h"
@@ -101,7 +102,8 @@ void MainMenu::Update() {
             menus::Show(GoogleAchiOffB);
         }
     }
-    if (sky::Input::GetKeyDown(sky::Key::Back)) {
+    // With the options panel up, Back closes the panel (its back button) instead of quitting.
+    if (sky::Input::GetKeyDown(sky::Key::Back) && !OptionsPanelOpen()) {
         // A missing manager must not keep the player from leaving, nor lose the counters.
         if (gp) gp->SignOutFromGooglePlay();
         if (as) as->Save();

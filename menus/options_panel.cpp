@@ -137,4 +137,10 @@ void OptionsPanel::Refresh() {
     }
 }
 
+bool OptionsPanelOpen() {
+    auto* o = sky::Objects::FindWithComponent("OptionsPanel").get();
+    auto* p = o ? o->Get<OptionsPanel>() : nullptr;
+    return p && p->IsOpen;
+}
+
 }  // namespace game

@@ -121,12 +121,18 @@ TEST(Options, KeysAndTheGamepadMoveThePointerChangeTheRowAndCloseIt) {
     EXPECT_EQ(Stored(kMuteKey), 0);
     Tap(h, kRows + "Confirm");  // the jump control on a switch flips it
     EXPECT_EQ(Stored(kMuteKey), 1);
-    // The Up key is a jump key too: held, its jump press only moves the pointer.
+    // The Up key is a jump key too: its jump press (as the window routes it) only moves the
+    // pointer, it does not flip the switch.
     h.engine().KeyDown(Key::Up);
     p.Confirm();
+    h.Step();
     h.engine().KeyUp(Key::Up);
     EXPECT_EQ(Stored(kMuteKey), 1);
-    for (int i = 0; i < 3; ++i) h.TapKey(Key::Up);  // Sound -> Effects -> Music -> Back (wraps)
+    EXPECT_EQ(p.Focus, OptionsPanel::Effects);
+    // Escape (or B) is the panel's now: the menu does not quit under it.
+    h.TapKey(Key::Back);
+    EXPECT_FALSE(h.engine().quitRequested);
+    for (int i = 0; i < 2; ++i) h.TapKey(Key::Up);  // Effects -> Music -> Back (wraps)
     EXPECT_EQ(p.Focus, OptionsPanel::Done);
     Tap(h, kRows + "Confirm");
     EXPECT_FALSE(p.IsOpen);
