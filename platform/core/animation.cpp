@@ -44,6 +44,14 @@ std::unordered_map<const Engine*, std::map<std::string, std::shared_ptr<Animatio
     return s;
 }
 
+// [from, to], two numbers.
+bool ReadRange(const Json& a, float& from, float& to) {
+    if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number()) return false;
+    from = a[0].get<float>();
+    to = a[1].get<float>();
+    return true;
+}
+
 bool ParseSet(const Json& doc, AnimationSet& set, std::string& error) {
     if (!doc.is_object() || !doc.contains("states") || !doc["states"].is_object()) {
         error = "expected {\"states\": {...}}";
@@ -73,14 +81,8 @@ bool ParseSet(const Json& doc, AnimationSet& set, std::string& error) {
             s.next = st["next"].get<std::string>();
         }
         if (st.contains("alpha")) {
-            const Json& a = st["alpha"];
-            if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number()) {
-                error = "state '" + name + "': alpha: expected [from, to]";
-                return false;
-            }
+            if (!ReadRange(st["alpha"], s.alphaFrom, s.alphaTo)) { error = "state '" + name + "': alpha: expected [from, to]"; return false; }
             s.hasAlpha = true;
-            s.alphaFrom = a[0].get<float>();
-            s.alphaTo = a[1].get<float>();
         }
         if (st.contains("calmFps")) {
             if (!st["calmFps"].is_number() || st["calmFps"].get<float>() <= 0 || !s.loop) {
@@ -90,14 +92,8 @@ bool ParseSet(const Json& doc, AnimationSet& set, std::string& error) {
             s.calmFps = st["calmFps"].get<float>();
         }
         if (st.contains("calmAlpha")) {
-            const Json& a = st["calmAlpha"];
-            if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number()) {
-                error = "state '" + name + "': calmAlpha: expected [from, to]";
-                return false;
-            }
+            if (!ReadRange(st["calmAlpha"], s.calmAlphaFrom, s.calmAlphaTo)) { error = "state '" + name + "': calmAlpha: expected [from, to]"; return false; }
             s.hasCalmAlpha = true;
-            s.calmAlphaFrom = a[0].get<float>();
-            s.calmAlphaTo = a[1].get<float>();
         }
         s.duration = s.frames.empty() ? 0.f : static_cast<float>(s.frames.size()) / s.fps;
         if (st.contains("duration")) {

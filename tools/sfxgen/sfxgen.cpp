@@ -531,29 +531,29 @@ Buffer sfxNotes(const std::vector<std::pair<double, double>>& notes, double step
     return b;
 }
 
-Buffer sfxEgg(Rng& rng) {
-    // A bright two-note "pling": bell-like sine and triangle an octave up, the second note a
-    // fourth above the first, with a short sparkle; heard over the music at every egg.
-    Buffer b = blank(0.3);
-    Voice bell{Wave::Sine, 0.002, 0.16, 0.0, 0.08, 0.6, 0, 5, 0, 20000};
-    Voice ring{Wave::Triangle, 0.002, 0.1, 0.0, 0.06, 0.22, 0, 5, 0, 9000};
-    for (auto [t, m] : {std::pair{0.0, 83.0}, std::pair{0.055, 88.0}}) {
-        addNote(b, false, static_cast<long>(t * kRate), 0.12, m, bell, rng);
-        addNote(b, false, static_cast<long>(t * kRate), 0.08, m + 12, ring, rng);
+// Two bell notes a fourth apart, each with a ring an octave up.
+void bellPair(Buffer& b, double gap, double len, double ringLen, const Voice& bell, const Voice& ring, Rng& rng) {
+    for (auto [t, m] : {std::pair{0.0, 83.0}, std::pair{gap, 88.0}}) {
+        addNote(b, false, static_cast<long>(t * kRate), len, m, bell, rng);
+        addNote(b, false, static_cast<long>(t * kRate), ringLen, m + 12, ring, rng);
     }
+}
+
+Buffer sfxEgg(Rng& rng) {
+    // A bright, quick "pling" with a short sparkle; heard over the music at every egg.
+    Buffer b = blank(0.3);
+    bellPair(b, 0.055, 0.12, 0.08, Voice{Wave::Sine, 0.002, 0.16, 0.0, 0.08, 0.6, 0, 5, 0, 20000},
+             Voice{Wave::Triangle, 0.002, 0.1, 0.0, 0.06, 0.22, 0, 5, 0, 9000}, rng);
     Voice sp{Wave::Sine, 0.001, 0.04, 0.0, 0.02, 0.1, 0, 5, 0, 20000};
     addNote(b, false, static_cast<long>(0.09 * kRate), 0.04, 103, sp, rng);
     return b;
 }
 
 Buffer sfxGolden(Rng& rng) {
+    // The same pair rung longer, and a shower of sparkles.
     Buffer b = blank(0.9);
-    Voice bell{Wave::Sine, 0.002, 0.5, 0.0, 0.2, 0.5, 0, 5, 0, 20000};
-    Voice bell2{Wave::Triangle, 0.002, 0.3, 0.0, 0.2, 0.25, 0, 5, 0, 20000};
-    for (auto [t, m] : {std::pair{0.0, 83.0}, std::pair{0.09, 88.0}}) {
-        addNote(b, false, static_cast<long>(t * kRate), 0.5, m, bell, rng);
-        addNote(b, false, static_cast<long>(t * kRate), 0.5, m + 12, bell2, rng);
-    }
+    bellPair(b, 0.09, 0.5, 0.5, Voice{Wave::Sine, 0.002, 0.5, 0.0, 0.2, 0.5, 0, 5, 0, 20000},
+             Voice{Wave::Triangle, 0.002, 0.3, 0.0, 0.2, 0.25, 0, 5, 0, 20000}, rng);
     Voice sp{Wave::Sine, 0.001, 0.06, 0.0, 0.03, 0.12, 0, 5, 0, 20000};
     for (int i = 0; i < 7; ++i) addNote(b, false, static_cast<long>((0.12 + i * 0.05) * kRate), 0.05, 100 + (i * 5) % 9, sp, rng);
     return b;
