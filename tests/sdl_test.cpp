@@ -66,7 +66,7 @@ struct Fixture {
         registry.add<InputProbe>("InputProbe");
         EngineConfig cfg;
         cfg.contentRoot = SKYHEN_SOURCE_DIR;
-        cfg.assetRoots = {assets};
+        cfg.assetRoots = {assets, SKYHEN_SOURCE_DIR};  // the game's own face for labels
         cfg.dataDir = dir.path();
         cfg.quiet = true;
         engine = std::make_unique<Engine>(cfg, registry);
@@ -164,22 +164,44 @@ TEST(SdlDraw, FillAmountsCoverTheirShare) {
     }
 }
 
-TEST(SdlDraw, TextLabelPutsPixelsInItsRectangle) {
+TEST(SdlDraw, TextLabelSitsCentredInItsRectangleInsideItsOutline) {
     Fixture f("scene.json");
     sdl::OffscreenRenderer out(*f.engine);
     ASSERT_TRUE(out.ok()) << out.error();
-    if (!out.scene().text().available()) GTEST_SKIP() << "no TrueType font on this machine";
-    auto lit = [&] {
-        out.Render();
-        int n = 0;
-        // The label: 400 x 100 around canvas (350, 1180), i.e. output rows 50..150.
-        for (int y = 50; y < 150; ++y)
-            for (int x = 150; x < 550; ++x) n += At(out, x, y).g > 128;
-        return n;
-    };
-    EXPECT_GT(lit(), 300);
-    f.Find("Canvas/Label").Get<Text>()->text = "";
-    EXPECT_EQ(lit(), 0);
+    ASSERT_TRUE(out.scene().text().available()) << out.scene().text().error();
+    auto& label = *f.Find("Canvas/Label").Get<Text>();
+    label.outline = {1, 0, 0, 1};
+    out.Render();
+    // The label: 400 x 100 around canvas (350, 1180), i.e. output rows 50..150.
+    int faceN = 0, edgeN = 0, x0 = 9999, x1 = -1, y0 = 9999, y1 = -1, ex0 = 9999, ex1 = -1;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 700; ++x) {
+            Rgb c = At(out, x, y);
+            if (Near(c, kWhite, 40)) {
+                ++faceN;
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            } else if (Near(c, {255, 0, 0}, 40)) {
+                ++edgeN;
+                ex0 = std::min(ex0, x), ex1 = std::max(ex1, x);
+            }
+        }
+    EXPECT_GT(faceN, 300);
+    EXPECT_GT(edgeN, 300);
+    EXPECT_NEAR((x0 + x1) / 2.f, 350, 3);
+    EXPECT_NEAR((y0 + y1) / 2.f, 100, 3);  // the capitals' middle on the rectangle's middle
+    EXPECT_GE(x0, 150);
+    EXPECT_LE(x1, 550);
+    // The outline hugs the letters: a few pixels out, never more than its thickness.
+    EXPECT_LT(ex0, x0);
+    EXPECT_GE(ex0, x0 - 6);
+    EXPECT_GT(ex1, x1);
+    EXPECT_LE(ex1, x1 + 6);
+    label.text = "";
+    out.Render();
+    int lit = 0;
+    for (int y = 50; y < 150; ++y)
+        for (int x = 150; x < 550; ++x) lit += Near(At(out, x, y), kWhite, 40) || Near(At(out, x, y), {255, 0, 0}, 40);
+    EXPECT_EQ(lit, 0);
 }
 
 TEST(SdlDraw, LandscapeOutputGetsLetterboxBars) {

@@ -20,10 +20,10 @@ esac
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
+  libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev
   libsqlite3-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth sox librsvg2-bin python3
+  xvfb xauth sox librsvg2-bin python3
 )
 if [[ "$mode" == test ]]; then
   # The fuzz targets build with clang's libFuzzer and sanitizers.

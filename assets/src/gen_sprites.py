@@ -4,6 +4,7 @@ import sys
 import os
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import svgkit
+import strokefont
 import art_chicken
 
 MODULES = [art_chicken]
@@ -15,4 +16,5 @@ for name in ("art_world", "art_ui", "art_menu", "art_options"):
 
 for m in MODULES:
     m.build()
-print("wrote %d sprites" % len(svgkit.written()))
+strokefont.export(os.path.join(os.path.dirname(svgkit.SPRITES), "fonts", "strokefont.json"))
+print("wrote %d sprites and the stroke font table" % len(svgkit.written()))

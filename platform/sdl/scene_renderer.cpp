@@ -411,7 +411,7 @@ void SceneRenderer::DrawLabel(GameObject& o, Text& t, const RectTransform& rt) {
     st.pixelSize = t.fontSize * sy * s;
     st.bold = t.bold;
     st.align = AlignFromName(t.align);
-    st.outline = t.outline.a > 0 ? std::max(1.5f, t.fontSize * 0.06f) * sy * s : 0;
+    st.outline = t.outline.a > 0 ? std::max(1.5f, t.fontSize * 0.09f) * sy * s : 0;
     text_.Draw(t.text, r.x * s, (kCanvasH - (r.y + r.h)) * s, std::abs(r.w) * s, std::abs(r.h) * s, st, t.color,
                t.outline);
     ++stats_.labels;
