@@ -345,7 +345,7 @@ def build():
                  ("btn_ending", "ENDING", au.GOLDB, None), ("btn_signin", "SIGN IN", au.GREEN, None),
                  ("btn_signout", "SIGN OUT", au.GREY, None)]
     for name, label, col, icon in menu_btns:
-        write(name, au.button(360, 120, col, label=label, icon=icon, label_h=46))
+        write(name, au.button(360, 120, col, label=label, icon=icon, label_h=38))
     write("btn_ufo", au.round_button(140, au.PURPLE, au.icon_ufo, icon_s=70))
     write("btn_back", au.round_button(120, au.BLUE, (au.icon_arrow, {"left": True}), icon_s=50))
     write("btn_next", au.round_button(120, au.BLUE, (au.icon_arrow, {"left": False}), icon_s=50))

@@ -118,6 +118,9 @@ def icon_heart(s, col="#FF5C7A"):
 LIP = 10
 
 
+LABEL_PAD = 26  # clear space between a button face's side and its label's outline
+
+
 def button(w, h, colours, state="normal", label=None, icon=None, label_h=44, icon_x=None, r=None):
     face, lip = colours
     if state == "disabled":
@@ -137,20 +140,27 @@ def button(w, h, colours, state="normal", label=None, icon=None, label_h=44, ico
     cy = fy + fh / 2
     cont = []
     lab_col = "#FFFFFF" if state != "disabled" else "#EEEAF2"
-    if icon and label:
-        iw = label_h * 1.3
-        tw = measure(label, label_h)
-        total = iw + 16 + tw
-        if total > w - 40:
-            tw = w - 40 - iw - 16
-            total = w - 40
+    if label:
+        # The label and its outline stay LABEL_PAD clear of the face's sides: a long word gets
+        # a smaller cap height first (down to 80 %), and only then is squeezed.
+        room = w - 2 * m - 2 * LABEL_PAD - 2 * OW
+
+        def need(lh):
+            return measure(label, lh) + ((lh * 1.2 + 14) if icon else 0)
+
+        lh = label_h
+        while lh > label_h * 0.8 and need(lh) > room:
+            lh -= 0.5
+        iw = lh * 1.2 if icon else 0
+        tw = min(measure(label, lh), room - ((iw + 14) if icon else 0))
+        total = tw + ((iw + 14) if icon else 0)
         x0 = w / 2 - total / 2
-        cont.append(g(icon_call(icon, label_h * 1.25, state), "translate(%s %s)" % (f(x0 + iw / 2), f(cy))))
-        cont.append(text(label, x0 + iw + 16 + tw / 2, cy - label_h / 2, label_h, lab_col, width=tw))
+        if icon:
+            cont.append(g(icon_call(icon, lh * 1.15, state), "translate(%s %s)" % (f(x0 + iw / 2), f(cy))))
+            x0 += iw + 14
+        cont.append(text(label, x0 + tw / 2, cy - lh / 2, lh, lab_col, width=tw))
     elif icon:
         cont.append(g(icon_call(icon, fh * 0.6, state), "translate(%s %s)" % (f(w / 2), f(cy))))
-    elif label:
-        cont.append(text(label, w / 2, cy - label_h / 2, label_h, lab_col, width=w - 44))
     b += cont
     return svg(w, h, b)
 
@@ -260,11 +270,12 @@ def build():
     write("btn_fever_jump", round_button(220, GOLDB, (icon_up, {"col": "#FFF6B0"})))
     write("btn_fever_jump_pressed", round_button(220, GOLDB, (icon_up, {"col": "#FFF6B0"}), "pressed"))
     write("btn_pause", round_button(100, BLUE, icon_pause, icon_s=38))
-    write("btn_resume", button(320, 110, GREEN, label="RESUME", icon=icon_play))
-    write("btn_restart", button(320, 110, YELLOW, label="RETRY", icon=icon_retry))
-    write("btn_quit", button(320, 110, BLUE, label="MENU", icon=icon_house))
-    write("btn_yes", button(200, 110, GREEN, label="YES", icon=icon_tick, label_h=40))
-    write("btn_no", button(200, 110, RED, label="NO", icon=icon_cross, label_h=40))
+    # One cap height for buttons shown together, set by the longest label of the group.
+    write("btn_resume", button(320, 110, GREEN, label="RESUME", icon=icon_play, label_h=36))
+    write("btn_restart", button(320, 110, YELLOW, label="RETRY", icon=icon_retry, label_h=36))
+    write("btn_quit", button(320, 110, BLUE, label="MENU", icon=icon_house, label_h=36))
+    write("btn_yes", button(200, 110, GREEN, label="YES", icon=icon_tick, label_h=34))
+    write("btn_no", button(200, 110, RED, label="NO", icon=icon_cross, label_h=34))
     write("btn_generic", button(320, 110, YELLOW))
     write("btn_generic_pressed", button(320, 110, YELLOW, "pressed"))
     write("panel", svg(600, 800, panel_svg(600, 800)))
