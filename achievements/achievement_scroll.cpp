@@ -1,6 +1,9 @@
 #include "achievements/achievement_scroll.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/time.h"
 
 namespace game {
 
@@ -16,29 +19,56 @@ void AchievementScroll::Start() {
         contentTop_ = c->localPosition().y;
         placed_ = true;
     }
+    JumpToRow(FirstRow);
+}
+
+void AchievementScroll::Update() {
+    if (FirstRow != shownRow_) {
+        // A value set from outside (scene, runner) is brought back into the list as well.
+        JumpToRow(FirstRow);
+        return;
+    }
+    if (settling_) {
+        const float dt = sky::Time::deltaTime();
+        Offset += (target_ - Offset) * std::min(1.f, dt * std::max(0.f, SettleSpeed));
+        if (std::abs(target_ - Offset) < 0.5f) {
+            Offset = target_;
+            settling_ = false;
+        }
+    }
     Apply();
 }
 
-void AchievementScroll::Update() { Apply(); }
-
-void AchievementScroll::ScrollUp() {
-    FirstRow -= std::max(1, Step);
+void AchievementScroll::JumpToRow(int row) {
+    FirstRow = std::clamp(row, 0, LastFirstRow());
+    Offset = static_cast<float>(FirstRow) * RowHeight;
+    settling_ = false;
     Apply();
 }
 
-void AchievementScroll::ScrollDown() {
-    FirstRow += std::max(1, Step);
+void AchievementScroll::ScrollUp() { JumpToRow(FirstRow - std::max(1, Step)); }
+
+void AchievementScroll::ScrollDown() { JumpToRow(FirstRow + std::max(1, Step)); }
+
+void AchievementScroll::ScrollTop() { JumpToRow(0); }
+
+void AchievementScroll::ScrollBy(float pixels) {
+    if (!std::isfinite(pixels)) return;
+    Offset = std::clamp(Offset + pixels, 0.f, MaxOffset());
+    settling_ = false;
     Apply();
 }
 
-void AchievementScroll::ScrollTop() {
-    FirstRow = 0;
-    Apply();
+void AchievementScroll::Settle() {
+    if (RowHeight <= 0) return;
+    target_ = std::clamp(std::round(Offset / RowHeight) * RowHeight, 0.f, MaxOffset());
+    settling_ = target_ != Offset;
 }
 
 void AchievementScroll::Apply() {
-    // A value set from outside (scene, runner) is brought back into the list as well.
-    FirstRow = std::clamp(FirstRow, 0, LastFirstRow());
+    Offset = std::clamp(Offset, 0.f, MaxOffset());
+    FirstRow = RowHeight > 0 ? std::clamp(static_cast<int>(std::lround(Offset / RowHeight)), 0, LastFirstRow()) : 0;
+    shownRow_ = FirstRow;
     sky::GameObject* c = Content.get();
     if (!c) return;
     if (!placed_) {
@@ -46,19 +76,21 @@ void AchievementScroll::Apply() {
         placed_ = true;
     }
     sky::Vec3 p = c->localPosition();
-    p.y = contentTop_ + static_cast<float>(FirstRow) * RowHeight;
+    p.y = contentTop_ + Offset;
     c->setLocalPosition(p);
-    const int visible = std::max(1, VisibleRows);
+    // A row is on while any of it is inside the window of VisibleRows rows.
+    const float top = Offset, bottom = Offset + static_cast<float>(std::max(1, VisibleRows)) * RowHeight;
     int i = 0;
     for (const sky::ObjectRef& row : c->children()) {
         if (sky::GameObject* r = row.get()) {
-            const bool in = i >= FirstRow && i < FirstRow + visible;
+            const float rowTop = static_cast<float>(i) * RowHeight, rowBottom = rowTop + RowHeight;
+            const bool in = rowBottom > top + 0.5f && rowTop < bottom - 0.5f;
             if (r->activeSelf() != in) r->SetActive(in);
         }
         ++i;
     }
-    if (sky::GameObject* up = UpButton.get()) up->SetActive(FirstRow > 0);
-    if (sky::GameObject* down = DownButton.get()) down->SetActive(FirstRow < LastFirstRow());
+    if (sky::GameObject* up = UpButton.get()) up->SetActive(Offset > 0.5f);
+    if (sky::GameObject* down = DownButton.get()) down->SetActive(Offset < MaxOffset() - 0.5f);
 }
 
 void AchievementScroll::Reflect(sky::TypeBuilder<AchievementScroll>& t) {
@@ -70,9 +102,13 @@ void AchievementScroll::Reflect(sky::TypeBuilder<AchievementScroll>& t) {
      .field("VisibleRows", &C::VisibleRows)
      .field("Step", &C::Step)
      .field("FirstRow", &C::FirstRow)
+     .field("Offset", &C::Offset)
+     .field("SettleSpeed", &C::SettleSpeed)
      .op("ScrollUp", &C::ScrollUp)
      .op("ScrollDown", &C::ScrollDown)
-     .op("ScrollTop", &C::ScrollTop);
+     .op("ScrollTop", &C::ScrollTop)
+     .op("ScrollBy", &C::ScrollBy)
+     .op("Settle", &C::Settle);
 }
 
 }  // namespace game

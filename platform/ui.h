@@ -31,7 +31,10 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 size{100, 100};
     // Canvas-space rectangle (x, y bottom-left; w, h), scaled by the transforms' scales.
-    struct Rect { float x, y, w, h; };
+    struct Rect {
+        float x, y, w, h;
+        bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+    };
     Rect canvasRect() const;
 };
 
@@ -92,6 +95,34 @@ public:
     void PointerUp();
     bool held() const { return held_; }
     bool held_ = false;
+};
+
+// Children of this object are drawn only inside its rectangle (a list that scrolls under a
+// panel's title and buttons).
+class RectMask : public Component {
+public:
+    template <class B>
+    static void Reflect(B&) {}
+};
+
+// A rectangle that the mouse wheel and a dragging finger scroll. The input router calls Scroll
+// with the distance in canvas pixels (positive: the content moves up, bringing later rows into
+// view) and Release when the finger lets go or after a wheel notch; both pass it on to the
+// bound operations, so a recorded session replays them as "call" lines.
+class ScrollArea : public Component {
+public:
+    template <class B>
+    static void Reflect(B& t) {
+        t.field("onScroll", &ScrollArea::onScroll).field("onRelease", &ScrollArea::onRelease)
+         .field("wheelStep", &ScrollArea::wheelStep)
+         .op("Scroll", &ScrollArea::Scroll).op("Release", &ScrollArea::Release);
+    }
+    std::string onScroll;   // "Object/Component.Operation" taking the distance in canvas pixels
+    std::string onRelease;  // "Object/Component.Operation" with no argument
+    float wheelStep = 60;   // canvas pixels per notch of the wheel
+
+    void Scroll(float pixels);
+    void Release();
 };
 
 }  // namespace sky

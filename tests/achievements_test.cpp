@@ -488,6 +488,49 @@ TEST_F(AwardsPanel, ScrollShowsWholeRowsInsideTheWindow) {
     EXPECT_EQ(shownRows(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
 
+TEST_F(AwardsPanel, ADragMovesTheListByPixelsAndLettingGoGlidesToAWholeRow) {
+    auto* s = On<game::AchievementScroll>(h, "Achievements List");
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(sky::CallOperation("Canvas/MainMenu.EnterAchieve"), "");
+    h.Step(1);
+    auto shownRows = [&] {
+        std::vector<int> v;
+        for (int n = 1; n <= 31; ++n)
+            if (Shown("Achievement " + std::to_string(n) + " Row")) v.push_back(n);
+        return v;
+    };
+    const float top = h.Find("Achievement 1 Row")->position().y;
+    // What the wheel and a finger send (through the list's scroll area): the rows follow by
+    // pixels, and the two cut by the window's edges are both on.
+    ASSERT_EQ(sky::CallOperation("Achievements List/ScrollArea.Scroll", 200.f), "");
+    h.Step(1);
+    EXPECT_FLOAT_EQ(h.Find("Achievement 2 Row")->position().y, top + 60);
+    EXPECT_EQ(shownRows(), (std::vector<int>{2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_TRUE(Shown("Achievements Up Button"));
+    // Held: it stays where the finger left it.
+    h.Step(30);
+    EXPECT_FLOAT_EQ(h.Find("Achievement 2 Row")->position().y, top + 60);
+    // Let go: it glides back to the nearest whole row and rests there.
+    ASSERT_EQ(sky::CallOperation("Achievements List/ScrollArea.Release"), "");
+    h.Step(2);
+    const float moving = h.Find("Achievement 2 Row")->position().y;
+    EXPECT_GT(moving, top);
+    EXPECT_LT(moving, top + 60);
+    h.Step(60);
+    EXPECT_FLOAT_EQ(h.Find("Achievement 2 Row")->position().y, top);
+    EXPECT_EQ(shownRows(), (std::vector<int>{2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(s->FirstRow, 1);
+    // It cannot be pulled past either end.
+    ASSERT_EQ(sky::CallOperation("Achievements List/ScrollArea.Scroll", -5000.f), "");
+    h.Step(1);
+    EXPECT_EQ(shownRows(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_FALSE(Shown("Achievements Up Button"));
+    ASSERT_EQ(sky::CallOperation("Achievements List/ScrollArea.Scroll", 1e6f), "");
+    h.Step(1);
+    EXPECT_EQ(shownRows(), (std::vector<int>{26, 27, 28, 29, 30, 31}));
+    EXPECT_FALSE(Shown("Achievements Down Button"));
+}
+
 TEST_F(AwardsPanel, EntryBuilderHangsACopyUnderItsCategory) {
     auto* b = On<game::AchievementSystem>(h, "Achievement Menu");
     ASSERT_NE(b, nullptr);

@@ -38,7 +38,11 @@ namespace fs = std::filesystem;
 class InputProbe : public Component {
 public:
     int jumpDown = 0, jumpUp = 0, feverJumpDown = 0, feverJumpUp = 0, fever = 0, pause = 0, back = 0;
+    int letGo = 0;
+    float scrolled = 0;
     std::vector<bool> appPauses;
+    void Scrolled(float pixels) { scrolled += pixels; }
+    void LetGo() { ++letGo; }
     void JumpDown() { ++jumpDown; }
     void JumpUp() { ++jumpUp; }
     void FeverJumpDown() { ++feverJumpDown; }
@@ -50,7 +54,8 @@ public:
     static void Reflect(TypeBuilder<InputProbe>& t) {
         t.op("JumpDown", &InputProbe::JumpDown).op("JumpUp", &InputProbe::JumpUp)
          .op("FeverJumpDown", &InputProbe::FeverJumpDown).op("FeverJumpUp", &InputProbe::FeverJumpUp)
-         .op("Fever", &InputProbe::Fever).op("Pause", &InputProbe::Pause).op("Back", &InputProbe::Back);
+         .op("Fever", &InputProbe::Fever).op("Pause", &InputProbe::Pause).op("Back", &InputProbe::Back)
+         .op("Scrolled", &InputProbe::Scrolled).op("LetGo", &InputProbe::LetGo);
     }
 };
 
@@ -350,6 +355,30 @@ protected:
         ev.button.y = static_cast<int>(1280 - canvasY);
         Send(r, ev);
     }
+    static void MouseMove(sdl::InputRouter& r, float canvasX, float canvasY) {
+        SDL_Event ev{};
+        ev.type = SDL_MOUSEMOTION;
+        ev.motion.x = static_cast<int>(canvasX);
+        ev.motion.y = static_cast<int>(1280 - canvasY);
+        Send(r, ev);
+    }
+    static void Wheel(sdl::InputRouter& r, float canvasX, float canvasY, float notches) {
+        SDL_Event ev{};
+        ev.type = SDL_MOUSEWHEEL;
+        ev.wheel.y = static_cast<Sint32>(notches);
+        ev.wheel.preciseY = notches;
+        ev.wheel.mouseX = static_cast<Sint32>(canvasX);
+        ev.wheel.mouseY = static_cast<Sint32>(1280 - canvasY);
+        Send(r, ev);
+    }
+    static void Finger(sdl::InputRouter& r, Uint32 type, float canvasX, float canvasY) {
+        SDL_Event ev{};
+        ev.type = type;
+        ev.tfinger.fingerId = 4;
+        ev.tfinger.x = canvasX / 700;
+        ev.tfinger.y = (1280 - canvasY) / 1280;
+        Send(r, ev);
+    }
     static void Window(sdl::InputRouter& r, Uint8 what) {
         SDL_Event ev{};
         ev.type = SDL_WINDOWEVENT;
@@ -495,6 +524,51 @@ TEST_F(SdlInput, TheServicesOverlayTakesTheFirstBackOrClick) {
     EXPECT_EQ(p.jumpDown + p.jumpUp, 0);
 }
 
+TEST_F(SdlInput, TheWheelAndADragScrollTheListUnderThem) {
+    Fixture f("buttons.json");
+    sdl::InputRouter router(*f.engine);
+    InputProbe& p = f.probe();
+    sdl::PointerMap m;
+    router.setMap(m);
+
+    // A mouse drag on a row: the list follows the pointer, and is let go with the button.
+    Mouse(router, 200, 850, true);
+    MouseMove(router, 200, 900);
+    MouseMove(router, 210, 870);
+    EXPECT_FLOAT_EQ(p.scrolled, 20);
+    EXPECT_EQ(p.letGo, 0);
+    Mouse(router, 210, 870, false);
+    EXPECT_EQ(p.letGo, 1);
+    MouseMove(router, 210, 990);  // no longer held: nothing moves
+    EXPECT_FLOAT_EQ(p.scrolled, 20);
+
+    // A finger does the same; up the screen is positive.
+    Finger(router, SDL_FINGERDOWN, 300, 1000);
+    Finger(router, SDL_FINGERMOTION, 300, 1060);
+    Finger(router, SDL_FINGERUP, 300, 1060);
+    EXPECT_NEAR(p.scrolled, 80, 0.5f);
+    EXPECT_EQ(p.letGo, 2);
+
+    // Each whole notch of the wheel is a step; towards the player goes down the list.
+    p.scrolled = 0;
+    Wheel(router, 300, 900, -1);
+    EXPECT_FLOAT_EQ(p.scrolled, 50);
+    Wheel(router, 300, 900, 0.5f);
+    EXPECT_FLOAT_EQ(p.scrolled, 50) << "half a notch waits for the other half";
+    Wheel(router, 300, 900, 0.5f);
+    EXPECT_FLOAT_EQ(p.scrolled, 0);
+    EXPECT_EQ(p.letGo, 4);
+
+    // Outside the list, or on a button in it, nothing scrolls; the button still takes its click.
+    Wheel(router, 300, 700, 1);
+    Mouse(router, 620, 1020, true);
+    MouseMove(router, 620, 1100);
+    Mouse(router, 620, 1100, false);
+    EXPECT_FLOAT_EQ(p.scrolled, 0);
+    EXPECT_EQ(p.pause, 1);
+    EXPECT_EQ(p.letGo, 4);
+}
+
 TEST_F(SdlInput, RecordingWritesTheInputAsAHeadlessScript) {
     Fixture f("buttons.json");
     fs::path file = f.dir.path() / "session.txt";
@@ -509,6 +583,7 @@ TEST_F(SdlInput, RecordingWritesTheInputAsAHeadlessScript) {
     Key(router, SDLK_SPACE, false);
     Key(router, SDLK_ESCAPE, true);
     Key(router, SDLK_F3, true);  // the window's own keys stay out
+    Wheel(router, 300, 900, 1);   // a scroll replays as the same call
     rec.Finish(3);
     std::ifstream in(file);
     std::stringstream text;
@@ -520,6 +595,8 @@ TEST_F(SdlInput, RecordingWritesTheInputAsAHeadlessScript) {
               "2 release Jump Button\n"
               "2 key Escape\n"
               "2 press Back Button\n"
+              "2 call List/ScrollArea.Scroll -50\n"
+              "2 call List/ScrollArea.Release\n"
               "3 quit\n");
 }
 

@@ -95,6 +95,8 @@ void RegisterPlatformComponents(Registry& r) {
     r.add<Text>("Text");
     r.add<Image>("Image");
     r.add<Button>("Button");
+    r.add<RectMask>("RectMask");
+    r.add<ScrollArea>("ScrollArea");
     r.add<AudioSource>("AudioSource");
 }
 

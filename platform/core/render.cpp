@@ -2,6 +2,8 @@
 #include "platform/render.h"
 #include "platform/audio.h"
 
+#include <cmath>
+
 #include "platform/core/engine.h"
 #include "platform/core/world.h"
 #include "platform/reflect.h"
@@ -87,6 +89,17 @@ void Button::PointerUp() {
     ObjectRef keep = self.ref();
     Fire(onUp, self);
     if (keep.get() && interactable) Fire(onClick, self);
+}
+
+void ScrollArea::Scroll(float pixels) {
+    if (!isLive() || onScroll.empty() || !std::isfinite(pixels)) return;
+    if (auto err = CallOperation(onScroll, Json(pixels), &gameObject()); !err.empty())
+        if (Engine* e = Engine::current()) e->LogOnce("scroll area '" + gameObject().name() + "': " + err);
+}
+
+void ScrollArea::Release() {
+    if (!isLive()) return;
+    Fire(onRelease, gameObject());
 }
 
 }  // namespace sky

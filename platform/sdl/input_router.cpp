@@ -1,5 +1,8 @@
 #include "platform/sdl/input_router.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include <SDL.h>
 
 #include "platform/core/engine.h"
@@ -120,15 +123,93 @@ void InputRouter::SourceUp(Control c, int64_t source) {
     Release(b);
 }
 
+ScrollArea* InputRouter::HitScrollArea(Engine& e, Vec2 point) {
+    auto canvases = CanvasesInOrder(e.world());
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        std::vector<GameObject*> objects;
+        WalkCanvas(**it, [&](GameObject& o) { objects.push_back(&o); });
+        for (auto o = objects.rbegin(); o != objects.rend(); ++o) {
+            GameObject& g = **o;
+            auto* rt = g.Get<RectTransform>();
+            if (!rt || g.Get<Canvas>()) continue;
+            auto* img = g.Get<Image>();
+            auto* area = g.Get<ScrollArea>();
+            bool target = (img && img->isLive() && img->raycastTarget && img->color.a > 0) ||
+                          (g.Get<Button>() && g.Get<Button>()->isLive()) || (area && area->isLive());
+            if (!target || !rt->canvasRect().Contains(point)) continue;
+            // The first thing under the point decides: an area, or a picture inside one.
+            for (GameObject* at = &g; at && !at->Get<Canvas>(); at = at->parent().get())
+                if (auto* a = at->Get<ScrollArea>(); a && a->isLive()) return a;
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void InputRouter::ScrollBy(ObjectRef ref, float pixels) {
+    GameObject* o = ref.get();
+    auto* area = o ? o->Get<ScrollArea>() : nullptr;
+    if (!area || !area->isLive() || pixels == 0) return;
+    if (recorder_) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.6g", static_cast<double>(pixels));
+        recorder_->Line(e_.frame, "call " + PathOf(e_, *o) + "/ScrollArea.Scroll " + buf);
+    }
+    area->Scroll(pixels);
+}
+
+void InputRouter::LetGo(ObjectRef ref) {
+    GameObject* o = ref.get();
+    auto* area = o ? o->Get<ScrollArea>() : nullptr;
+    if (!area || !area->isLive()) return;
+    if (recorder_) recorder_->Line(e_.frame, "call " + PathOf(e_, *o) + "/ScrollArea.Release");
+    area->Release();
+}
+
 void InputRouter::PointerDown(int64_t pointer, Vec2 canvasPoint) {
-    if (pointers_.count(pointer)) return;
+    if (pointers_.count(pointer) || drags_.count(pointer)) return;
     Button* b = HitButton(e_.world(), canvasPoint);
-    if (!b) return;
+    if (!b) {
+        // Not a button: a finger on a list drags it.
+        if (ScrollArea* area = HitScrollArea(e_, canvasPoint)) drags_[pointer] = Drag{area->object(), canvasPoint.y};
+        return;
+    }
     pointers_[pointer] = b->object();
     if (!b->held()) Press(b->gameObject());
 }
 
+void InputRouter::PointerMoved(int64_t pointer, Vec2 canvasPoint) {
+    auto it = drags_.find(pointer);
+    if (it == drags_.end()) return;
+    // The content follows the finger: up the screen brings later rows in.
+    float dy = canvasPoint.y - it->second.lastY;
+    it->second.lastY = canvasPoint.y;
+    ScrollBy(it->second.area, dy);
+}
+
+void InputRouter::Wheel(Vec2 canvasPoint, float notches) {
+    ScrollArea* area = HitScrollArea(e_, canvasPoint);
+    if (!area) {
+        wheelRest_ = 0;
+        return;
+    }
+    // Whole notches only, so a touchpad's small steps add up to a row instead of each settling
+    // back. A notch away from the player scrolls towards the top of the list.
+    wheelRest_ += notches;
+    float whole = std::trunc(wheelRest_);
+    if (whole == 0) return;
+    wheelRest_ -= whole;
+    ScrollBy(area->object(), -whole * area->wheelStep);
+    LetGo(area->object());
+}
+
 void InputRouter::PointerUp(int64_t pointer) {
+    if (auto d = drags_.find(pointer); d != drags_.end()) {
+        ObjectRef area = d->second.area;
+        drags_.erase(d);
+        LetGo(area);
+        return;
+    }
     auto it = pointers_.find(pointer);
     if (it == pointers_.end()) return;
     ObjectRef b = it->second;
@@ -150,6 +231,9 @@ void InputRouter::ReleaseAll() {
     auto pointers = std::move(pointers_);
     pointers_.clear();
     for (auto& [pointer, ref] : pointers) Release(ref);
+    auto drags = std::move(drags_);
+    drags_.clear();
+    for (auto& [pointer, d] : drags) LetGo(d.area);
     swallowed_.clear();
     for (int k = 0; k < static_cast<int>(sky::Key::Count); ++k) e_.KeyUp(static_cast<sky::Key>(k));
 }
@@ -269,6 +353,34 @@ WindowAction InputRouter::Handle(const SDL_Event& ev) {
             PointerUp(kMousePointer);
         }
         return WindowAction::None;
+
+    case SDL_MOUSEMOTION:
+        if (ev.motion.which == SDL_TOUCH_MOUSEID) return WindowAction::None;
+        PointerMoved(kMousePointer, ToCanvas(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)));
+        return WindowAction::None;
+
+    case SDL_MOUSEWHEEL: {
+        if (ev.wheel.which == SDL_TOUCH_MOUSEID) return WindowAction::None;
+        int mx = 0, my = 0;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+        mx = ev.wheel.mouseX;
+        my = ev.wheel.mouseY;
+#else
+        SDL_GetMouseState(&mx, &my);
+#endif
+        float notches = ev.wheel.preciseY;
+        if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        Wheel(ToCanvas(static_cast<float>(mx), static_cast<float>(my)), notches);
+        return WindowAction::None;
+    }
+
+    case SDL_FINGERMOTION: {
+        int64_t pointer = static_cast<int64_t>(ev.tfinger.fingerId & 0x7fffffffffffLL);
+        float wx = ev.tfinger.x * map_.outputW / map_.pixelsPerPointX;
+        float wy = ev.tfinger.y * map_.outputH / map_.pixelsPerPointY;
+        PointerMoved(pointer, ToCanvas(wx, wy));
+        return WindowAction::None;
+    }
 
     case SDL_FINGERDOWN:
     case SDL_FINGERUP: {

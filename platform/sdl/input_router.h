@@ -18,6 +18,7 @@ namespace sky {
 class Engine;
 class Recorder;
 class Button;
+class ScrollArea;
 }
 
 namespace sky::sdl {
@@ -68,6 +69,9 @@ public:
     static Button* FindHotkey(Engine& e, std::initializer_list<const char*> hotkeys);
     // The canvas point (y up) under a window point.
     Vec2 ToCanvas(float windowX, float windowY) const;
+    // The scroll area a finger or the wheel at `point` reaches: the topmost one under it, unless
+    // a panel or button drawn above it takes the point first.
+    static ScrollArea* HitScrollArea(Engine& e, Vec2 point);
 
 private:
     enum Control { Jump, Fever, PauseResume, Back, Options, kControls };
@@ -75,7 +79,12 @@ private:
     void SourceDown(Control c, int64_t source);
     void SourceUp(Control c, int64_t source);
     void PointerDown(int64_t pointer, Vec2 canvasPoint);
+    void PointerMoved(int64_t pointer, Vec2 canvasPoint);
     void PointerUp(int64_t pointer);
+    void Wheel(Vec2 canvasPoint, float notches);
+    // Scrolls (or lets go of) an area, writing it to the recording as the same call.
+    void ScrollBy(ObjectRef area, float pixels);
+    void LetGo(ObjectRef area);
     void Press(GameObject& button);
     void Release(ObjectRef button);
     void Key(sky::Key k, bool down);
@@ -90,6 +99,12 @@ private:
         ObjectRef button;
     } held_[kControls];
     std::map<int64_t, ObjectRef> pointers_;
+    struct Drag {
+        ObjectRef area;
+        float lastY = 0;  // canvas y (up) of the pointer at the last move
+    };
+    std::map<int64_t, Drag> drags_;  // pointers that went down on a scroll area
+    float wheelRest_ = 0;            // part of a wheel notch not yet scrolled
     std::set<int64_t> swallowed_;  // pointers whose press closed the overlay
     std::map<int, _SDL_GameController*> pads_;
     bool focused_ = true, minimised_ = false, appPaused_ = false;

@@ -328,14 +328,45 @@ void SceneRenderer::DrawTiled(const std::string& texture, const Quad& q, Vec2 ti
 // ---- UI ---------------------------------------------------------------------------------------
 
 void SceneRenderer::DrawUi() {
+    // What lies under a RectMask is cut to the mask's rectangle (and to every mask above it).
+    bool clipped = false;
+    SDL_Rect clip{0, 0, 0, 0};
+    auto clipFor = [&](GameObject& o, SDL_Rect& out) {
+        bool any = false;
+        float x0 = 0, y0 = 0, x1 = kCanvasW, y1 = kCanvasH;
+        for (GameObject* at = o.parent().get(); at && !at->Get<Canvas>(); at = at->parent().get()) {
+            auto* mask = at->Get<RectMask>();
+            auto* mrt = at->Get<RectTransform>();
+            if (!mask || !mask->isLive() || !mrt) continue;
+            RectTransform::Rect m = mrt->canvasRect();
+            x0 = std::max(x0, m.x), y0 = std::max(y0, m.y);
+            x1 = std::min(x1, m.x + m.w), y1 = std::min(y1, m.y + m.h);
+            any = true;
+        }
+        if (!any) return false;
+        out.x = static_cast<int>(std::floor(x0 * scale_));
+        out.y = static_cast<int>(std::floor((kCanvasH - y1) * scale_));
+        out.w = std::max(0, static_cast<int>(std::ceil(x1 * scale_)) - out.x);
+        out.h = std::max(0, static_cast<int>(std::ceil((kCanvasH - y0) * scale_)) - out.y);
+        return true;
+    };
     for (Canvas* canvas : CanvasesInOrder(engine_.world())) {
         WalkCanvas(*canvas, [&](GameObject& o) {
             auto* rt = o.Get<RectTransform>();
             if (!rt) return;
+            SDL_Rect want;
+            bool needs = clipFor(o, want);
+            if (needs != clipped || (needs && (want.x != clip.x || want.y != clip.y || want.w != clip.w || want.h != clip.h))) {
+                SDL_RenderSetClipRect(r_, needs ? &want : nullptr);
+                clipped = needs;
+                clip = want;
+            }
+            if (needs && (want.w == 0 || want.h == 0)) return;
             if (auto* img = o.Get<Image>(); img && img->isLive()) DrawImage(o, *img, *rt);
             if (auto* t = o.Get<Text>(); t && t->isLive()) DrawLabel(o, *t, *rt);
         });
     }
+    if (clipped) SDL_RenderSetClipRect(r_, nullptr);
 }
 
 void SceneRenderer::DrawImage(GameObject& o, Image& img, const RectTransform& rt) {
