@@ -17,6 +17,7 @@
 #include "menus/options_panel.h"
 #include "menus/scene_changer.h"
 #include "menus/show_while.h"
+#include "menus/tutorial_card.h"
 #include "platform/reflect.h"
 
 namespace sky {
@@ -39,6 +40,7 @@ void RegisterMenuComponents(Registry& r) {
     r.add<game::EndingText>("EndingText");
     r.add<game::OptionsPanel>("OptionsPanel");
     r.add<game::ShowWhile>("ShowWhile");
+    r.add<game::TutorialCard>("TutorialCard");
 }
 
 }  // namespace sky

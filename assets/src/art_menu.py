@@ -107,46 +107,33 @@ def finger(press=False):
 
 
 def tutorial(n):
+    """The still part of a tutorial card: heading, trails, gauge frames and captions. The
+    chicken, the control, the finger, the gauge fill and the poof are laid over it by the
+    card's template and moved by TutorialCard; the bottom right corner is kept for the next
+    button."""
     W, H = 600, 700
     titles = {1: "HOLD TO HOVER", 2: "RELEASE TO JUMP", 3: "FEVER!", 4: "FEVER JUMP"}
     b = au.panel_svg(W, H, titles[n], (au.YELLOW, au.GREEN, au.ORANGE, au.GOLDB)[n - 1])
     pic = []
     if n == 1:
-        pic.append(path("M70 380 C150 372 230 372 300 376", None, "#C9BFD8", 8))
-        pic.append(g(ac.chicken(ac.NORMAL, 14, spread=True), "translate(260 250) scale(1.3)"))
-        for x in (110, 160, 210):
-            pic.append(path("M%d 330 L%d 330" % (x, x + 26), None, "#9CC8F0", 8))
-        pic.append(embed(au.gauge_frame(au.icon_feather(38), "#E9FFE0"), "translate(90 450) scale(0.8)"))
-        pic.append(embed(au.gauge_fill("#3FBF5A", "#9BEA6A", 150), "translate(127 460) scale(0.8)"))
-        pic.append(embed(au.round_button(220, au.YELLOW, au.icon_wing, "pressed"), "translate(380 440) scale(0.7)"))
-        pic.append(embed(finger(True), "translate(420 470) scale(0.8)"))
-        pic.append(text("SP", 190, 530, 34, "#5BD16A", OUT, 5))
+        pic.append(path("M60 360 C130 352 200 352 260 356", None, "#C9BFD8", 8))
+        for x in (90, 140, 190):
+            pic.append(path("M%d 310 L%d 310" % (x, x + 26), None, "#9CC8F0", 8))
+        pic.append(embed(au.gauge_frame(au.icon_feather(38), "#E9FFE0"), "translate(60 450) scale(0.75)"))
+        pic.append(text("SP", 150, 515, 34, "#5BD16A", OUT, 5))
     elif n == 2:
-        pic.append(path("M80 520 C160 500 220 300 330 250", None, "#C9BFD8", 10))
+        pic.append(path("M110 530 C170 420 230 300 330 250", None, "#C9BFD8", 10))
         pic.append(path("M310 232 L340 246 L318 272", None, "#C9BFD8", 10))
-        pic.append(g(ac.chicken(ac.NORMAL, 75, eyes="squint"), "translate(250 160) scale(1.3)"))
-        pic.append(embed(au.round_button(220, au.YELLOW, au.icon_wing), "translate(380 440) scale(0.7)"))
-        pic.append(embed(finger(False), "translate(430 380) scale(0.8)"))
-        pic.append(path("M470 376 L470 330 M452 346 L470 326 L488 346", None, "#FFFFFF", 8))
+        pic.append(path("M470 360 L470 316 M452 332 L470 312 L488 332", None, "#C9BFD8", 8))
     elif n == 3:
         pic.append(embed(au.gauge_frame(au.icon_flame(40), "#FFF1C9"), "translate(60 200) scale(1.15)"))
-        pic.append(embed(au.gauge_fill("#FF8A1F", "#FFE46B"), "translate(115 214) scale(1.15)"))
-        pic.append(text("FULL", 300, 290, 36, "#FFD93D", OUT, 5))
-        pic.append(embed(ac.chicken_svg(ac.chicken(ac.GOLD, 5)), "translate(70 370) scale(1.3)"))
-        pic.append(embed(au.round_button(220, au.ORANGE, au.icon_flame), "translate(360 380) scale(0.8)"))
-        pic.append(embed(finger(True), "translate(410 420) scale(0.8)"))
-        pic.append(text("7 SEC", 190, 590, 36, "#FF8A1F", OUT, 5))
+        pic.append(text("7 SEC", 170, 585, 36, "#FF8A1F", OUT, 5))
     else:
-        d0 = Defs()
-        pic.append(path("M60 560 C100 520 150 470 170 400", None, "#FFE46B", 12))
-        pic.append(g(ac.chicken(ac.GOLD, 50), "translate(110 250) scale(1.4)"))
-        for x in (200, 250):
-            pic.append(path("M%d 230 L%d 180 M%d 200 L%d 176 L%d 200" % (x, x, x - 20, x, x + 20),
+        pic.append(path("M70 600 C110 560 160 520 190 470", None, "#FFE46B", 12))
+        for x in (400, 440):
+            pic.append(path("M%d 300 L%d 250 M%d 270 L%d 246 L%d 270" % (x, x, x - 20, x, x + 20),
                             None, "#FF8A1F", 10))
-        pic.append(embed(au.round_button(220, au.GOLDB, (au.icon_up, {"col": "#FFF6B0"}), "pressed"),
-                         "translate(370 420) scale(0.7)"))
-        pic.append(embed(finger(True), "translate(410 450) scale(0.8)"))
-        pic.append(text("HOLD TO RISE", 300, 600, 34, "#FFD93D", OUT, 5))
+        pic.append(text("HOLD TO RISE", 250, 585, 34, "#FFD93D", OUT, 5))
     pg = "".join(circle(300 + (i - 1.5) * 30, 660, 8, "#FFC93C" if i == n - 1 else "#E0D8C8", OUT, 3)
                  for i in range(4))
     return svg(W, H, b + pic + [pg])

@@ -257,7 +257,12 @@ def panel_svg(w, h, title=None, title_col=("#FFC93C", "#E0910F"), ribbon=None):
         b.append(rect(40, 16, rw, 120, 36, title_col[1], OUT))
         b.append(rect(40, 10, rw, 110, 36, title_col[0], OUT))
         b.append(rect(60, 20, rw - 40, 24, 12, "#FFFFFF", None, op=0.35))
-        b.append(text(title, w / 2, 36, 58, "#FFFFFF", OUT, 6, width=rw - 50))
+        # Like a button label: clear of the banner's ends, smaller before squeezed.
+        room = rw - 2 * LABEL_PAD - 2 * 6
+        th = 58
+        while th > 58 * 0.7 and measure(title, th) > room:
+            th -= 0.5
+        b.append(text(title, w / 2, 10 + 55 - th / 2, th, "#FFFFFF", OUT, 6, width=room))
     return b
 
 
