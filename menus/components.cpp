@@ -15,6 +15,8 @@
 #include "menus/main_menu_reset.h"
 #include "menus/main_menu_ufo.h"
 #include "menus/options_panel.h"
+#include "menus/new_best_moment.h"
+#include "menus/pop_in.h"
 #include "menus/scene_changer.h"
 #include "menus/show_while.h"
 #include "menus/tutorial_card.h"
@@ -41,6 +43,8 @@ void RegisterMenuComponents(Registry& r) {
     r.add<game::OptionsPanel>("OptionsPanel");
     r.add<game::ShowWhile>("ShowWhile");
     r.add<game::TutorialCard>("TutorialCard");
+    r.add<game::NewBestMoment>("NewBestMoment");
+    r.add<game::PopIn>("PopIn");
 }
 
 }  // namespace sky

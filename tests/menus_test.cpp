@@ -20,6 +20,7 @@
 #include "menus/main_menu_chicken.h"
 #include "menus/main_menu_reset.h"
 #include "menus/main_menu_ufo.h"
+#include "menus/new_best_moment.h"
 #include "menus/scene_changer.h"
 #include "run/countdown.h"
 #include "platform/animation.h"
@@ -631,6 +632,44 @@ TEST(GameOverScreen, ScreensFollowTheTimelineAndTheScoreCountsUpByFiveThousand) 
     EXPECT_NEAR(screen->AlphaLevel2, (labels.size() + 30) / 60.f, 0.02f);
     EXPECT_EQ(r.h.Find("Game Over BG 1")->Get<sky::Image>()->color.a, screen->AlphaLevel1);
     EXPECT_EQ(r.Label("Game Over Best"), std::to_string(r.h.Find("Score Manager")->Get<game::ScoreManager>()->HiScore));
+}
+
+TEST(GameOverScreen, NewBestShowsOnceTheCountReachesAScoreAboveTheBestKeptBeforeTheRun) {
+    struct Case {
+        int previousBest, score;
+        bool newBest;
+    };
+    const Case cases[] = {{0, 12345, true}, {12344, 12345, true}, {12345, 12345, false}, {20000, 12345, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("best " + std::to_string(c.previousBest) + ", score " + std::to_string(c.score));
+        PlayRun r;
+        ASSERT_TRUE(r.gm);
+        auto* moment = r.h.Find("Game Over Screen")->Get<game::NewBestMoment>();
+        ASSERT_NE(moment, nullptr);
+        // It kept the best as the run began.
+        EXPECT_EQ(moment->PreviousBest, r.h.Find("Score Manager")->Get<game::ScoreManager>()->HiScore);
+        moment->PreviousBest = c.previousBest;
+        r.player->life = 0;  // the run is lost: the score stands
+        r.gm->ScorePerTime = 0;
+        r.gm->Score = c.score;
+        bool counted = false;
+        for (int f = 0; f < 500 && !counted; ++f) {
+            r.h.Step();
+            counted = Shown(r.h, "Game Over Screen 2") && r.Label("Game Over Count") == std::to_string(c.score);
+            if (!counted) {
+                EXPECT_FALSE(Shown(r.h, "Game Over New Best")) << "frame " << f << ": before the count is done";
+            }
+        }
+        ASSERT_TRUE(counted);
+        r.h.Step(30);
+        EXPECT_EQ(moment->NewBest, c.newBest);
+        EXPECT_EQ(Shown(r.h, "Game Over New Best"), c.newBest);
+        if (c.newBest) {
+            // Popped up to its size and still turning gently.
+            auto* ribbon = r.h.Find("Game Over New Best");
+            EXPECT_NEAR(ribbon->transform().localScale.x, 1, 0.05f);
+        }
+    }
 }
 
 TEST(GameClearSystem, TheWorldStopsASecondAfterTheClearAndTheScoreCountsUpByFiveHundred) {

@@ -330,3 +330,7 @@ def build():
     nr = [path("M20 14 L280 14 L264 40 L280 66 L20 66 L36 40 Z", "#FF5E5E", OUT),
           text("NEW BEST", 150, 24, 32, "#FFFFFF", OUT, 4, width=210)]
     write("new_record", svg(300, 80, nr))
+    # The wash over the city behind the result screens: the world stays in sight.
+    dd = Defs()
+    wash = dd.lin([(0, "#2B2140", 0.3), (0.5, "#2B2140", 0.5), (1, "#1A1230", 0.78)], 0, 0, 0, 1)
+    write("result_dim", svg(32, 256, [rect(0, 0, 32, 256, 0, wash, None)], dd))

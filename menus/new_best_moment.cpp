@@ -1,0 +1,64 @@
+#include "menus/new_best_moment.h"
+
+#include <cmath>
+
+#include "menus/motion.h"
+#include "menus/scene_flow_util.h"
+#include "pickups/score_manager.h"
+#include "platform/time.h"
+#include "run/game_maneger.h"
+
+namespace game {
+
+using namespace motion;
+
+void NewBestMoment::Start() {
+    if (!ScoreManager) ScoreManager = game::ScoreManager::Instance;
+    // Before any frame of the run: the best still is the one of earlier runs (it follows the
+    // running score from the first frame on).
+    if (auto* sm = ScoreManager.get()) PreviousBest = sm->HiScore;
+    menus::Hide(Ribbon);
+    menus::Hide(Sparkle);
+}
+
+void NewBestMoment::Update() {
+    auto* gm = GameManeger.get();
+    if (!gm) return;
+    if (!NewBest) {
+        sky::GameObject* screen = Screen.get();
+        auto* count = Count.get();
+        if (!screen || !screen->activeInHierarchy() || !count) return;
+        if (gm->Score <= PreviousBest || gm->Score <= 0) return;
+        if (count->text != std::to_string(gm->Score)) return;  // still counting up
+        NewBest = true;
+        Time = 0;
+        menus::Show(Ribbon);
+        menus::Show(Sparkle);
+        if (auto* s = Sound.get(); s && !Clip.empty()) s->PlayOneShot(Clip);
+    }
+    // Real time: the world may be held still under the result screen.
+    Time += sky::Time::unscaledDeltaTime();
+    SetScale(Ribbon, Pop(Phase(Time, 0, 0.4f)) * (1 + 0.03f * std::sin(Time * 6)));
+    if (sky::GameObject* r = Ribbon.get()) r->transform().localRotation = -8 + 3 * std::sin(Time * 2.5f);
+    const float burst = Phase(Time, 0, 0.5f);
+    SetSprite(Sparkle, Cycle({"fx_pickup_1", "fx_pickup_2", "fx_pickup_3"}, 6, Time));
+    SetScale(Sparkle, 0.8f + 1.6f * EaseOut(burst));
+    SetAlpha(Sparkle, 1 - burst);
+}
+
+void NewBestMoment::Reflect(sky::TypeBuilder<NewBestMoment>& t) {
+    using C = NewBestMoment;
+    t.field("GameManeger", &C::GameManeger)
+     .field("ScoreManager", &C::ScoreManager)
+     .field("Screen", &C::Screen)
+     .field("Count", &C::Count)
+     .field("Ribbon", &C::Ribbon)
+     .field("Sparkle", &C::Sparkle)
+     .field("Sound", &C::Sound)
+     .field("Clip", &C::Clip)
+     .field("PreviousBest", &C::PreviousBest)
+     .field("NewBest", &C::NewBest)
+     .field("Time", &C::Time);
+}
+
+}  // namespace game
