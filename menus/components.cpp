@@ -16,6 +16,7 @@
 #include "menus/main_menu_ufo.h"
 #include "menus/options_panel.h"
 #include "menus/new_best_moment.h"
+#include "menus/opening_story.h"
 #include "menus/pop_in.h"
 #include "menus/scene_changer.h"
 #include "menus/show_while.h"
@@ -45,6 +46,7 @@ void RegisterMenuComponents(Registry& r) {
     r.add<game::TutorialCard>("TutorialCard");
     r.add<game::NewBestMoment>("NewBestMoment");
     r.add<game::PopIn>("PopIn");
+    r.add<game::OpeningStory>("OpeningStory");
 }
 
 }  // namespace sky

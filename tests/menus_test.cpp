@@ -21,6 +21,7 @@
 #include "menus/main_menu_reset.h"
 #include "menus/main_menu_ufo.h"
 #include "menus/new_best_moment.h"
+#include "menus/opening_story.h"
 #include "menus/scene_changer.h"
 #include "run/countdown.h"
 #include "platform/animation.h"
@@ -137,7 +138,26 @@ TEST(Opening, ATapFadesToTheMenuAndSoDoesTheEndOfTheOpening) {
         ASSERT_TRUE(h.LoadScene(kOpening));
         const int frames = StepUntil(h, [&] { return ActiveScene(h) != kOpening; }, 900);
         EXPECT_EQ(ActiveScene(h), kMenu);
-        EXPECT_NEAR(frames, 8 * 60 + 30, 3);  // four pictures of two seconds, then the fade
+        EXPECT_NEAR(frames, 11.2 * 60 + 30, 3);  // four pictures of 2.6 s, a moment, then the fade
+    }
+}
+
+TEST(Opening, EachPictureComesInFrontInTurnAndItsCaptionIsWhollyTypedBeforeItGoes) {
+    Harness h;
+    ASSERT_TRUE(h.LoadScene(kOpening));
+    auto* story = h.Find("Story")->Get<game::OpeningStory>();
+    ASSERT_NE(story, nullptr);
+    const std::string captions[] = {story->Caption1, story->Caption2, story->Caption3, story->Caption4};
+    auto* caption = h.Find("Story Caption")->Get<sky::Text>();
+    auto* front = h.Find("Story Front")->Get<sky::Image>();
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE("picture " + std::to_string(k + 1));
+        EXPECT_FALSE(captions[k].empty());
+        // Just before the next picture starts to come in.
+        StepUntil(h, [&] { return story->Time >= story->PanelTime * (k + 1) - 0.3f; }, 400);
+        EXPECT_EQ(front->sprite, "cutscene_" + std::to_string(k + 1));
+        EXPECT_EQ(caption->text, captions[k]);
+        EXPECT_GT(caption->color.a, 0.5f);
     }
 }
 

@@ -269,40 +269,41 @@ def rooftop(col="#F5A65B", y=1040):
 
 
 def cutscene(n):
+    """The opening's four backdrops. The sleeper, the meteor, the flyer and the golden hero
+    are separate pictures that OpeningStory moves over them."""
     if n == 1:
         b, d = scene_base(2)
         b.append(rect(0, 0, 700, 1280, 0, "#FFE0B0", None, op=0.15))
         b += rooftop()
-        b.append(g(ac.chicken(ac.NORMAL, -30, eyes="closed", feet="tucked"), "translate(180 870) scale(1.5)"))
-        for i, (x, y, h) in enumerate(((400, 840, 40), (450, 780, 52), (510, 710, 64))):
-            b.append(text("Z", x, y, h, "#FFFFFF", OUT, 5))
     elif n == 2:
         b, d = scene_base(1)
-        tr = d.lin([(0, "#FFF6B0", 0.9), (1, "#FF8A1F", 0)], 0, 0, 1, 0)
-        b.append(path("M250 300 L760 40 L760 140 L280 350 Z", tr, None))
-        b.append(embed(aw.meteor(), "translate(190 250) scale(1.4) rotate(-25 85 65)"))
         b += rooftop()
-        b.append(g(ac.chicken(ac.NORMAL, 50, eyes="open", feet="stand"), "translate(180 860) scale(1.5)"))
-        b.append(text("!", 330, 740, 90, "#FFD93D", OUT, 7, shadow="#FF4D2E"))
     elif n == 3:
         b, d = scene_base(1, 640, 620)
         for k, (x, h) in enumerate(((-20, 700), (520, 560))):
             bw, bh = aw.BUILD_SIZES[k]
             b.append(embed(svg(bw, bh, [aw.building(k, bw, bh, aw.BUILD_COLS[k + 3], random.Random(k))]),
                            "translate(%d %d)" % (x, 1280 - h)))
-        for y in (520, 560, 600):
-            b.append(path("M60 %d L200 %d" % (y, y), None, "#FFFFFF", 10, op=0.8))
-        b.append(g(ac.chicken(ac.NORMAL, 50), "translate(220 440) scale(1.8)"))
     else:
         b, d = scene_base(1, 880, 1040)
-        glow = d.rad([(0, "#FFE46B", 0.9), (0.5, "#FFE46B", 0.4), (1, "#FFE46B", 0)])
-        b.append(circle(350, 760, 300, glow, None))
-        b.append(g(ac.chicken(ac.GOLD, 50), "translate(170 600) scale(2.3)"))
         rnd = random.Random(4)
         for _ in range(14):
             b.append(poly(star_pts(rnd.uniform(60, 640), rnd.uniform(480, 1040), rnd.uniform(10, 22), 4, 4),
                           "#FFFFFF", None))
     return svg(700, 1280, b, d)
+
+
+def cutscene_sleeper():
+    return svg(240, 210, [g(ac.chicken(ac.NORMAL, -30, eyes="closed", feet="tucked"), "scale(1.5)")])
+
+
+def cutscene_meteor():
+    """A meteor with its long trail, flying down to the left (the rock at the left end)."""
+    d = Defs()
+    tr = d.lin([(0, "#FFF6B0", 0.9), (1, "#FF8A1F", 0)], 0, 0, 1, 0)
+    b = [path("M120 160 L640 -60 L640 40 L150 210 Z", tr, None),
+         embed(aw.meteor(), "translate(40 110) scale(1.4) rotate(-25 85 65)")]
+    return svg(640, 300, b, d)
 
 
 def ending_bg():
@@ -349,6 +350,8 @@ def build():
     write("achievement_gauge_fill", au.gauge_fill("#FFC93C", "#FFE98A", 284, 24))
     for n in range(1, 5):
         write("cutscene_%d" % n, cutscene(n))
+    write("cutscene_sleeper", cutscene_sleeper())
+    write("cutscene_meteor", cutscene_meteor())
     write("finger_hint", finger(False))
     write("finger_hint_press", finger(True))
     write("ending_bg", ending_bg())

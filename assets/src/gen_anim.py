@@ -81,8 +81,10 @@ SETS = {
     "cutscene": {
         "default": "Opening",
         "states": {
-            "Opening": st(["cutscene_1", "cutscene_2", "cutscene_3", "cutscene_4"], 0.5, False, "Hold"),
-            "Hold": st(["cutscene_4"], 1, True),
+            # The pictures are OpeningStory's; this only times the opening (four pictures of
+            # 2.6 s and a moment on the last) and keeps the tap area invisible.
+            "Opening": st(["fade"], 1, False, "Hold", alpha=[0, 0], duration=11.2),
+            "Hold": st(["fade"], 1, True, alpha=[0, 0]),
         },
         "triggers": {},
     },
