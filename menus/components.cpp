@@ -20,6 +20,7 @@
 #include "menus/pop_in.h"
 #include "menus/scene_changer.h"
 #include "menus/show_while.h"
+#include "menus/scroll_fade.h"
 #include "menus/tutorial_card.h"
 #include "platform/reflect.h"
 
@@ -47,6 +48,7 @@ void RegisterMenuComponents(Registry& r) {
     r.add<game::NewBestMoment>("NewBestMoment");
     r.add<game::PopIn>("PopIn");
     r.add<game::OpeningStory>("OpeningStory");
+    r.add<game::ScrollFade>("ScrollFade");
 }
 
 }  // namespace sky

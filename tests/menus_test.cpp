@@ -3,6 +3,7 @@
 // through the real scenes at a fixed 1/60 s step.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "menus/new_best_moment.h"
 #include "menus/opening_story.h"
 #include "menus/scene_changer.h"
+#include "menus/scroll_fade.h"
 #include "run/countdown.h"
 #include "platform/animation.h"
 #include "platform/games_service.h"
@@ -203,6 +205,33 @@ TEST(Ending, TextShowsAtFourSecondsAndHaltsOnTheFirstFrameThatStartsAtTheMark) {
     EXPECT_EQ(text->movespeed, 0.f);
     h.Step(30);
     EXPECT_EQ(textObj->position().y, stoppedAt);
+}
+
+TEST(Ending, CreditsAreReadOnlyInsideTheirWindowAndEachIsWhollySeenOnce) {
+    // The window keeps the rolling lines off the chicken's nest below and the back button above.
+    Harness h;
+    ASSERT_TRUE(h.LoadScene(kEnding));
+    auto* fade = h.Find("Ending Text")->Get<game::ScrollFade>();
+    ASSERT_NE(fade, nullptr);
+    sky::GameObject* column = h.Find("Ending Text");
+    std::map<std::string, float> brightest;
+    for (int f = 0; f < 70 * 60; f += 5) {
+        h.Step(5);
+        if (!column->activeInHierarchy()) continue;
+        for (const sky::ObjectRef& child : column->children()) {
+            sky::GameObject* line = child.get();
+            auto* text = line->Get<sky::Text>();
+            auto r = line->Get<sky::RectTransform>()->canvasRect();
+            const float y = r.y + r.h / 2;
+            if (y < fade->Bottom || y > fade->Top) {
+                EXPECT_LE(text->color.a, 0.01f) << line->name() << " at y " << y;
+            }
+            brightest[line->name()] = std::max(brightest[line->name()], text->color.a);
+        }
+    }
+    ASSERT_EQ(brightest.size(), column->children().size());
+    for (auto& [name, a] : brightest) EXPECT_GT(a, 0.95f) << name << " was never read in full";
+    EXPECT_EQ(column->Get<game::EndingText>()->movespeed, 0) << "the roll has come to its stop";
 }
 
 TEST(Ending, ReturnMenuGoesToTheMenuNotTheOpening) {

@@ -245,6 +245,21 @@ def generic_locked():
 
 # ---------------------------------------------------------------- cut scene / ending
 
+def crescent(cx, cy, r, fill):
+    """A crescent moon opening to the upper right: the disc of radius r less a disc of 0.875 r
+    moved up and right, drawn as one shape."""
+    ox, oy, r2 = cx + 0.4375 * r, cy - 0.25 * r, 0.875 * r
+    dx, dy = ox - cx, oy - cy
+    d = math.hypot(dx, dy)
+    a = (r * r - r2 * r2 + d * d) / (2 * d)
+    h = math.sqrt(r * r - a * a)
+    px, py = cx + a * dx / d, cy + a * dy / d
+    x1, y1 = px - h * dy / d, py + h * dx / d
+    x2, y2 = px + h * dy / d, py - h * dx / d
+    return path("M%s %s A%s %s 0 1 0 %s %s A%s %s 0 0 1 %s %s Z" % (
+        f(x2), f(y2), f(r), f(r), f(x1), f(y1), f(r2), f(r2), f(x2), f(y2)), fill, None)
+
+
 def scene_base(n, city_y=760, near_y=900):
     """Sky, far city and near buildings for a 700x1280 frame."""
     s = aw.SETS[n]
@@ -256,8 +271,9 @@ def scene_base(n, city_y=760, near_y=900):
         for _ in range(60):
             b.append(circle(rnd.uniform(0, 700), rnd.uniform(0, 800), rnd.choice([2, 2, 3]), "#FFF7C2", None,
                             op=rnd.uniform(0.5, 1)))
-        b.append(circle(520, 220, 80, "#FFF3C4", None))
-        b.append(circle(555, 200, 70, s["sky"][0][1], None))
+        # The crescent is its own shape (a disc in the sky's colour over a full moon shows
+        # against the gradient).
+        b.append(crescent(575, 150, 62, "#FFF3C4"))
     b.append(g(aw.skyline_strip(n, 1400, 520, False, random.Random(100 + n)), "translate(0 %d)" % city_y))
     b.append(g(aw.skyline_strip(n, 1400, 720, True, random.Random(200 + n)), "translate(-300 %d)" % near_y))
     return b, d
