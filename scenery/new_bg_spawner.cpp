@@ -1,5 +1,6 @@
 #include "scenery/new_bg_spawner.h"
 
+#include "platform/render.h"
 #include "platform/time.h"
 #include "player/player.h"
 #include "scenery/pool_spawn.h"
@@ -18,6 +19,10 @@ void NewBGSpawner::Update() {
     if (!BGSpawnAble) return;
     auto* p = Player.get();
     if (!p) return;
+    // Both timers place the same panel into the same slots, and each runs down while the other
+    // is in charge: entering or leaving a Fever phase, the other one is often long due and would
+    // stand a second panel over the one just placed. A due spawn waits until there is room.
+    if (!HasRoom()) return;
     if (!p->FeverAble && SpawnDelay <= 0) {
         SpawnDelay = kSpawnDelay;
         scenery_detail::SpawnIntoSlots(Mpool, CityBGArray, kSpawnPosition, kTakeBackX);
@@ -26,6 +31,17 @@ void NewBGSpawner::Update() {
         SpawnDelay2 = kFeverSpawnDelay;
         scenery_detail::SpawnIntoSlots(Mpool, CityBGArray, kSpawnPosition, kTakeBackX);
     }
+}
+
+bool NewBGSpawner::HasRoom() const {
+    for (const sky::ObjectRef& slot : CityBGArray) {
+        const sky::GameObject* g = slot.get();
+        if (!g || !g->activeInHierarchy()) continue;
+        float width = 0;
+        if (auto* r = g->Get<sky::SpriteRenderer>()) width = r->size.x * g->transform().localScale.x;
+        if (kSpawnPosition.x - g->position().x < width) return false;
+    }
+    return true;
 }
 
 void NewBGSpawner::OnApplicationQuit() {

@@ -1,5 +1,6 @@
 // Places the far city panels from one stock: every 15 s outside a Fever phase, every 10 s
-// during one. A panel past x = -53.5 goes back to the stock at the next spawn.
+// during one, never closer than a panel's width to the one placed before. A panel past
+// x = -53.5 goes back to the stock at the next spawn.
 #pragma once
 #include <vector>
 
@@ -34,6 +35,10 @@ public:
 
     // Out of line: player/player.h is needed to read the controller.
     static void Reflect(sky::TypeBuilder<NewBGSpawner>& t);
+
+private:
+    // No panel of the slots is still within its own width of the spawn point.
+    bool HasRoom() const;
 };
 
 }  // namespace game

@@ -351,21 +351,32 @@ TEST_F(SceneryTest, EachPanelKindPlacesItsOwnTemplateAndTakesBackPastPanels) {
     EXPECT_FLOAT_EQ(sp->SpawnDelay, 6);
 }
 
-TEST_F(SceneryTest, CityPanelsComeEveryFifteenSecondsOrTenDuringFever) {
+TEST_F(SceneryTest, CityPanelsComeEveryFifteenSecondsOrTenDuringFeverOneWidthApart) {
     auto* sp = On<game::NewBGSpawner>(h, "City Panels");
     h.Step();
     sp->SpawnDelay = 0;
     h.Step();
     ASSERT_TRUE(sp->CityBGArray[0]);
-    EXPECT_NEAR(sp->CityBGArray[0]->position().x, 14.5f, 0.01f);
-    EXPECT_FLOAT_EQ(sp->CityBGArray[0]->position().z, 15);
+    GameObject* first = sp->CityBGArray[0].get();
+    EXPECT_NEAR(first->position().x, 14.5f, 0.01f);
+    EXPECT_FLOAT_EQ(first->position().z, 15);
     EXPECT_FLOAT_EQ(sp->SpawnDelay, 15);
+    // A Fever phase begins with its own timer long due: the second panel waits until the first
+    // has moved its own width away, instead of standing over it.
     player->FeverAble = true;
-    sp->SpawnDelay2 = 0;
+    sp->SpawnDelay2 = -20;
+    h.Step();
+    EXPECT_FALSE(sp->CityBGArray[1]);
+    const float width = first->Get<sky::SpriteRenderer>()->size.x;
+    first->setPosition({14.5f - width + 1, 0, 15});
+    h.Step();
+    EXPECT_FALSE(sp->CityBGArray[1]) << "still less than a width away";
+    first->setPosition({14.5f - width - 1, 0, 15});
     h.Step();
     ASSERT_TRUE(sp->CityBGArray[1]);
     EXPECT_FLOAT_EQ(sp->SpawnDelay2, 10);
-    // Both slots full and the stock spent: a third spawn places nothing and breaks nothing.
+    // Both slots full and the stock spent: a due spawn with room places nothing and breaks nothing.
+    sp->CityBGArray[1]->setPosition({-10, 0, 15});
     sp->SpawnDelay2 = 0;
     h.Step();
     EXPECT_FLOAT_EQ(sp->SpawnDelay2, 10);
