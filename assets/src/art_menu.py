@@ -245,21 +245,6 @@ def generic_locked():
 
 # ---------------------------------------------------------------- cut scene / ending
 
-def crescent(cx, cy, r, fill):
-    """A crescent moon opening to the upper right: the disc of radius r less a disc of 0.875 r
-    moved up and right, drawn as one shape."""
-    ox, oy, r2 = cx + 0.4375 * r, cy - 0.25 * r, 0.875 * r
-    dx, dy = ox - cx, oy - cy
-    d = math.hypot(dx, dy)
-    a = (r * r - r2 * r2 + d * d) / (2 * d)
-    h = math.sqrt(r * r - a * a)
-    px, py = cx + a * dx / d, cy + a * dy / d
-    x1, y1 = px - h * dy / d, py + h * dx / d
-    x2, y2 = px + h * dy / d, py - h * dx / d
-    return path("M%s %s A%s %s 0 1 0 %s %s A%s %s 0 0 1 %s %s Z" % (
-        f(x2), f(y2), f(r), f(r), f(x1), f(y1), f(r2), f(r2), f(x2), f(y2)), fill, None)
-
-
 def scene_base(n, city_y=760, near_y=900):
     """Sky, far city and near buildings for a 700x1280 frame."""
     s = aw.SETS[n]

@@ -1,4 +1,5 @@
 """Hazards, pick-ups, effects, scenery strips and stage gates."""
+import math
 import random
 from svgkit import *
 from strokefont import text
@@ -19,6 +20,11 @@ SETS = {
     3: dict(sky=[(0, "#0C1238"), (1, "#2E3D7E")], far="#1E2858", far2="#26336A",
             near=["#2F3D75", "#3D2F68", "#25496B", "#4A3A70"], win="#FFE27A", winoff="#1B2450",
             cloud="#3A4A8C", road="#242347", stars=True, haze="#34438A"),
+    # The hidden stage's own night city: violet blocks with mint windows and neon signs.
+    4: dict(sky=[(0, "#0A0524"), (0.55, "#2A0F5C"), (1, "#7A2A86")], far="#2A1552", far2="#341C63",
+            near=["#3B2470", "#2A2F70", "#4C2569", "#23406B"], win="#8CFFE8", winoff="#2B1F5C",
+            cloud="#5B3A93", road="#1C1336", stars=True, haze="#4B2A82",
+            neon=["#FF5EC8", "#5EF0FF", "#B6FF5E", "#FFD93D"]),
 }
 
 
@@ -337,8 +343,7 @@ def sky(n):
                 b.append(circle(x + 1400, y, r, "#FFF7C2", None))
         for (x, y) in ((260, 200), (900, 380), (1200, 120)):
             b.append(poly(star_pts(x, y, 14, 4, 4), "#FFF7C2", None))
-        b.append(circle(1050, 230, 70, "#FFF3C4", None))
-        b.append(circle(1080, 215, 62, s["sky"][0][1], None))
+        b.append(crescent(1050, 230, 70, "#FFF3C4"))
     elif n == 2:
         b.append(circle(420, 980, 130, "#FFE08A", None, op=0.9))
         b.append(circle(420, 980, 170, "#FFE08A", None, op=0.25))
@@ -385,6 +390,14 @@ def skyline_strip(n, W, H, near, rnd):
                     lit = rnd.random() > (0.45 if s["stars"] else 0.2)
                     fc = mix(s["win"] if lit else s["winoff"], s["haze"], 0.3)
                     b.append(rect(x + 18 + c * 34, yy, ww, 24, 5, fc, None))
+            if s.get("neon") and rnd.random() < 0.55:
+                # A vertical neon sign with its glow, down one side of the block.
+                nc = rnd.choice(s["neon"])
+                sx = x + w - 22 if rnd.random() < 0.5 else x + 12
+                sh = rnd.randint(70, 150)
+                sy = top + 30
+                b.append(rect(sx - 12, sy - 12, 38, sh + 24, 19, nc, None, op=0.28))
+                b.append(rect(sx - 2, sy, 16, sh, 8, nc, line, 3))
         else:
             h = rnd.randint(int(H * 0.35), int(H * 0.9))
             col = s["far"] if idx % 2 else s["far2"]
@@ -398,6 +411,8 @@ def skyline_strip(n, W, H, near, rnd):
                 for c in range(max(1, (w - 16) // 24)):
                     if rnd.random() > 0.55:
                         b.append(rect(x + 10 + c * 24, yy, 10, 14, 2, s["win"], None, op=0.45))
+            if s.get("neon") and rnd.random() < 0.3:
+                b.append(circle(x + w / 2, top - 6, 5, rnd.choice(s["neon"]), None, op=0.9))
     return b
 
 
@@ -414,8 +429,13 @@ def ground(n):
     b = [rect(0, 0, 1400, 120, 0, s["road"], None),
          rect(0, 0, 1400, 22, 0, shade(s["road"], 0.35), None),
          path("M0 22 L1400 22", None, OUT, 4)]
+    lane = s["neon"][0] if s.get("neon") else "#F4F0E0"
     for x in range(0, 1400, 140):
-        b.append(rect(x + 30, 66, 80, 12, 6, "#F4F0E0", None, op=0.8))
+        b.append(rect(x + 30, 66, 80, 12, 6, lane, None, op=0.8))
+    if s.get("neon"):
+        # The signs' light on the wet street.
+        for k, x in enumerate(range(70, 1400, 280)):
+            b.append(rect(x, 30, 120, 8, 4, s["neon"][(k + 1) % len(s["neon"])], None, op=0.35))
     return svg(1400, 120, b)
 
 
@@ -479,19 +499,42 @@ def gate(kind):
 
 
 def ufo_stage_bg():
+    """The hidden stage's sky. The sky sprite shows its texture 2.15 times taller than wide
+    (1400 x 1280 over 30.5 x 60 world units), so it is drawn on a 1400 x 2752 page and
+    squashed to height: round things come out round on screen."""
+    H = 2752
     d = Defs()
-    grad = d.lin([(0, "#1A0B3D"), (0.6, "#4A1C7A"), (1, "#8A3FA8")], 0, 0, 0, 1)
-    b = [rect(0, 0, 1400, 1280, 0, grad, None)]
+    grad = d.lin(SETS[4]["sky"], 0, 0, 0, 1)
+    glow = d.rad([(0, "#E6FFF4", 0.35), (1, "#E6FFF4", 0)])
+    aur = d.lin([(0, "#5EF0FF", 0), (0.5, "#8CFFE8", 0.28), (1, "#B6FF5E", 0)], 0, 0, 0, 1)
+    b = [rect(0, 0, 1400, H, 0, grad, None)]
     rnd = random.Random(77)
-    for _ in range(120):
-        x, y = rnd.uniform(0, 1400), rnd.uniform(0, 1280)
-        b.append(circle(x, y, rnd.choice([2, 2, 3]), "#FFF7C2", None, op=rnd.uniform(0.4, 1)))
-    for (x, y, r, col) in ((300, 300, 90, "#FF9AD5"), (1100, 700, 140, "#7FE0FF"), (700, 1100, 60, "#FFD93D")):
-        b.append(circle(x, y, r, col, OUT))
-        b.append(circle(x - r * 0.3, y - r * 0.2, r * 0.25, shade(col, -0.2), None))
-        b.append(circle(x + r * 0.35, y + r * 0.3, r * 0.15, shade(col, -0.2), None))
-    b.append(path("M950 700 C1000 640 1200 640 1250 700", None, "#FFFFFF", 8, op=0.5))
-    return svg(1400, 1280, b, d)
+    for _ in range(170):
+        x, y = rnd.uniform(0, 1400), rnd.uniform(0, 2300)
+        b.append(circle(x, y, rnd.choice([2.5, 3, 3, 4]), "#FFF7C2", None, op=rnd.uniform(0.4, 1)))
+    for (x, y) in ((240, 1150), (760, 1480), (1180, 1900), (520, 2050)):
+        b.append(poly(star_pts(x, y, 16, 4, 4), "#FFF7C2", None))
+    # A ribbon of aurora that wraps round the tile.
+    pts = []
+    for i in range(29):
+        x = i * 50
+        pts.append((x, 1420 + 60 * math.sin(2 * math.pi * x / 1400) + 25 * math.sin(6 * math.pi * x / 1400)))
+    top = " L".join("%s %s" % (f(x), f(y)) for x, y in pts)
+    bot = " L".join("%s %s" % (f(x), f(y + 180)) for x, y in reversed(pts))
+    b.append(path("M" + top + " L" + bot + " Z", aur, None))
+    # The moon: full, mint-pale, with a halo.
+    b.append(circle(1000, 1020, 230, glow, None))
+    b.append(circle(1000, 1020, 120, "#E6FFF4", OUT, 5))
+    for (cx, cy, r) in ((960, 980, 26), (1048, 1060, 18), (1030, 975, 12), (965, 1075, 10)):
+        b.append(circle(cx, cy, r, "#C2EEDF", None))
+    b.append(circle(1045, 970, 38, "#FFFFFF", None, op=0.25))
+    # A ringed planet and two far saucers.
+    b.append(circle(300, 1650, 48, "#FF8AD0", OUT, 4))
+    b.append(ellipse(300, 1650, 92, 22, None, "#FFD0EC", 6))
+    for (x, y, w) in ((560, 1250, 46), (1260, 1760, 34)):
+        b.append(ellipse(x, y, w, w * 0.3, "#9AA6C8", OUT, 3))
+        b.append(ellipse(x, y - w * 0.25, w * 0.45, w * 0.3, "#8CFFE8", OUT, 3))
+    return svg(1400, 1280, [g(b, "scale(1 %s)" % f(1280 / H))], d)
 
 
 def build():
@@ -524,6 +567,7 @@ def build():
         write("fx_hit_%d" % i, fx_hit(i))
         write("fx_pickup_%d" % i, fx_pickup(i))
         write("sky_%d" % i, sky(i))
+    for i in (1, 2, 3, 4):
         write("city_%d" % i, city(i))
         write("buildings_bg_%d" % i, buildings_bg(i))
         write("ground_%d" % i, ground(i))

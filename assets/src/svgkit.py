@@ -230,3 +230,18 @@ def grey(c, lift=0.25):
     y = 0.3 * r + 0.59 * g_ + 0.11 * b
     y = y + (255 - y) * lift
     return rgb2hex(y * 0.97, y * 0.96, y)
+
+
+def crescent(cx, cy, r, fill):
+    """A crescent moon opening to the upper right: the disc of radius r less a disc of 0.875 r
+    moved up and right, drawn as one shape."""
+    ox, oy, r2 = cx + 0.4375 * r, cy - 0.25 * r, 0.875 * r
+    dx, dy = ox - cx, oy - cy
+    d = math.hypot(dx, dy)
+    a = (r * r - r2 * r2 + d * d) / (2 * d)
+    h = math.sqrt(r * r - a * a)
+    px, py = cx + a * dx / d, cy + a * dy / d
+    x1, y1 = px - h * dy / d, py + h * dx / d
+    x2, y2 = px + h * dy / d, py - h * dx / d
+    return path("M%s %s A%s %s 0 1 0 %s %s A%s %s 0 0 1 %s %s Z" % (
+        f(x2), f(y2), f(r), f(r), f(x1), f(y1), f(r2), f(r2), f(x2), f(y2)), fill, None)
