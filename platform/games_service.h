@@ -8,6 +8,12 @@
 
 namespace sky {
 
+// An achievement as the service shows it (names and descriptions are the service's own
+// configuration, as on the phone service's console).
+struct AchievementInfo {
+    std::string id, name, description;
+};
+
 struct AchievementReport {
     std::string id;
     double progress = 0;  // best reported, 0..100
@@ -34,6 +40,8 @@ public:
 
     // The achievement identifiers of the build configuration, in order (index 0 is #1).
     virtual const std::vector<std::string>& AchievementIds() const = 0;
+    // The same achievements with their names and descriptions (empty where none is set).
+    virtual const std::vector<AchievementInfo>& Achievements() const = 0;
     virtual std::vector<AchievementReport> Reports() const = 0;
     // Which overlay is up: "", "achievements" or "leaderboard"; backends draw it.
     virtual std::string overlay() const = 0;

@@ -57,11 +57,38 @@ TEST(GamesService, SignInAnswersOnALaterFrame) {
     }
 }
 
-TEST(GamesService, ShippedConfigurationHas31DistinctAchievements) {
+TEST(GamesService, ShippedConfigurationHas31DistinctNamedAchievements) {
     Harness h;
     const auto& ids = h.engine().games().AchievementIds();
     EXPECT_EQ(ids.size(), 31u);
     EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
+    // The service's screen shows each by name, as the awards panel does.
+    const auto& list = h.engine().games().Achievements();
+    ASSERT_EQ(list.size(), ids.size());
+    std::set<std::string> names;
+    for (size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i].id, ids[i]);
+        EXPECT_FALSE(list[i].name.empty()) << ids[i];
+        EXPECT_FALSE(list[i].description.empty()) << ids[i];
+        names.insert(list[i].name);
+    }
+    EXPECT_EQ(names.size(), list.size());
+    EXPECT_EQ(list[0].name, "Fledgling");
+}
+
+TEST(GamesService, AnAchievementIsAnIdentifierOrAnIdentifierWithItsName) {
+    TempDir dir;
+    fs::path config = dir.path() / "games_service.json";
+    std::ofstream(config) << R"({"identity": {"appId": "a"}, "leaderboard": "b", "achievements": [
+        "plain", {"id": "named", "name": "Named One", "description": "Do the thing."}, {"id": "bare"}]})";
+    SettingsStore store(dir.path(), true);
+    LocalGamesService g(store, false, config);
+    ASSERT_EQ(g.AchievementIds(), (std::vector<std::string>{"plain", "named", "bare"}));
+    ASSERT_EQ(g.Achievements().size(), 3u);
+    EXPECT_EQ(g.Achievements()[0].name, "");
+    EXPECT_EQ(g.Achievements()[1].name, "Named One");
+    EXPECT_EQ(g.Achievements()[1].description, "Do the thing.");
+    EXPECT_EQ(g.Achievements()[2].id, "bare");
 }
 
 void SignIn(Harness& h) {
@@ -156,6 +183,10 @@ TEST(GamesService, BrokenConfigurationIsNamedAndTheGameGoesOn) {
          "non-empty strings"},
         {"duplicate ids", R"({"identity": {"appId": "a"}, "achievements": ["x", "x"], "leaderboard": "b"})",
          "'x' appears twice"},
+        {"an entry without its id", R"({"identity": {"appId": "a"}, "achievements": [{"name": "N"}], "leaderboard": "b"})",
+         "{\"id\", \"name\", \"description\"} objects"},
+        {"the same id as text and entry",
+         R"({"identity": {"appId": "a"}, "achievements": ["x", {"id": "x"}], "leaderboard": "b"})", "'x' appears twice"},
         {"no leaderboard", R"({"identity": {"appId": "a"}, "achievements": ["x"]})", "\"leaderboard\""},
     };
     for (const Case& c : cases) {
@@ -171,6 +202,7 @@ TEST(GamesService, BrokenConfigurationIsNamedAndTheGameGoesOn) {
         EXPECT_NE(err.find(c.expected), std::string::npos) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_TRUE(g.AchievementIds().empty());
+        EXPECT_TRUE(g.Achievements().empty());
         // Sign-in still works; reports are refused rather than crashing.
         bool answered = false;
         g.Authenticate([&](bool ok) { answered = ok; });

@@ -22,6 +22,7 @@
 #include "platform/render.h"
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/input_router.h"
+#include "platform/sdl/overlays.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/window.h"
@@ -207,6 +208,36 @@ TEST(SdlDraw, TextLabelSitsCentredInItsRectangleInsideItsOutline) {
     for (int y = 50; y < 150; ++y)
         for (int x = 150; x < 550; ++x) lit += Near(At(out, x, y), kWhite, 40) || Near(At(out, x, y), {255, 0, 0}, 40);
     EXPECT_EQ(lit, 0);
+}
+
+TEST(SdlDraw, TheServicesScreenIsAPanelInTheGamesLookOverTheScene) {
+    Fixture f("scene.json");
+    sdl::OffscreenRenderer out(*f.engine);
+    ASSERT_TRUE(out.ok()) << out.error();
+    f.Find("Camera").Get<OrthoCamera>()->background = {0, 0, 1, 1};
+    out.Render();
+    EXPECT_TRUE(Near(At(out, 350, 700), {0, 0, 255}));
+    f.engine->games().ShowAchievementsUI();
+    out.Render();
+    // The cream panel of STYLE.md (#FFF8EC) where the scene was; dimmed scene at the sides.
+    EXPECT_TRUE(Near(At(out, 350, 1140), {0xFF, 0xF8, 0xEC}, 12));
+    Rgb side = At(out, 10, 700);
+    EXPECT_LT(side.b, 120) << "the scene beside the panel is dimmed";
+    f.engine->games().CloseOverlay();
+    out.Render();
+    EXPECT_TRUE(Near(At(out, 350, 700), {0, 0, 255}));
+}
+
+TEST(SdlDraw, AnUnlockedAwardShowsTheDayItWasFirstReported) {
+    const char* was = std::getenv("TZ");
+    std::string keep = was ? was : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    EXPECT_EQ(sdl::UnlockedOn(1798156800 - 3600), "Unlocked 24 Dec 2026");  // 23:00 on the 24th
+    EXPECT_EQ(sdl::UnlockedOn(0), "Unlocked");
+    if (was) setenv("TZ", keep.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
 }
 
 TEST(SdlDraw, LandscapeOutputGetsLetterboxBars) {

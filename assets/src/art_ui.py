@@ -334,3 +334,11 @@ def build():
     dd = Defs()
     wash = dd.lin([(0, "#2B2140", 0.3), (0.5, "#2B2140", 0.5), (1, "#1A1230", 0.78)], 0, 0, 0, 1)
     write("result_dim", svg(32, 256, [rect(0, 0, 32, 256, 0, wash, None)], dd))
+
+    # The games service's screens, drawn by the window in the game's look: a panel with an
+    # empty banner (the heading is runtime text), light cells for the entries, and the short
+    # notices (sound on and off, volumes, screenshots) as a pill.
+    write("overlay_panel", svg(640, 1160, panel_svg(640, 1160, " ", PURPLE)))
+    write("overlay_cell", svg(300, 56, [rect(0, 0, 300, 56, 16, "#FFE8C2", None)]))
+    write("notice_pill", svg(380, 72, [rect(4, 8, 372, 62, 31, "#2B2140", None, op=0.25),
+                                       rect(4, 4, 372, 60, 30, "#FFF8EC", OUT, 5)]))

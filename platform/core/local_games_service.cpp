@@ -88,6 +88,7 @@ void LocalGamesService::LoadConfig(const std::filesystem::path& file) {
         appId_.clear();
         leaderboardId_.clear();
         achievementIds_.clear();
+        achievements_.clear();
     };
     if (doc.is_discarded()) return fail("a JSON object");
     if (!doc.is_object()) return fail("a JSON object");
@@ -102,13 +103,26 @@ void LocalGamesService::LoadConfig(const std::filesystem::path& file) {
     if (ids == doc.end() || !ids->is_array() || ids->empty())
         return fail("\"achievements\" to be a list of identifiers");
     std::set<std::string> seen;
-    for (auto& id : *ids) {
-        if (!id.is_string() || id.get<std::string>().empty())
-            return fail("\"achievements\" to hold only non-empty strings");
-        if (!seen.insert(id.get<std::string>()).second)
-            return fail("\"achievements\" to hold distinct identifiers, '" + id.get<std::string>() +
-                        "' appears twice");
-        achievementIds_.push_back(id.get<std::string>());
+    for (auto& entry : *ids) {
+        // An identifier alone, or the identifier with the name and description shown for it.
+        AchievementInfo info;
+        const Json* id = &entry;
+        if (entry.is_object()) {
+            auto text = [&](const char* key) {
+                auto it = entry.find(key);
+                return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
+            };
+            id = entry.contains("id") ? &entry["id"] : nullptr;
+            info.name = text("name");
+            info.description = text("description");
+        }
+        if (!id || !id->is_string() || id->get<std::string>().empty())
+            return fail("\"achievements\" to hold only non-empty strings or {\"id\", \"name\", \"description\"} objects");
+        info.id = id->get<std::string>();
+        if (!seen.insert(info.id).second)
+            return fail("\"achievements\" to hold distinct identifiers, '" + info.id + "' appears twice");
+        achievementIds_.push_back(info.id);
+        achievements_.push_back(std::move(info));
     }
 
     auto board = doc.find("leaderboard");

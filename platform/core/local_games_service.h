@@ -17,7 +17,8 @@ class SettingsStore;
 class LocalGamesService : public GamesService {
 public:
     // `failSignIn` makes every sign-in answer false (for trying the signed-out paths).
-    // `configFile` is config/games_service.json: the service identity and the identifiers.
+    // `configFile` is config/games_service.json: the service identity and the achievements
+    // (identifiers, or {"id", "name", "description"} objects).
     LocalGamesService(SettingsStore& store, bool failSignIn, const std::filesystem::path& configFile);
     ~LocalGamesService() override;
 
@@ -32,6 +33,7 @@ public:
     std::string GetIdToken() const override { return authenticated_ ? token_ : std::string(); }
 
     const std::vector<std::string>& AchievementIds() const override { return achievementIds_; }
+    const std::vector<AchievementInfo>& Achievements() const override { return achievements_; }
     std::vector<AchievementReport> Reports() const override;
     std::string overlay() const override { return overlay_; }
     void CloseOverlay() override { overlay_.clear(); }
@@ -73,6 +75,7 @@ private:
     std::string appId_;
     std::string leaderboardId_;
     std::vector<std::string> achievementIds_;
+    std::vector<AchievementInfo> achievements_;
     std::map<std::string, AchievementReport> reports_;
     std::map<std::string, long long> lastStored_;  // last_report as written, per achievement
     std::map<std::string, long long> scores_;

@@ -7,10 +7,10 @@
 #include <SDL_image.h>
 
 #include "platform/core/engine.h"
-#include "platform/core/local_games_service.h"
 #include "platform/core/world.h"
 #include "platform/games_service.h"
 #include "platform/render.h"
+#include "platform/sdl/overlays.h"
 #include "platform/sdl/ui_order.h"
 #include "platform/ui.h"
 
@@ -455,12 +455,27 @@ void SceneRenderer::FillCanvas(float x, float y, float w, float h, const Color& 
 }
 
 void SceneRenderer::TextCanvas(const std::string& s, float x, float y, float w, float h, float size, const Color& c,
-                               Align align, bool wrap) {
+                               Align align, bool wrap, const Color& outline, bool bold, bool fit) {
     TextStyle st;
     st.pixelSize = size * scale_;
     st.align = align;
     st.wrap = wrap;
-    text_.Draw(s, x * scale_, y * scale_, w * scale_, h * scale_, st, c, Color{0, 0, 0, 0});
+    st.bold = bold;
+    st.fit = fit;
+    st.outline = outline.a > 0 ? std::max(1.5f, size * 0.09f) * scale_ : 0;
+    text_.Draw(s, x * scale_, y * scale_, w * scale_, h * scale_, st, c, outline);
+}
+
+void SceneRenderer::SpriteCanvas(const std::string& name, float x, float y, float w, float h, const Color& c,
+                                 float fill) {
+    fill = std::clamp(fill, 0.f, 1.f);
+    if (fill <= 0 || c.a <= 0) return;
+    const SpriteImage& si = sprites_.Get(name, w * scale_, h * scale_);
+    if (!si.texture) return;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(si.texture, nullptr, nullptr, &tw, &th);
+    int src[4] = {0, 0, std::max(1, static_cast<int>(std::lround(tw * fill))), th};
+    Copy(si.texture, fill < 1 ? src : nullptr, Quad{x * scale_, y * scale_, w * fill * scale_, h * scale_}, c);
 }
 
 void SceneRenderer::DrawInfo(const std::vector<std::string>& lines) {
@@ -472,82 +487,9 @@ void SceneRenderer::DrawInfo(const std::vector<std::string>& lines) {
                    false);
 }
 
-void SceneRenderer::DrawToast(const std::string& text, float alpha) {
-    if (text.empty() || alpha <= 0) return;
-    FillCanvas(150, 1120, 400, 64, Color{0, 0, 0, 0.7f * alpha});
-    TextCanvas(text, 150, 1120, 400, 64, 28, Color{1, 1, 1, alpha});
-}
+void SceneRenderer::DrawToast(const std::string& text, float alpha) { DrawNotice(*this, text, alpha); }
 
-void SceneRenderer::DrawServices() {
-    std::string which = engine_.games().overlay();
-    if (which.empty()) return;
-    FillCanvas(0, 0, kCanvasW, kCanvasH, Color{0, 0, 0, 0.75f});
-    FillCanvas(30, 80, 640, 1120, Color{0.13f, 0.11f, 0.22f, 0.97f});
-    if (which == "achievements") DrawAchievements();
-    else DrawLeaderboard();
-    TextCanvas("Tap or press Escape to close", 30, 1130, 640, 50, 24, Color{0.8f, 0.8f, 0.9f, 1});
-}
-
-void SceneRenderer::DrawAchievements() {
-    GamesService& g = engine_.games();
-    const auto& ids = g.AchievementIds();
-    auto reports = g.Reports();
-    auto progressOf = [&](const std::string& id) {
-        for (auto& r : reports)
-            if (r.id == id) return std::clamp(r.progress, 0.0, 100.0);
-        return 0.0;
-    };
-    int unlocked = 0;
-    for (auto& id : ids)
-        if (progressOf(id) >= 100) ++unlocked;
-    TextCanvas("Achievements", 30, 100, 640, 60, 44, Color{1, 0.9f, 0.45f, 1});
-    TextCanvas(std::to_string(unlocked) + " of " + std::to_string(ids.size()) + " unlocked", 30, 160, 640, 40, 26,
-               Color{0.9f, 0.9f, 1, 1});
-    // Two columns of cells, filled down the left column first.
-    const int rows = static_cast<int>((ids.size() + 1) / 2);
-    const float top = 215, bottom = 1120;
-    const float cellH = rows > 0 ? std::min(60.f, (bottom - top) / rows) : 60;
-    for (size_t i = 0; i < ids.size(); ++i) {
-        float x = i < static_cast<size_t>(rows) ? 50 : 360;
-        float y = top + cellH * static_cast<float>(i % rows);
-        double p = progressOf(ids[i]);
-        bool done = p >= 100;
-        float icon = cellH - 8;
-        std::string name = "achievement_" + std::to_string(i + 1) + (done ? "" : "_locked");
-        const SpriteImage& si = sprites_.Get(name, icon * scale_, icon * scale_);
-        Copy(si.texture, nullptr, Quad{x * scale_, (y + 4) * scale_, icon * scale_, icon * scale_}, Color{1, 1, 1, 1});
-        float tx = x + icon + 10;
-        TextCanvas("#" + std::to_string(i + 1), tx, y + 2, 60, cellH * 0.5f, 20, Color{1, 1, 1, 1}, Align::Left);
-        TextCanvas(done ? "Unlocked" : std::to_string(static_cast<int>(p)) + "%", tx + 50, y + 2, 170,
-                   cellH * 0.5f, 20, done ? Color{1, 0.85f, 0.3f, 1} : Color{0.8f, 0.8f, 0.9f, 1}, Align::Left);
-        float barW = 220, barY = y + cellH * 0.5f + 4, barH = std::max(6.f, cellH * 0.2f);
-        FillCanvas(tx, barY, barW, barH, Color{0.3f, 0.28f, 0.42f, 1});
-        FillCanvas(tx, barY, barW * static_cast<float>(p / 100.0), barH,
-                   done ? Color{1, 0.8f, 0.25f, 1} : Color{0.45f, 0.75f, 1, 1});
-    }
-}
-
-void SceneRenderer::DrawLeaderboard() {
-    TextCanvas("Leaderboard", 30, 100, 640, 60, 44, Color{1, 0.9f, 0.45f, 1});
-    auto* local = dynamic_cast<LocalGamesService*>(&engine_.games());
-    std::vector<std::pair<std::string, long long>> boards;
-    if (local)
-        for (auto& [board, score] : local->scores()) boards.emplace_back(board, score);
-    if (boards.empty()) {
-        TextCanvas("No scores yet", 30, 400, 640, 60, 32, Color{0.9f, 0.9f, 1, 1});
-        return;
-    }
-    float y = 220;
-    for (auto& [board, score] : boards) {
-        if (y > 1020) break;
-        TextCanvas(boards.size() > 1 ? board : std::string("Best score"), 30, y, 640, 40, 26, Color{0.8f, 0.8f, 0.9f, 1});
-        FillCanvas(70, y + 50, 560, 80, Color{0.22f, 0.2f, 0.34f, 1});
-        TextCanvas("1", 90, y + 50, 60, 80, 36, Color{1, 0.85f, 0.3f, 1}, Align::Left);
-        TextCanvas("You", 150, y + 50, 200, 80, 32, Color{1, 1, 1, 1}, Align::Left);
-        TextCanvas(std::to_string(score), 330, y + 50, 280, 80, 40, Color{1, 1, 1, 1}, Align::Right);
-        y += 170;
-    }
-}
+void SceneRenderer::DrawServices() { DrawServiceOverlay(*this, engine_.games()); }
 
 }  // namespace sky::sdl
 

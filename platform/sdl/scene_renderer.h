@@ -50,8 +50,18 @@ public:
     void Draw();
     // Lines of the debug overlay in the top-left corner.
     void DrawInfo(const std::vector<std::string>& lines);
-    // A short notice near the bottom (volume changes), fading with `alpha`.
+    // A short notice (sound on and off, volume changes), fading with `alpha` (overlays.cpp).
     void DrawToast(const std::string& text, float alpha);
+
+    // Canvas-pixel painting (y down from the canvas top) for what is drawn over the game: the
+    // games service's screens and the notices (platform/sdl/overlays.cpp).
+    void FillCanvas(float x, float y, float w, float h, const Color& c);
+    void TextCanvas(const std::string& s, float x, float y, float w, float h, float size, const Color& c,
+                    Align align = Align::Center, bool wrap = true, const Color& outline = Color{0, 0, 0, 0},
+                    bool bold = true, bool fit = false);
+    // A sprite at (x, y) top-left, `fill` of it from the left.
+    void SpriteCanvas(const std::string& name, float x, float y, float w, float h, const Color& c = Color{1, 1, 1, 1},
+                      float fill = 1);
 
     SpriteCache& sprites() { return sprites_; }
     TextRenderer& text() { return text_; }
@@ -77,17 +87,11 @@ private:
     void DrawImage(GameObject& o, Image& img, const RectTransform& rt);
     void DrawLabel(GameObject& o, Text& t, const RectTransform& rt);
     void DrawServices();
-    void DrawAchievements();
-    void DrawLeaderboard();
 
     // Primitives in output pixels.
     void Copy(SDL_Texture* tex, const int* src, const Quad& q, const Color& c, int flip = 0);
     void Fill(const Quad& q, const Color& c);
     void RadialFill(SDL_Texture* tex, const Quad& q, float amount, int origin, const Color& c);
-    // Canvas-pixel helpers (y down from the canvas top) for the overlays.
-    void FillCanvas(float x, float y, float w, float h, const Color& c);
-    void TextCanvas(const std::string& s, float x, float y, float w, float h, float size, const Color& c,
-                    Align align = Align::Center, bool wrap = true);
 
     SDL_Renderer* r_;
     Engine& engine_;

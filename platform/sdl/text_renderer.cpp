@@ -145,7 +145,15 @@ void TextRenderer::Draw(const std::string& text, float x, float y, float w, floa
     // Wrap at the rectangle's width, unless it is too narrow to hold a couple of letters
     // (a label sized for its number rather than its text).
     float wrap = style.wrap && w >= style.pixelSize * 2 ? w : 0;
-    Rendered* r = Render(text, style, wrap, color, outlineColor);
+    TextStyle st = style;
+    if (st.fit && wrap == 0 && w > 0) {
+        const float cap = std::clamp(st.pixelSize * kCapPerEm, 1.f, 400.f);
+        float widest = 0;
+        for (const auto& l : font_.Wrap(DecodeUtf8(text), cap, 0, st.bold ? 1.f : kLightWeight))
+            widest = std::max(widest, font_.LineWidth(l, cap, st.bold ? 1.f : kLightWeight));
+        if (widest > w) st.pixelSize *= std::max(0.7f, w / widest);
+    }
+    Rendered* r = Render(text, st, wrap, color, outlineColor);
     if (!r) return;
     float bx = style.align == Align::Left    ? x
                : style.align == Align::Right ? x + w - r->blockW

@@ -28,6 +28,7 @@ struct TextStyle {
     Align align = Align::Center;
     float outline = 0;     // outline thickness in output pixels; 0: none
     bool wrap = true;      // wrap at the rectangle's width
+    bool fit = false;      // not wrapped: a line wider than the rectangle gets smaller (to 70 %)
 };
 
 class TextRenderer {
