@@ -236,16 +236,27 @@ const StrokeFont::GlyphMask& StrokeFont::Mask(char32_t c, float cap, const Strok
                             stroke[j].first * k + sx - m.left, stroke[j].second * k - m.top});
         }
     }
-    for (int y = 0; y < m.h; ++y)
-        for (int x = 0; x < m.w; ++x) {
-            float px = x + 0.5f, py = y + 0.5f;
-            float best = 1e18f;
-            for (const Seg& s : segs) best = std::min(best, SegmentDistance2(px, py, s.ax, s.ay, s.bx, s.by));
-            float d = std::sqrt(best);
-            size_t at = static_cast<size_t>(y) * m.w + x;
-            m.face[at] = CoverageByte(rf, d);
-            m.edge[at] = CoverageByte(ro, d);
+    // Each segment only reaches the pixels within the outline's radius of it: splat the
+    // distance over its own box rather than testing every segment at every pixel.
+    std::vector<float> best(static_cast<size_t>(m.w) * m.h, 1e18f);
+    const float reach = ro + 1;
+    for (const Seg& sg : segs) {
+        const int x0 = std::max(0, static_cast<int>(std::floor(std::min(sg.ax, sg.bx) - reach)));
+        const int x1 = std::min(m.w - 1, static_cast<int>(std::ceil(std::max(sg.ax, sg.bx) + reach)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(std::min(sg.ay, sg.by) - reach)));
+        const int y1 = std::min(m.h - 1, static_cast<int>(std::ceil(std::max(sg.ay, sg.by) + reach)));
+        for (int y = y0; y <= y1; ++y) {
+            float* row = &best[static_cast<size_t>(y) * m.w];
+            for (int x = x0; x <= x1; ++x)
+                row[x] = std::min(row[x], SegmentDistance2(x + 0.5f, y + 0.5f, sg.ax, sg.ay, sg.bx, sg.by));
         }
+    }
+    for (size_t at = 0; at < best.size(); ++at) {
+        if (best[at] >= (reach + 1) * (reach + 1)) continue;
+        const float d = std::sqrt(best[at]);
+        m.face[at] = CoverageByte(rf, d);
+        m.edge[at] = CoverageByte(ro, d);
+    }
     return masks_.emplace(key, std::move(m)).first->second;
 }
 
