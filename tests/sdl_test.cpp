@@ -72,7 +72,8 @@ struct Fixture {
         registry.add<InputProbe>("InputProbe");
         EngineConfig cfg;
         cfg.contentRoot = SKYHEN_SOURCE_DIR;
-        cfg.assetRoots = {assets, SKYHEN_SOURCE_DIR};  // the game's own face for labels
+        // The game's own face for labels (assets/fonts) and its baked art after the fixture's.
+        cfg.assetRoots = {assets, SKYHEN_SOURCE_DIR, SKYHEN_BINARY_DIR};
         cfg.dataDir = dir.path();
         cfg.quiet = true;
         engine = std::make_unique<Engine>(cfg, registry);
