@@ -124,26 +124,22 @@ void InputRouter::SourceUp(Control c, int64_t source) {
 }
 
 ScrollArea* InputRouter::HitScrollArea(Engine& e, Vec2 point) {
-    auto canvases = CanvasesInOrder(e.world());
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        std::vector<GameObject*> objects;
-        WalkCanvas(**it, [&](GameObject& o) { objects.push_back(&o); });
-        for (auto o = objects.rbegin(); o != objects.rend(); ++o) {
-            GameObject& g = **o;
-            auto* rt = g.Get<RectTransform>();
-            if (!rt || g.Get<Canvas>()) continue;
-            auto* img = g.Get<Image>();
-            auto* area = g.Get<ScrollArea>();
-            bool target = (img && img->isLive() && img->raycastTarget && img->color.a > 0) ||
-                          (g.Get<Button>() && g.Get<Button>()->isLive()) || (area && area->isLive());
-            if (!target || !rt->canvasRect().Contains(point)) continue;
-            // The first thing under the point decides: an area, or a picture inside one.
-            for (GameObject* at = &g; at && !at->Get<Canvas>(); at = at->parent().get())
-                if (auto* a = at->Get<ScrollArea>(); a && a->isLive()) return a;
-            return nullptr;
-        }
-    }
-    return nullptr;
+    ScrollArea* hit = nullptr;
+    WalkTopmostFirst(e.world(), [&](GameObject& g) {
+        auto* img = g.Get<Image>();
+        auto* area = g.Get<ScrollArea>();
+        bool target = (img && img->isLive() && img->raycastTarget && img->color.a > 0) ||
+                      (g.Get<Button>() && g.Get<Button>()->isLive()) || (area && area->isLive());
+        if (!target || !g.Get<RectTransform>()->canvasRect().Contains(point)) return false;
+        // The first thing under the point decides: an area, or a picture inside one.
+        for (GameObject* at = &g; at && !at->Get<Canvas>(); at = at->parent().get())
+            if (auto* a = at->Get<ScrollArea>(); a && a->isLive()) {
+                hit = a;
+                break;
+            }
+        return true;
+    });
+    return hit;
 }
 
 void InputRouter::ScrollBy(ObjectRef ref, float pixels) {

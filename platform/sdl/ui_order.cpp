@@ -44,28 +44,35 @@ void WalkCanvas(Canvas& canvas, const std::function<void(GameObject&)>& fn) {
     Walk(root, true, fn);
 }
 
-Button* HitButton(const World& world, Vec2 point) {
+void WalkTopmostFirst(const World& world, const std::function<bool(GameObject&)>& fn) {
     auto canvases = CanvasesInOrder(world);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         std::vector<GameObject*> objects;
         WalkCanvas(**it, [&](GameObject& o) { objects.push_back(&o); });
         for (auto o = objects.rbegin(); o != objects.rend(); ++o) {
             GameObject& g = **o;
-            auto* rt = g.Get<RectTransform>();
-            if (!rt || g.Get<Canvas>()) continue;
-            Button* button = ButtonAtOrAbove(&g);
-            auto* img = g.Get<Image>();
-            bool imageTarget = img && img->isLive() && img->raycastTarget;
-            // A fully transparent picture blocks nothing unless it is a button's hit area.
-            if (imageTarget && img->color.a <= 0 && !button) imageTarget = false;
-            bool buttonArea = g.Get<Button>() && g.Get<Button>()->isLive();
-            if (!imageTarget && !buttonArea) continue;
-            if (!Contains(rt->canvasRect(), point)) continue;
-            if (button && button->isLive() && button->interactable) return button;
-            return nullptr;  // a panel (or a switched-off button) takes the touch
+            if (!g.Get<RectTransform>() || g.Get<Canvas>()) continue;
+            if (fn(g)) return;
         }
     }
-    return nullptr;
+}
+
+Button* HitButton(const World& world, Vec2 point) {
+    Button* hit = nullptr;
+    WalkTopmostFirst(world, [&](GameObject& g) {
+        auto* rt = g.Get<RectTransform>();
+        Button* button = ButtonAtOrAbove(&g);
+        auto* img = g.Get<Image>();
+        bool imageTarget = img && img->isLive() && img->raycastTarget;
+        // A fully transparent picture blocks nothing unless it is a button's hit area.
+        if (imageTarget && img->color.a <= 0 && !button) imageTarget = false;
+        bool buttonArea = g.Get<Button>() && g.Get<Button>()->isLive();
+        if (!imageTarget && !buttonArea) return false;
+        if (!Contains(rt->canvasRect(), point)) return false;
+        if (button && button->isLive() && button->interactable) hit = button;
+        return true;  // a panel (or a switched-off button) takes the touch
+    });
+    return hit;
 }
 
 }  // namespace sky::sdl
