@@ -75,6 +75,8 @@ shoot awards 1 "" "The awards panel: badges, progress gauges; it scrolls by whee
   "${progress[@]}" "$title" "40 call Canvas/MainMenu.StartGame" "50 call Canvas/MainMenu.EnterAchieve" "80 shot @SHOT@"
 shoot service 1 "" "The games service's awards screen: names and what the service was told." \
   "${progress[@]}" "$title" "60 call Canvas/MainMenu.ShowGooglePlayAchievements" "80 shot @SHOT@"
+shoot options 1 "" "The options panel (volumes, sound, full screen, reduced motion)." \
+  "$title" "40 call Options/OptionsPanel.Open" "70 shot @SHOT@"
 shoot easy 2 "--autoplay" "The Easy stage (the computer playing)." \
   "$skip_tutorial" "600 shot @SHOT@"
 shoot normal 2 "--autoplay" "The Normal stage: the dusk city after the Normal gate." \
