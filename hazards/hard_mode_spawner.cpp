@@ -71,7 +71,7 @@ void HardModeSpawner::Update() {
 
 void HardModeSpawner::Place(const sky::TemplateRef& t, float x, float reload) {
     float y = sky::Random::Range(-1.f, 11.f);
-    if (t) sky::Scenes::Instantiate(t, {x, y, 2});
+    if (t) copies_.Make(t, {x, y, 2});
     EnemySpawnDelay = reload;
 }
 

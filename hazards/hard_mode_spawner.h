@@ -1,6 +1,7 @@
 // Hard-stage enemies on a clock of the spawner's own, in five phases that grow faster and end
 // with deadly enemies.
 #pragma once
+#include "hazards/runtime_copies.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/scenes.h"
@@ -48,6 +49,7 @@ private:
 
     float lastNumber = 0;  // kept for the scenes; the schedule does not use it
     bool A = false, B = false, C = false, D = false, E = false;
+    RuntimeCopies copies_;  // not a field: the scene never sets it
 };
 
 }  // namespace game

@@ -61,7 +61,7 @@ void HardModeSpawner2::Update() {
 }
 
 void HardModeSpawner2::Place(const sky::TemplateRef& t) {
-    if (t) sky::Scenes::Instantiate(t, kPlace);
+    if (t) copies_.Make(t, kPlace);
     SpawnDelay = kReload;
 }
 

@@ -1,5 +1,6 @@
 // Hard-stage obstacles: after a minute on its own clock, one of eight kinds every 2.5 seconds.
 #pragma once
+#include "hazards/runtime_copies.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/scenes.h"
@@ -48,6 +49,7 @@ private:
     void Place(const sky::TemplateRef& t);
 
     int SpawnNumber = 0;
+    RuntimeCopies copies_;  // not a field: the scene never sets it
 };
 
 }  // namespace game

@@ -91,7 +91,7 @@ void HardModeSpawner3::Update() {
 }
 
 void HardModeSpawner3::Drop(const sky::TemplateRef& t, sky::Vec3 at, float reload) {
-    if (t) sky::Scenes::Instantiate(t, at);
+    if (t) copies_.Make(t, at);
     SpawnDelay = reload;
 }
 

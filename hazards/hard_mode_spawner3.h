@@ -1,6 +1,7 @@
 // Hard-stage meteors on a clock of the spawner's own: four phases that drop faster and end with
 // deadly meteors.
 #pragma once
+#include "hazards/runtime_copies.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/scenes.h"
@@ -55,6 +56,7 @@ private:
 
     bool A = false, B = false, C = false, D = false;
     int SpawnNumber = 0;
+    RuntimeCopies copies_;  // not a field: the scene never sets it
 };
 
 }  // namespace game

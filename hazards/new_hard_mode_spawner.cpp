@@ -43,7 +43,7 @@ void NewHardModeSpawner::Update() {
 
 void NewHardModeSpawner::Place(const sky::TemplateRef& t, float x) {
     float y = sky::Random::Range(-3.f, 6.5f);
-    if (t) sky::Scenes::Instantiate(t, {x, y, 2});
+    if (t) copies_.Make(t, {x, y, 2});
     EnemySpawnDelay = kReload;
 }
 

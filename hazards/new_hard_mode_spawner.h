@@ -1,6 +1,7 @@
 // Enemies on the game manager's Hard-mode clock: from 10 s on, one every 1.5 s; deadly ones from
 // 160 s.
 #pragma once
+#include "hazards/runtime_copies.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/scenes.h"
@@ -36,6 +37,7 @@ public:
 
 private:
     void Place(const sky::TemplateRef& t, float x);
+    RuntimeCopies copies_;  // not a field: the scene never sets it
 };
 
 }  // namespace game

@@ -54,7 +54,7 @@ void NewHardModeSpawner2::Update() {
 }
 
 void NewHardModeSpawner2::Place(const sky::TemplateRef& t) {
-    if (t) sky::Scenes::Instantiate(t, kPlace);
+    if (t) copies_.Make(t, kPlace);
     SpawnDelay = kReload;
 }
 

@@ -1,5 +1,6 @@
 // Obstacles on the game manager's Hard-mode clock: from 40 s on, one of seven kinds every 2 s.
 #pragma once
+#include "hazards/runtime_copies.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/scenes.h"
@@ -43,6 +44,7 @@ private:
     void Place(const sky::TemplateRef& t);
 
     int SpawnNumber = 0;
+    RuntimeCopies copies_;  // not a field: the scene never sets it
 };
 
 }  // namespace game

@@ -50,8 +50,8 @@ void NewHardModeSpawner3::Update() {
 // Before 100 s of Hard-mode time neither flag is set: the pattern still reloads the delay, so the
 // spawner ticks every 3 s without dropping anything.
 void NewHardModeSpawner3::Drop(sky::Vec3 at) {
-    if (A && ChickenMetror) sky::Scenes::Instantiate(ChickenMetror, at);
-    if (B && DeathMetror) sky::Scenes::Instantiate(DeathMetror, at);
+    if (A && ChickenMetror) copies_.Make(ChickenMetror, at);
+    if (B && DeathMetror) copies_.Make(DeathMetror, at);
     SpawnDelay = kReload;
 }
 

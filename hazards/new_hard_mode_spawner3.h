@@ -1,6 +1,7 @@
 // Meteors on the game manager's Hard-mode clock: from 100 s on, one every 3 s from one of three
 // places; deadly ones from 160 s.
 #pragma once
+#include "hazards/runtime_copies.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/scenes.h"
@@ -41,6 +42,7 @@ private:
     bool A = false;  // meteors
     bool B = false;  // deadly meteors
     int SpawnNumber = 0;
+    RuntimeCopies copies_;  // not a field: the scene never sets it
 };
 
 }  // namespace game

@@ -42,7 +42,7 @@ void NewMeteorSpawner::OnTriggerEnter2D(sky::GameObject& other) {
 }
 
 void NewMeteorSpawner::SpawnMetror() {
-    if (Meteor) sky::Scenes::Instantiate(Meteor, kPlace);
+    if (Meteor) copies_.Make(Meteor, kPlace);
 }
 
 }  // namespace game

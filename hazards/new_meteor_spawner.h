@@ -1,6 +1,7 @@
 // A scrolling trigger that drops a meteor each time the chicken flies into it. It scrolls only in
 // Hard mode.
 #pragma once
+#include "hazards/runtime_copies.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/scenes.h"
@@ -37,6 +38,7 @@ public:
 
 private:
     sky::Ref<game::GameManeger> GameManeger;
+    RuntimeCopies copies_;  // not a field: the scene never sets it
 };
 
 }  // namespace game

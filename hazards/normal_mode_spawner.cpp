@@ -41,7 +41,7 @@ void NormalModeSpawner::Update() {
 }
 
 void NormalModeSpawner::SpawnMetror() {
-    if (ChickenMetror) sky::Scenes::Instantiate(ChickenMetror, kPlace);
+    if (ChickenMetror) copies_.Make(ChickenMetror, kPlace);
     SpawnDelay = kReload;
 }
 

@@ -1,6 +1,7 @@
 // One meteor a second after it starts, then one every 15.5 seconds, while the chicken lives.
 // It does not wait for the countdown.
 #pragma once
+#include "hazards/runtime_copies.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/scenes.h"
@@ -36,6 +37,7 @@ public:
 
 private:
     bool A = false, B = false, C = false, D = false;  // kept for the scenes; nothing reads them
+    RuntimeCopies copies_;  // not a field: the scene never sets it
 };
 
 }  // namespace game

@@ -50,7 +50,7 @@ void ObstacleSpawner2::Update() {
 }
 
 void ObstacleSpawner2::Drop(sky::Vec3 at) {
-    if (ChickenMetror) sky::Scenes::Instantiate(ChickenMetror, at);
+    if (ChickenMetror) copies_.Make(ChickenMetror, at);
     SpawnDelay = kReload;
 }
 

@@ -1,5 +1,6 @@
 // Drops a meteor every second from one of three places at the top right of the view.
 #pragma once
+#include "hazards/runtime_copies.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/scenes.h"
@@ -41,6 +42,7 @@ private:
     void Drop(sky::Vec3 at);
 
     int SpawnNumber = 0;
+    RuntimeCopies copies_;  // not a field: the scene never sets it
 };
 
 }  // namespace game

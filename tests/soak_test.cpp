@@ -65,8 +65,8 @@ TEST(Soak, AutoplaySessionsRestartCleanAndStayBounded) {
 
 // The Hard stage is where the most is made. Played on past the last spawner phase (150 s of
 // Hard-mode time), the hazards that are on at once must level off: what flies past is switched
-// off, not left scrolling. The stage end is taken out, as it reaches the chicken about 110 s
-// into the Hard stage and would end the run first.
+// off, not left scrolling, and then removed, not left in the scene. The stage end is taken out,
+// as it reaches the chicken about 110 s into the Hard stage and would end the run first.
 TEST(Soak, HardStageHazardsLevelOff) {
     Harness h;
     ASSERT_TRUE(h.LoadScene(2));
@@ -92,13 +92,20 @@ TEST(Soak, HardStageHazardsLevelOff) {
 
     World& w = h.engine().world();
     int atPhaseEnd = ActiveHazards(w), most = 0;
+    const size_t objectsAtPhaseEnd = w.objectCount();
+    size_t mostObjects = 0;
     for (long end = f + 60 * 60; f < end; ++f) {
         frame(f);
         most = std::max(most, ActiveHazards(w));
+        mostObjects = std::max(mostObjects, w.objectCount());
     }
     // A minute more of the same spawn rates may swap which hazards are in view, not add to them.
     EXPECT_LE(most, atPhaseEnd + atPhaseEnd / 2 + 10)
         << "active hazards at 150 s: " << atPhaseEnd << ", a minute later: " << ActiveHazards(w);
+    // Nor may the copies that flew past stay behind, switched off: the whole scene levels off
+    // too (it grew by about 23 objects every 10 s while they were kept).
+    EXPECT_LE(mostObjects, objectsAtPhaseEnd + objectsAtPhaseEnd / 10 + 20)
+        << "objects at 150 s: " << objectsAtPhaseEnd << ", a minute later: " << w.objectCount();
 }
 
 }  // namespace
