@@ -79,20 +79,23 @@ void AchievementCounter::Load() {
 }
 
 void AchievementCounter::Save() {
-    using sky::Settings::SetInt;
+    using sky::Settings::RaiseInt;
     sky::Settings::Batch batch;  // all of a run's totals or none of them
-    SetInt("JumpCountA", PlayerJumpCount);
-    SetInt("JumpCountB", PlayerJumpCount2);
-    SetInt("SPItemCount", SPItemCount);
-    SetInt("LifeItemCount", LifeItemCount);
-    SetInt("HiddenStageCount", HiddenStageCount);
-    SetInt("GoldenEggCount", GoldenEggCount);
-    SetInt("NormalStageCount", NormalStageCount);
-    SetInt("HardStageCount", HardStageCount);
-    SetInt("HitCount", PlayerHitCount);
-    SetInt("DeathEnemyCount", DeathEnemyCount);
+    // The counter and AchievementSystem2 both write these keys, one of them with values the
+    // achievement pass has capped: the store keeps the higher of what it holds and what is
+    // written, so a total never goes down, whichever of them saves last.
+    RaiseInt("JumpCountA", PlayerJumpCount);
+    RaiseInt("JumpCountB", PlayerJumpCount2);
+    RaiseInt("SPItemCount", SPItemCount);
+    RaiseInt("LifeItemCount", LifeItemCount);
+    RaiseInt("HiddenStageCount", HiddenStageCount);
+    RaiseInt("GoldenEggCount", GoldenEggCount);
+    RaiseInt("NormalStageCount", NormalStageCount);
+    RaiseInt("HardStageCount", HardStageCount);
+    RaiseInt("HitCount", PlayerHitCount);
+    RaiseInt("DeathEnemyCount", DeathEnemyCount);
     // Only a full run of golden eggs is worth keeping; a poorer run leaves an earlier 85 alone.
-    if (GoldenEggCount2 >= kGoldenEggRunTop) SetInt("GoldenEggCount2", GoldenEggCount2);
+    if (GoldenEggCount2 >= kGoldenEggRunTop) RaiseInt("GoldenEggCount2", GoldenEggCount2);
 }
 
 void AchievementCounter::Reflect(sky::TypeBuilder<AchievementCounter>& t) {

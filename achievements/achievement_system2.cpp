@@ -119,19 +119,22 @@ void AchievementSystem2::Load() {
 }
 
 void AchievementSystem2::Save() {
-    using sky::Settings::SetInt;
+    using sky::Settings::RaiseInt;
     sky::Settings::Batch batch;  // all of the totals or none of them
-    SetInt("JumpCountA", PlayerJumpCount);
-    SetInt("JumpCountB", PlayerJumpCount2);
-    SetInt("SPItemCount", SPItemCount);
-    SetInt("LifeItemCount", LifeItemCount);
-    SetInt("GoldenEggCount", GoldenEggCount);
-    SetInt("HiddenStageCount", HiddenStageCount);
-    SetInt("NormalStageCount", NormalStageCount);
-    SetInt("HardStageCount", HardStageCount);
-    SetInt("HitCount", PlayerHitCount);
-    SetInt("DeathEnemyCount", DeathEnemyCount);
-    if (GoldenEggCount2 >= kGoldenEggRunTop) SetInt("GoldenEggCount2", GoldenEggCount2);
+    // The counter and AchievementSystem2 both write these keys, one of them with values the
+    // achievement pass has capped: the store keeps the higher of what it holds and what is
+    // written, so a total never goes down, whichever of them saves last.
+    RaiseInt("JumpCountA", PlayerJumpCount);
+    RaiseInt("JumpCountB", PlayerJumpCount2);
+    RaiseInt("SPItemCount", SPItemCount);
+    RaiseInt("LifeItemCount", LifeItemCount);
+    RaiseInt("GoldenEggCount", GoldenEggCount);
+    RaiseInt("HiddenStageCount", HiddenStageCount);
+    RaiseInt("NormalStageCount", NormalStageCount);
+    RaiseInt("HardStageCount", HardStageCount);
+    RaiseInt("HitCount", PlayerHitCount);
+    RaiseInt("DeathEnemyCount", DeathEnemyCount);
+    if (GoldenEggCount2 >= kGoldenEggRunTop) RaiseInt("GoldenEggCount2", GoldenEggCount2);
 }
 
 void AchievementSystem2::Reflect(sky::TypeBuilder<AchievementSystem2>& t) {

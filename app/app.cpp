@@ -1,5 +1,7 @@
 #include "app/app.h"
 
+#include <signal.h>
+
 #include <charconv>
 #include <fstream>
 #include <iostream>
@@ -12,6 +14,7 @@
 #include "app/paths.h"
 #include "app/register_all.h"
 #include "platform/core/engine.h"
+#include "platform/core/settings_lock.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/headless/runner.h"
 #include "platform/headless/script.h"
@@ -204,6 +207,15 @@ int Run(int argc, char** argv) {
     cfg.seed = c.seed.value_or(1);
     cfg.gamesServiceFails = c.gamesServiceFails;
 
+    SettingsLock lock;
+    if (!cfg.dataDir.empty()) {
+        std::string why;
+        if (!lock.Acquire(cfg.dataDir, why)) {
+            std::cerr << "skyhen: " << why << '\n';
+            return 1;
+        }
+    }
+
     Registry registry;
     RegisterAllComponents(registry);
     Engine engine(cfg, registry);
@@ -240,6 +252,9 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int RunSkyhen(int argc, char** argv) {
+    // A file size limit (ulimit -f) must refuse a write, which the settings store survives,
+    // rather than kill the game with the session unsaved.
+    ::signal(SIGXFSZ, SIG_IGN);
     // The runtime reports its faults without exceptions; this only keeps a library's surprise
     // (a file system error, memory running out) from ending the program without a word.
     try {

@@ -1,6 +1,7 @@
 #include "menus/main_menu.h"
 
 #include "achievements/achievement_system2.h"
+#include "achievements/count_up.h"
 #include "achievements/google_play_games_mgr.h"
 #include "menus/main_menu_cam.h"
 #include "menus/main_menu_chicken.h"
@@ -224,7 +225,7 @@ void MainMenu::HardMode() {
 }
 
 void MainMenu::UFOMode() {
-    if (auto* as = AchievementSystem2.get()) as->HiddenStageCount += 1;
+    if (auto* as = AchievementSystem2.get()) CountUp(as->HiddenStageCount);
     UFOCountAble = true;
     menus::Hide({&EndingB, &TutorialB, &StartB, &AchieveMenuB, &DiffcultySelect, &UFOB, &CreditB});
     menus::Show(UFOBeam);

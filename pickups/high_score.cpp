@@ -32,6 +32,6 @@ void HighScore::Update() {
 
 void HighScore::LoadScore() { HiScore = sky::Settings::GetInt(kHiScoreKey, HiScore); }
 
-void HighScore::SaveScore() { sky::Settings::SetInt(kHiScoreKey, HiScore); }
+void HighScore::SaveScore() { sky::Settings::RaiseInt(kHiScoreKey, HiScore); }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "pickups/score_item3.h"
 
 #include "achievements/achievement_counter.h"
+#include "achievements/count_up.h"
 #include "pickups/lookup.h"
 #include "run/game_maneger.h"
 #include "scenery/sound_manager.h"
@@ -26,8 +27,8 @@ void ScoreItem3::OnTriggerEnter2D(sky::GameObject& other) {
         run->SuperEggCount += 1;
     }
     if (auto* counter = AchievementCounter.get()) {
-        counter->GoldenEggCount += 1;
-        counter->GoldenEggCount2 += 1;
+        CountUp(counter->GoldenEggCount);
+        CountUp(counter->GoldenEggCount2);
     }
     sky::Objects::Destroy(object());
 }

@@ -38,6 +38,7 @@ void ScoreManager::Update() {
 
 void ScoreManager::Load() { HiScore = sky::Settings::GetInt(kHighScoreKey, HiScore); }
 
-void ScoreManager::Save() { sky::Settings::SetInt(kHighScoreKey, HiScore); }
+// A best score never goes down in the store, whoever else wrote it in the meantime.
+void ScoreManager::Save() { sky::Settings::RaiseInt(kHighScoreKey, HiScore); }
 
 }  // namespace game

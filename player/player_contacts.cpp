@@ -1,4 +1,5 @@
 // What touching something does to the chicken, by the other object's tag.
+#include "achievements/count_up.h"
 #include "platform/scenes.h"
 #include "player/player_collaborators.h"
 
@@ -34,7 +35,7 @@ void Player::OnTriggerEnter2D(sky::GameObject& other) {
     auto* man = GameManeger.get();
     auto* achieve = Achieve.get();
     auto count = [achieve](int game::AchievementCounter::*counter) {
-        if (achieve) achieve->*counter += 1;
+        if (achieve) CountUp(achieve->*counter);
     };
 
     if (!FeverAble) {

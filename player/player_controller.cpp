@@ -1,6 +1,8 @@
 // The chicken's start, its per-frame rules in their fixed order, the controls and the life rule.
 #include <cstdio>
 
+#include "achievements/count_up.h"
+
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/time.h"
@@ -299,7 +301,7 @@ void Player::OffGlideButton() {
     JumpAnimationDealy = false;
     GlideDelay = 0.001f;
     GlideAniDelay = 0.25f;
-    if (auto* a = Achieve.get()) a->PlayerJumpCount += 1;
+    if (auto* a = Achieve.get()) CountUp(a->PlayerJumpCount);
     JumpAction();
     JumpdelayTime = 0;
     Jumpdelay = false;

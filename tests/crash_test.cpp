@@ -6,11 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "platform/core/settings_store.h"
+#include "support/game_process.h"
 #include "support/harness.h"
 
 namespace sky {
@@ -30,24 +34,6 @@ const char* const kKeys[] = {"High Score", "JumpCount", "HitCount", "GoldenEggCo
         // Only a batch that has returned counts as written.
         if (write(ackFd, &i, sizeof i) != sizeof i) _exit(3);
     }
-}
-
-std::string IntegrityCheck(const std::filesystem::path& file) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return "cannot open";
-    }
-    std::string result;
-    sqlite3_exec(
-        db, "PRAGMA integrity_check",
-        [](void* out, int, char** values, char**) {
-            *static_cast<std::string*>(out) += values[0] ? values[0] : "";
-            return 0;
-        },
-        &result, nullptr);
-    sqlite3_close(db);
-    return result;
 }
 
 TEST(CrashSafety, KilledWhileWritingKeepsEveryFinishedBatch) {
@@ -73,7 +59,7 @@ TEST(CrashSafety, KilledWhileWritingKeepsEveryFinishedBatch) {
         while (read(fds[0], &v, sizeof v) == sizeof v) lastAcked = v;
         close(fds[0]);
 
-        ASSERT_EQ(IntegrityCheck(dir.path() / "settings.db"), "ok") << "after kill " << round;
+        ASSERT_EQ(test::IntegrityOf(dir.path() / "settings.db"), "ok") << "after kill " << round;
         SettingsStore store(dir.path(), true);
         ASSERT_TRUE(store.persistent()) << "after kill " << round;
         int first = store.Get(kKeys[0], 0);
@@ -145,8 +131,60 @@ TEST(CrashSafety, DiskThatRefusesWritesKeepsRunningAndKeepsWhatWasStored) {
     for (char c : err) lines += c == '\n';
     EXPECT_EQ(lines, 1) << err;  // one clear warning, not one per write
     SettingsStore s(dir.path(), true);
-    EXPECT_EQ(IntegrityCheck(dir.path() / "settings.db"), "ok");
+    EXPECT_EQ(test::IntegrityOf(dir.path() / "settings.db"), "ok");
     EXPECT_GE(s.Get("High Score", 0), 777);  // what was stored before is not destroyed
+}
+
+// The game itself, killed at random moments of autoplay sessions: the pilot plays, loses,
+// restarts (which saves the run's totals) and sets new best scores (saved as they are made).
+// Each session is killed a random while after its first save, so that kills fall among saves
+// however fast the machine runs the game. The store starts above the achievements' top
+// thresholds, where the holder of the totals caps its own copies: whichever component saved
+// last, no stored value may ever go down, and the file must stay sound.
+TEST(CrashSafety, KillingTheGameNeverLowersAStoredValue) {
+    TempDir dir;
+    std::filesystem::path data = dir.path() / "data";
+    {
+        SettingsStore seed(data, true);
+        for (auto [k, v] : {std::pair<const char*, int>{"HitCount", 355}, {"JumpCountA", 20081},
+                            {"LifeItemCount", 467}, {"SPItemCount", 1200}, {"GoldenEggCount", 1600},
+                            {"HiddenStageCount", 3}, {"High Score", 50}, {"TutorialTime", 1}})
+            seed.Set(k, v);
+    }
+    auto stored = [&] {
+        auto v = test::StoredValues(data);
+        return std::map<std::string, long long>(v.begin(), v.end());
+    };
+    std::map<std::string, long long> last = stored();
+    std::mt19937 rng(2024);
+    std::uniform_int_distribution<int> afterSaveMs(0, 120);
+    int kills = 0, roundsThatSaved = 0;
+    for (int round = 0; round < 105; ++round) {
+        auto child = test::StartGame(dir.path(), {"--headless", "--scene", "2", "--autoplay", "--frames", "10000000",
+                                                  "--seed", std::to_string(round), "--data-dir", data.string()});
+        ASSERT_GT(child.pid, 0);
+        bool saved = false;
+        for (int i = 0; i < 2000 && !saved; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            saved = stored() != last;
+        }
+        roundsThatSaved += saved;
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterSaveMs(rng)));
+        ::kill(child.pid, SIGKILL);
+        auto r = test::WaitGame(child);
+        kills += r.signal == SIGKILL;
+        EXPECT_EQ(r.err, "") << "round " << round;
+
+        ASSERT_EQ(test::IntegrityOf(data / "settings.db"), "ok") << "after kill " << round;
+        std::map<std::string, long long> values = stored();
+        for (auto& [key, was] : last) {
+            ASSERT_TRUE(values.count(key)) << key << " vanished after kill " << round;
+            EXPECT_GE(values[key], was) << key << " went down after kill " << round;
+        }
+        last = values;
+    }
+    EXPECT_GE(kills, 100) << "the sessions must still be running when killed";
+    EXPECT_GE(roundsThatSaved, 100) << "the sessions must save before they are killed";
 }
 
 }  // namespace

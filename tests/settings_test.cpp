@@ -1,13 +1,25 @@
 // The settings store: what it keeps, what it writes, and how it survives a bad file or disk.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <map>
+#include <vector>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include "achievements/achievement_system2.h"
 #include "platform/core/settings_store.h"
+#include "platform/settings.h"
+#include "run/game_maneger.h"
+#include "support/game_process.h"
 #include "support/harness.h"
 
 namespace sky {
@@ -183,40 +195,342 @@ TEST(SettingsStore, UnusableFolderGivesAMemoryStoreAndOneWarning) {
     EXPECT_NE(err.find(data.string()), std::string::npos) << err;
 }
 
-TEST(SettingsStore, ReadOnlyFolderGivesAMemoryStore) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-    TempDir dir;
-    fs::path data = dir.path() / "ro";
-    fs::create_directory(data);
-    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
-    testing::internal::CaptureStderr();
-    SettingsStore s(data);
-    s.Set("A", 1);
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(s.persistent());
-    EXPECT_EQ(s.Get("A", 0), 1);
-    EXPECT_EQ(Lines(err), 1) << err;
+// A full disk, as SQLite sees it: the file may not grow by a single page. The session keeps
+// its writes and tries them again: with room again all of them are saved; without, the exit
+// says they are lost. Either way what was stored before stays.
+TEST(SettingsStore, RefusedWritesAreHeldAndTriedAgain) {
+    const std::string counter199 = "Counter199" + std::string(100, 'k');
+    for (bool roomAgain : {true, false}) {
+        SCOPED_TRACE(roomAgain ? "room again" : "still full");
+        TempDir dir;
+        testing::internal::CaptureStderr();
+        {
+            SettingsStore s(dir.path());
+            s.Set("Kept", 1);
+            sqlite3_exec(s.handle(), "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr);
+            for (int i = 0; i < 200; ++i) s.Set("Counter" + std::to_string(i) + std::string(100, 'k'), i);
+            s.BeginBatch();
+            s.Set("InBatch", 7);
+            s.EndBatch();
+            EXPECT_EQ(s.Get(counter199, 0), 199);
+            EXPECT_EQ(s.Get("InBatch", 0), 7);
+            EXPECT_GT(s.unsaved(), 0u);
+            {
+                SettingsStore other(dir.path(), true);
+                EXPECT_EQ(other.Get("Kept", 0), 1);
+            }
+            if (roomAgain) {
+                sqlite3_exec(s.handle(), "PRAGMA max_page_count = 1000000", nullptr, nullptr, nullptr);
+                EXPECT_TRUE(s.Flush());
+                EXPECT_EQ(s.unsaved(), 0u);
+            }
+        }
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Lines(err), 2) << err;  // the fault once, then how it ended
+        EXPECT_NE(err.find("trying again"), std::string::npos) << err;
+        EXPECT_NE(err.find(roomAgain ? "nothing was lost" : "this session's changes are lost"), std::string::npos)
+            << err;
+        SettingsStore reopened(dir.path(), true);
+        EXPECT_EQ(reopened.Get("Kept", 0), 1);
+        EXPECT_EQ(reopened.Get(counter199, 0), roomAgain ? 199 : 0);
+        EXPECT_EQ(reopened.Get("InBatch", 0), roomAgain ? 7 : 0);
+    }
 }
 
-TEST(SettingsStore, RefusedWritesKeepValuesAndWarnOnce) {
+// Counters and best scores: the higher of what is stored and what is written stays, also when
+// another program raised the stored value behind the store's back.
+TEST(SettingsStore, RaisedValuesNeverGoDown) {
     TempDir dir;
+    SettingsStore s(dir.path(), true);
+    s.Raise("HitCount", 355);
+    s.Raise("HitCount", 100);  // a copy capped by the achievement pass
+    EXPECT_EQ(s.Get("HitCount", 0), 355);
+    sqlite3_exec(s.handle(), "UPDATE settings SET value = 900 WHERE key = 'HitCount'", nullptr, nullptr, nullptr);
+    s.Raise("HitCount", 400);
+    s.Set("Volume", 80);
+    s.Set("Volume", 20);  // not a counter: the latest value is the one kept
+    SettingsStore reopened(dir.path(), true);
+    EXPECT_EQ(reopened.Get("HitCount", 0), 900);
+    EXPECT_EQ(reopened.Get("Volume", 0), 20);
+}
+
+// Values a 32-bit game field cannot hold are reported once, used as absent, and left as they
+// are in the file, however often the game writes that key.
+TEST(SettingsStore, ValuesOutOfRangeOrOfTheWrongTypeAreLeftInTheFile) {
+    TempDir dir;
+    { SettingsStore s(dir.path(), true); }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / "settings.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                           "INSERT INTO settings VALUES('High Score', 4294967296), ('Low', -2147483649),"
+                           "('Words', 'lots'), ('Bytes', x'00ff'), ('Half', 2.5), ('Top', 2147483647),"
+                           "('Bottom', -2147483648)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
     testing::internal::CaptureStderr();
     {
         SettingsStore s(dir.path());
-        s.Set("Kept", 1);
-        // A full disk, as SQLite sees it: the file may not grow by a single page.
-        sqlite3_exec(s.handle(), "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr);
-        for (int i = 0; i < 200; ++i) s.Set("Counter" + std::to_string(i) + std::string(100, 'k'), i);
-        s.BeginBatch();
-        s.Set("InBatch", 7);
-        s.EndBatch();
-        EXPECT_EQ(s.Get("Counter150" + std::string(100, 'k'), 0), 150);
-        EXPECT_EQ(s.Get("InBatch", 0), 7);
+        EXPECT_EQ(s.Get("High Score", 60), 60);
+        EXPECT_EQ(s.Get("Words", 7), 7);
+        EXPECT_EQ(s.Get("Top", 0), 2147483647);
+        EXPECT_EQ(s.Get("Bottom", 0), -2147483648);
+        s.Raise("High Score", 70);
+        s.Set("Words", 3);
+        EXPECT_EQ(s.Get("Words", 0), 3) << "the session keeps its own value";
     }
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Lines(err), 1) << err;
-    SettingsStore reopened(dir.path(), true);
-    EXPECT_EQ(reopened.Get("Kept", 0), 1);
+    for (const char* key : {"'High Score' (4294967296", "'Low'", "'Words' (text)", "'Bytes' (bytes)", "'Half'"})
+        EXPECT_NE(err.find(key), std::string::npos) << key << " in " << err;
+    auto stored = test::StoredValues(dir.path());
+    std::map<std::string, long long> values(stored.begin(), stored.end());
+    EXPECT_EQ(values["High Score"], 4294967296LL);
+    EXPECT_EQ(values.count("Words"), 0u) << "still text, not overwritten";
+}
+
+// The store is never opened through a symbolic link: nothing is read or written where it leads.
+TEST(SettingsStore, SymbolicLinkInPlaceOfTheFileIsNotFollowed) {
+    for (const char* name : {"settings.db", "settings.db-wal"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        fs::path victim = dir.path() / "victim.txt";
+        std::ofstream(victim) << "precious";
+        fs::path data = dir.path() / "data";
+        fs::create_directory(data);
+        fs::create_symlink(victim, data / name);
+        fs::create_symlink(dir.path() / "nowhere" / "made.db", data / "settings.db-shm");
+        testing::internal::CaptureStderr();
+        {
+            SettingsStore s(data);
+            s.Set("High Score", 60);
+            EXPECT_EQ(s.Get("High Score", 0), 60);
+        }
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Lines(err), 1) << err;
+        EXPECT_NE(err.find("symbolic link"), std::string::npos) << err;
+        EXPECT_EQ(ReadFile(victim), "precious");
+        EXPECT_FALSE(fs::exists(dir.path() / "nowhere"));
+    }
+}
+
+// Another program holding the file briefly is waited for; held for longer, the game plays on
+// with what it could read, and saves once the file is free. It is never taken for corrupt.
+TEST(SettingsStore, LockedFileIsWaitedForAndNeverMovedAside) {
+    struct Case {
+        int holdMs;
+        int lines;
+    };
+    for (const Case c : {Case{800, 0}, Case{3800, 2}}) {
+        SCOPED_TRACE(c.holdMs);
+        TempDir dir;
+        {
+            SettingsStore s(dir.path(), true);
+            s.Set("High Score", 12345);
+        }
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open((dir.path() / "settings.db").c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE settings SET value=value",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMs));
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        });
+        testing::internal::CaptureStderr();
+        {
+            SettingsStore s(dir.path());
+            EXPECT_EQ(s.Get("High Score", 0), 12345);
+            s.Raise("JumpCountA", 8);
+        }
+        std::string err = testing::internal::GetCapturedStderr();
+        release.join();
+        EXPECT_EQ(Lines(err), c.lines) << err;
+        EXPECT_TRUE(BrokenFiles(dir.path()).empty());
+        SettingsStore after(dir.path(), true);
+        EXPECT_EQ(after.Get("High Score", 0), 12345);
+        EXPECT_EQ(after.Get("JumpCountA", 0), 8);
+    }
+}
+
+// The run's counter and the holder of the totals both save the same keys when a run is left,
+// the holder last; right after an achievement pass the holder's copy is capped at the top
+// threshold (HitCount 100, JumpCountA 10000). That copy must not lower the stored totals.
+TEST(SavedProgress, TotalsCappedByTheAchievementPassAreNotSavedLower) {
+    test::Harness h;
+    sky::Settings::SetInt("HitCount", 355);
+    sky::Settings::SetInt("JumpCountA", 20081);
+    sky::Settings::SetInt("TutorialTime", 1);
+    ASSERT_TRUE(h.LoadScene(2));
+    auto* holder = h.Find("Achievement System")->Get<game::AchievementSystem2>();
+    ASSERT_NE(holder, nullptr);
+    bool capped = false;
+    for (int i = 0; i < 120 && !capped; ++i) {
+        h.Step();
+        capped = holder->PlayerHitCount == 100;
+    }
+    ASSERT_TRUE(capped) << "the pass caps the holder's copy";
+    EXPECT_EQ(holder->PlayerJumpCount, 10000);
+    h.Find("Game Manager")->Get<game::GameManeger>()->restartgame1();
+    EXPECT_EQ(sky::Settings::GetInt("HitCount"), 355);
+    EXPECT_EQ(sky::Settings::GetInt("JumpCountA"), 20081);
+    EXPECT_EQ(test::StoredValues(h.dataDir()).size(), h.engine().settings().All().size()) << "all of it on disk";
+}
+
+// ---- the game as a player runs it --------------------------------------------------------
+
+// A data folder holding a store with some progress in it, and a script that shows the settings
+// at the end of a short autoplay run.
+struct PlayedFolder {
+    TempDir dir;
+    fs::path data = dir.path() / "data";
+    fs::path script = dir.path() / "show.txt";
+
+    explicit PlayedFolder(std::vector<std::pair<std::string, int>> stored = {{"High Score", 12345},
+                                                                                {"JumpCountA", 20081},
+                                                                                {"TutorialTime", 1}}) {
+        {
+            SettingsStore s(data, true);
+            for (auto& [k, v] : stored) s.Set(k, v);
+        }
+        std::ofstream(script) << "599 dump @settings\n";
+    }
+    std::vector<std::string> Args(const std::string& frames = "600") const {
+        return {"--headless", "--scene", "2", "--autoplay", "--frames", frames, "--script", script.string(),
+                "--data-dir", data.string()};
+    }
+    std::map<std::string, long long> Stored() const {
+        auto v = test::StoredValues(data);
+        return {v.begin(), v.end()};
+    }
+};
+
+// The disk refuses every byte from the start (a file size limit of 0, as a full disk would):
+// the game plays with what is stored, says so, and the file is as it was; the next game, with
+// room again, saves its own run on top.
+TEST(SavedProgress, FullDiskAtStartPlaysWithTheStoredValues) {
+    PlayedFolder f;
+    auto before = f.Stored();
+    auto r = test::RunGame(f.dir.path(), f.Args(), [] {
+        struct rlimit none{0, 0};
+        setrlimit(RLIMIT_FSIZE, &none);
+    });
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"High Score\":12345"), std::string::npos) << r.out;
+    EXPECT_GE(test::LineCount(r.err), 1) << r.err;
+    EXPECT_LE(test::LineCount(r.err), 2) << r.err;  // the fault, and at exit what it cost
+    EXPECT_NE(r.err.find(f.data.string()), std::string::npos) << r.err;
+    EXPECT_EQ(f.Stored(), before);
+    EXPECT_EQ(test::IntegrityOf(f.data / "settings.db"), "ok");
+    EXPECT_TRUE(BrokenFiles(f.data).empty());
+
+    auto again = test::RunGame(f.dir.path(), f.Args());
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(f.Stored()["High Score"], 12345);
+    EXPECT_GT(f.Stored()["JumpCountA"], 20081) << "the second run's jumps are added";
+}
+
+// Makes `folder` read-only for the calling process, in a child about to start the game: for
+// root (whom permissions do not bind) by a read-only bind mount in a mount namespace of its
+// own; for anyone else the folder's permissions already do it. False when neither is possible.
+bool ReadOnlyForThisProcess(const fs::path& folder) {
+    if (geteuid() != 0) return true;
+    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+           mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
+// A folder the player may read but not write (another user's, a read-only mount).
+TEST(SavedProgress, ReadOnlyFolderPlaysWithTheStoredValues) {
+    PlayedFolder f;
+    auto before = f.Stored();
+    std::string bytes = ReadFile(f.data / "settings.db");
+    fs::remove(f.data / "skyhen.lock");
+    fs::permissions(f.data / "settings.db", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(f.data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    pid_t probe = fork();
+    if (probe == 0) _exit(ReadOnlyForThisProcess(f.data) ? 0 : 1);
+    int probed = -1;
+    waitpid(probe, &probed, 0);
+    if (!WIFEXITED(probed) || WEXITSTATUS(probed) != 0) GTEST_SKIP() << "no way to make a folder read-only here";
+
+    auto r = test::RunGame(f.dir.path(), f.Args(), [data = f.data] {
+        if (!ReadOnlyForThisProcess(data)) _exit(125);
+    });
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"High Score\":12345"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"JumpCountA\":20081"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("cannot write settings file"), std::string::npos) << r.err;
+    EXPECT_LE(test::LineCount(r.err), 2) << r.err;
+    EXPECT_EQ(ReadFile(f.data / "settings.db"), bytes) << "a good file is never touched";
+    EXPECT_EQ(f.Stored(), before);
+}
+
+// A link in place of the store: the game plays, says why nothing is saved, and writes nowhere.
+TEST(SavedProgress, LinkedStoreIsNeitherReadNorWritten) {
+    TempDir dir;
+    fs::path data = dir.path() / "data", victim = dir.path() / "victim.db";
+    fs::create_directory(data);
+    { SettingsStore other(dir.path() / "other", true); }
+    fs::copy_file(dir.path() / "other" / "settings.db", victim);
+    std::string bytes = ReadFile(victim);
+    fs::create_symlink(victim, data / "settings.db");
+    auto r = test::RunGame(dir.path(), {"--headless", "--scene", "2", "--autoplay", "--frames", "600", "--data-dir",
+                                        data.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::LineCount(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("is a symbolic link"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(victim), bytes);
+    EXPECT_TRUE(fs::is_symlink(data / "settings.db"));
+}
+
+// Stored values at the top of an int: counters stop there rather than wrap, and what does not
+// fit an int at all is left alone.
+TEST(SavedProgress, CountersAtTheTopStayThereAndBadValuesStayInTheFile) {
+    PlayedFolder f({{"JumpCountA", 2147483647}, {"HitCount", 2147483647}, {"TutorialTime", 1}});
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((f.data / "settings.db").c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "INSERT INTO settings VALUES('High Score', 4294967296)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    auto r = test::RunGame(f.dir.path(), f.Args("1800"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::LineCount(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("'High Score' (4294967296, beyond 32 bits)"), std::string::npos) << r.err;
+    auto stored = f.Stored();
+    EXPECT_EQ(stored["JumpCountA"], 2147483647);
+    EXPECT_EQ(stored["HitCount"], 2147483647);
+    EXPECT_EQ(stored["High Score"], 4294967296LL);
+}
+
+// Two games on one data folder would each save the totals they started from plus their own:
+// the second is refused with one line, and the first one's counts, then a later game's, add up.
+TEST(SavedProgress, SecondGameOnTheSameFolderIsRefused) {
+    PlayedFolder f;
+    auto first = test::StartGame(f.dir.path(), f.Args("80000"));
+    // The first game holds the folder once it has written its process number into the lock.
+    std::string held;
+    for (int i = 0; i < 400 && held != std::to_string(first.pid) + "\n"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        held = ReadFile(f.data / "skyhen.lock");
+    }
+    auto second = test::RunGame(f.dir.path(), f.Args());
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.err, "skyhen: another Skyhen (process " + std::to_string(first.pid) +
+                              ") is already using the data folder '" + f.data.string() +
+                              "'; close it first, or give this one its own --data-dir\n");
+    EXPECT_EQ(second.out, "");
+    auto one = test::WaitGame(first);
+    ASSERT_EQ(one.status, 0) << one.err;
+    long long afterFirst = f.Stored()["JumpCountA"];
+    EXPECT_GT(afterFirst, 20081);
+    auto third = test::RunGame(f.dir.path(), f.Args("3000"));
+    EXPECT_EQ(third.status, 0) << third.err;
+    EXPECT_GT(f.Stored()["JumpCountA"], afterFirst);
 }
 
 }  // namespace

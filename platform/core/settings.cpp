@@ -23,6 +23,10 @@ void SetInt(const std::string& key, int value) {
     if (SettingsStore* s = Store()) s->Set(key, value);
 }
 
+void RaiseInt(const std::string& key, int value) {
+    if (SettingsStore* s = Store()) s->Raise(key, value);
+}
+
 bool HasKey(const std::string& key) {
     SettingsStore* s = Store();
     return s && s->Has(key);
@@ -32,9 +36,11 @@ void DeleteKey(const std::string& key) {
     if (SettingsStore* s = Store()) s->Delete(key);
 }
 
-// Every write outside a batch is already committed when SetInt returns, and a batch commits
-// when it ends, so there is nothing left to flush here.
-void Save() {}
+// Every write outside a batch is committed when SetInt returns, and a batch when it ends; only
+// what the disk refused is left, and that is retried now.
+void Save() {
+    if (SettingsStore* s = Store()) s->Flush(false);
+}
 
 Batch::Batch() {
     if (SettingsStore* s = Store()) s->BeginBatch();

@@ -1,47 +1,86 @@
 // SQLite-backed integer store behind platform/settings.h.
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace sky {
 
 class SettingsStore {
 public:
-    // Opens (or creates) <dataDir>/settings.db. An empty dataDir, or a folder that cannot be
-    // written, gives an in-memory store (one warning on stderr). A file that is not a usable
-    // database is renamed aside (never deleted) and a fresh store started, with one line on stderr.
+    // Opens (or creates) <dataDir>/settings.db; an empty dataDir gives a store for this session
+    // only. The file is moved aside (never deleted) and a fresh one started only when SQLite
+    // finds it corrupt or not a database. Anything else that goes wrong (the file is locked, the
+    // disk is full, the folder is read-only) keeps the values that could be read, holds the
+    // session's writes in memory and retries them, with one line on stderr. A symbolic link in
+    // place of the file is never followed: nothing is read or written through it.
     explicit SettingsStore(const std::filesystem::path& dataDir, bool quiet = false);
+    // Tries once more, waiting a little for a lock, to save what is still held in memory.
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     int Get(const std::string& key, int defaultValue) const;
     bool Has(const std::string& key) const;
-    // Writes only when the value changes. A refused write keeps the value in memory and warns once.
+    // Stores `value` under `key`; writes only when the value changes.
     void Set(const std::string& key, int value);
+    // Stores `value` unless the stored value is higher, here or in the file (counters and best
+    // scores never go down, whoever writes them).
+    void Raise(const std::string& key, int value);
     void Delete(const std::string& key);
     void BeginBatch();
     void EndBatch();
+    // Writes what the session holds in memory now, ignoring the pause between retries and, when
+    // asked, waiting a few seconds for another program's lock. True when nothing is left unsaved.
+    bool Flush(bool waitForLock = true);
     std::vector<std::pair<std::string, int>> All() const;  // sorted by key
 
-    bool persistent() const { return db_ != nullptr; }
+    bool persistent() const { return db_ != nullptr; }  // connected to its file for writing
     long writes() const { return writes_; }  // rows actually written since opening
+    std::size_t unsaved() const { return pending_.size(); }  // writes held in memory
     sqlite3* handle() const { return db_; }  // for other platform tables in the same file
     const std::filesystem::path& file() const { return file_; }
 
 private:
+    struct Pending {
+        std::optional<int> value;  // empty: the key is deleted
+        bool raise = false;
+    };
+    enum class Opened { Ok, Locked, Unwritable, Unreadable, Refused };
+
+    void Write(const std::string& key, std::optional<int> value, bool raise);
+    bool TryFlush(bool patient, bool ignorePause = false);
+    Opened Open(std::string& why);
+    bool ReadValues(sqlite3* db, std::string& why);
+    bool ReadOnlyFallback();
+    void Close();
+    void Warn(const std::string& line) const;
+    void Fault(const std::string& line);
+
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
+    sqlite3_stmt* setStmt_ = nullptr;
+    sqlite3_stmt* raiseStmt_ = nullptr;
+    sqlite3_stmt* deleteStmt_ = nullptr;
     std::map<std::string, int> cache_;
+    std::map<std::string, Pending> pending_;
+    std::set<std::string> unusable_;  // stored values the game cannot use: left as they are
+    bool loaded_ = false;             // the file's values are in the cache
+    bool refused_ = false;            // never to be opened (a link, not a file)
+    bool faulted_ = false;            // the last try failed and was reported
+    std::string lastWhy_;
+    std::chrono::steady_clock::time_point retryAfter_{};
     int batchDepth_ = 0;
     long writes_ = 0;
     bool quiet_ = false;
-    bool warnedWrite_ = false;
 };
 
 }  // namespace sky
