@@ -1,9 +1,10 @@
 #include "app/app.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <charconv>
-#include <fstream>
+#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/paths.h"
 #include "app/register_all.h"
 #include "platform/core/engine.h"
+#include "platform/core/safe_input.h"
 #include "platform/core/settings_lock.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/headless/runner.h"
@@ -81,12 +83,55 @@ bool ParseNumber(const std::string& s, T& out) {
     return !s.empty() && ec == std::errc() && p == s.data() + s.size();
 }
 
-bool Readable(const std::string& file) {
-    std::ifstream in(file);
-    return static_cast<bool>(in);
+// What the user typed, fit to be echoed on one line.
+std::string Shown(const std::string& s) { return Excerpt(s, 80); }
+
+// Empty when `file` is a regular file that can be read; otherwise the message for `flag`.
+std::string Unreadable(const char* flag, const std::string& file) {
+    std::string why;
+    std::FILE* f = OpenRegularFile(file, why);
+    if (f) {
+        std::fclose(f);
+        return {};
+    }
+    return std::string(flag) + ": '" + Excerpt(file, 200) + "' " + why;
 }
 
-std::string FirstLine(const std::string& s) { return s.substr(0, s.find('\n')); }
+std::string FirstLine(const std::string& s) { return Excerpt(s.substr(0, s.find('\n')), 200); }
+
+bool SameFile(const struct stat& a, const std::filesystem::path& b) {
+    struct stat sb {};
+    return ::stat(b.c_str(), &sb) == 0 && a.st_dev == sb.st_dev && a.st_ino == sb.st_ino;
+}
+
+std::filesystem::path Canonical(const std::filesystem::path& p) {
+    std::error_code ec;
+    std::filesystem::path c = std::filesystem::weakly_canonical(std::filesystem::absolute(p, ec), ec);
+    return ec ? p : c;
+}
+
+// Why `--record` must not write `record`: it is a file this session reads (the settings store
+// with its log and index, the lock, the script, the replay). Compared by file identity, so
+// "./rec" and "rec", or a link to the file, are caught; a file not made yet by its full path.
+std::string RecordTargetClash(const std::string& record, const std::string& script, const std::string& replay,
+                              const std::filesystem::path& dataDir) {
+    std::vector<std::pair<std::filesystem::path, std::string>> readFiles;
+    if (!dataDir.empty()) {
+        for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm"})
+            readFiles.push_back({dataDir / name, "a settings file of the data folder"});
+        readFiles.push_back({SettingsLock::FileIn(dataDir), "the lock file of the data folder"});
+    }
+    if (!script.empty()) readFiles.push_back({script, "the --script file"});
+    if (!replay.empty()) readFiles.push_back({replay, "the --replay file"});
+    struct stat rs {};
+    bool exists = ::stat(record.c_str(), &rs) == 0;
+    std::filesystem::path target = Canonical(record);
+    for (auto& [file, what] : readFiles) {
+        if ((exists && SameFile(rs, file)) || target == Canonical(file))
+            return "--record: '" + Excerpt(record, 200) + "' is " + what + "; record to another file";
+    }
+    return {};
+}
 
 #ifdef SKYHEN_WINDOW
 // Fills the settings the window backend takes; fields it does not have are left out.
@@ -135,11 +180,11 @@ int Run(int argc, char** argv) {
         for (auto* opt : cli.get_options()) {
             auto results = opt->results();
             if (!results.empty() && results.front().rfind("--", 0) == 0)
-                return Usage(opt->get_name() + ": expected a value, got the flag " + results.front());
+                return Usage(opt->get_name() + ": expected a value, got the flag " + Shown(results.front()));
         }
         auto extra = cli.remaining();
         std::string what = extra.empty() ? std::string("?") : extra.front();
-        return Usage((what.rfind("-", 0) == 0 ? "unknown option '" : "unexpected argument '") + what +
+        return Usage((what.rfind("-", 0) == 0 ? "unknown option '" : "unexpected argument '") + Shown(what) +
                      "' (see skyhen --help)");
     } catch (const CLI::ArgumentMismatch& e) {
         // "--seed: 1 required N missing": say it the way the other messages do.
@@ -157,39 +202,49 @@ int Run(int argc, char** argv) {
     }
     if (!seedText.empty()) {
         uint64_t seed = 0;
-        if (!ParseNumber(seedText, seed)) return Usage("--seed: expected a whole number 0 or more, got " + seedText);
+        if (!ParseNumber(seedText, seed))
+            return Usage("--seed: expected a whole number 0 or more, got " + Shown(seedText));
         c.seed = seed;
     }
     if (!sceneText.empty()) {
         int scene = -1;
         if (!ParseNumber(sceneText, scene) || scene < 0 || scene > 4)
-            return Usage("--scene: expected a scene index 0-4, got " + sceneText);
+            return Usage("--scene: expected a scene index 0-4, got " + Shown(sceneText));
         c.scene = scene;
     }
-    if (!framesText.empty() && (!ParseNumber(framesText, c.frames) || c.frames < 0))
-        return Usage("--frames: expected a number of frames (0 or more), got " + framesText);
+    if (!framesText.empty() && (!ParseNumber(framesText, c.frames) || c.frames < 0 || c.frames > kMaxScriptFrame))
+        return Usage("--frames: expected a number of frames from 0 to " + std::to_string(kMaxScriptFrame) + ", got " +
+                     Shown(framesText));
     if (!gamesText.empty()) {
         if (gamesText != "ok" && gamesText != "fail")
-            return Usage("--games-service: expected ok or fail, got " + gamesText);
+            return Usage("--games-service: expected ok or fail, got " + Shown(gamesText));
         c.gamesServiceFails = gamesText == "fail";
     }
+    // An empty name would quietly mean the player's own folder.
+    if (cli.count("--data-dir") > 0 && c.dataDir.empty())
+        return Usage("--data-dir: expected a folder, got an empty name");
     if (!c.script.empty() && !c.headless) return Usage("--script: works only with --headless");
-    if (!c.script.empty() && !Readable(c.script)) return Usage("--script: cannot read '" + c.script + "'");
-    if (!c.replay.empty() && !Readable(c.replay)) return Usage("--replay: cannot read '" + c.replay + "'");
-    if (!c.record.empty() && !c.replay.empty() && c.record == c.replay)
-        return Usage("--record: would overwrite the --replay file '" + c.replay + "'");
+    if (!c.script.empty())
+        if (auto why = Unreadable("--script", c.script); !why.empty()) return Usage(why);
+    if (!c.replay.empty())
+        if (auto why = Unreadable("--replay", c.replay); !why.empty()) return Usage(why);
 
-    // A replay runs with the seed and scene it was recorded with, unless told otherwise.
+    // A replay runs with the seed and scene it was recorded with, unless told otherwise. Only
+    // its header is read here; the runner reads the rest one line at a time.
     if (!c.replay.empty()) {
-        Script header;
+        ScriptReader header;
+        ScriptLine first;
         std::string error;
-        if (!LoadScript(c.replay, header, error)) return Usage(error);
-        if (!c.seed && header.seed) c.seed = header.seed;
-        if (!c.scene && header.scene) {
-            if (*header.scene < 0 || *header.scene > 4)
-                return Usage(c.replay + ": expected a scene index 0-4 in the header, got " +
-                             std::to_string(*header.scene));
-            c.scene = header.scene;
+        if (!header.Open(c.replay, error)) return Usage(error);
+        if (!header.Next(first, error) && !error.empty()) return Usage(error);
+        const auto& seed = header.parser().seed();
+        const auto& scene = header.parser().scene();
+        if (!c.seed && seed) c.seed = seed;
+        if (!c.scene && scene) {
+            if (*scene < 0 || *scene > 4)
+                return Usage(Excerpt(c.replay, 200) + ":1: expected a scene index 0-4 in the header, got " +
+                             std::to_string(*scene));
+            c.scene = scene;
         }
     }
 #ifndef SKYHEN_WINDOW
@@ -206,6 +261,8 @@ int Run(int argc, char** argv) {
     cfg.dataDir = c.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(c.dataDir);
     cfg.seed = c.seed.value_or(1);
     cfg.gamesServiceFails = c.gamesServiceFails;
+    if (!c.record.empty())
+        if (auto why = RecordTargetClash(c.record, c.script, c.replay, cfg.dataDir); !why.empty()) return Usage(why);
 
     SettingsLock lock;
     if (!cfg.dataDir.empty()) {

@@ -27,10 +27,13 @@ std::string ReadAll(const fs::path& p) {
     return s.str();
 }
 
-// Runs the built program with arguments written as for a shell (the tests choose them).
-Result Skyhen(const TempDir& dir, const std::string& args) {
+// Runs the built program in `dir` with arguments written as for a shell (the tests choose them).
+// `env` goes before the program ("NAME=value ...").
+Result Skyhen(const TempDir& dir, const std::string& args, const std::string& env = "") {
     fs::path out = dir.path() / "stdout", err = dir.path() / "stderr";
-    std::string cmd = "'" + std::string(SKYHEN_BINARY_DIR) + "/skyhen' " + args + " >'" + out.string() +
+    std::string cmd = "cd '" + dir.path().string() + "' && " + env + " '" + std::string(SKYHEN_BINARY_DIR) +
+                      "/skyhen' " + args +
+                      " >'" + out.string() +
                       "' 2>'" + err.string() + "' </dev/null";
     Result r;
     int raw = std::system(cmd.c_str());
@@ -52,10 +55,16 @@ TEST(CommandLine, AWrongFlagGivesOneLineAndStatusTwo) {
         {"--headless --seed -5", "skyhen: --seed: expected a whole number 0 or more, got -5"},
         {"--headless --seed", "skyhen: --seed: expected a value"},
         {"--headless --scene --frames 3", "skyhen: --scene: expected a value, got the flag --frames"},
-        {"--headless --frames 1e3", "skyhen: --frames: expected a number of frames (0 or more), got 1e3"},
+        {"--headless --frames 1e3", "skyhen: --frames: expected a number of frames from 0 to 100000000, got 1e3"},
         {"--headless --games-service maybe", "skyhen: --games-service: expected ok or fail, got maybe"},
-        {"--headless --script /nonexistent/s.txt", "skyhen: --script: cannot read '/nonexistent/s.txt'"},
-        {"--headless --replay /nonexistent/r.txt", "skyhen: --replay: cannot read '/nonexistent/r.txt'"},
+        {"--headless --script /nonexistent/s.txt",
+         "skyhen: --script: '/nonexistent/s.txt' cannot be read (No such file or directory)"},
+        {"--headless --frames 100000001", "skyhen: --frames: expected a number of frames from 0 to 100000000, got 100000001"},
+        {"--headless --script /tmp", "skyhen: --script: '/tmp' is a folder, not a file"},
+        {"--headless --replay /dev/null", "skyhen: --replay: '/dev/null' is not a regular file"},
+        {"--headless --scene 2 --frames 3 --record /dev/null", "skyhen: --record: '/dev/null' is not a regular file"},
+        {"--headless --replay /nonexistent/r.txt",
+         "skyhen: --replay: '/nonexistent/r.txt' cannot be read (No such file or directory)"},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -65,6 +74,15 @@ TEST(CommandLine, AWrongFlagGivesOneLineAndStatusTwo) {
         EXPECT_EQ(r.err, std::string(c.line) + "\n");
         EXPECT_EQ(r.out, "");
     }
+}
+
+TEST(CommandLine, AnEmptyDataFolderIsNotTakenForTheHomeOne) {
+    TempDir dir;
+    // Were it taken for the home folder, this run would save into the test's own.
+    Result r = Skyhen(dir, "--headless --frames 3 --data-dir ''", "HOME='" + dir.path().string() + "' XDG_DATA_HOME=");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "skyhen: --data-dir: expected a folder, got an empty name\n");
+    EXPECT_FALSE(fs::exists(dir.path() / ".local"));
 }
 
 TEST(CommandLine, HelpListsEveryFlagAndTheKeys) {
@@ -92,6 +110,55 @@ TEST(CommandLine, HeadlessRunPrintsDumpsAndNamesScriptErrors) {
     EXPECT_EQ(r.err, "skyhen: " + bad.string() +
                          ":3: expected a verb (call, press, release, key, set, dump, shot, quit, dt), got 'wobble'\n");
     EXPECT_EQ(r.out, "");
+}
+
+// A recording may not land on a file the session reads, however it is spelled; nothing of
+// that file changes.
+TEST(CommandLine, RecordRefusesTheFilesTheSessionReads) {
+    TempDir dir;
+    fs::path data = dir.path() / "data";
+    fs::path script = dir.path() / "s.txt", replay = dir.path() / "r.txt";
+    std::ofstream(script) << "5 quit\n";
+    std::ofstream(replay) << "# skyhen recording seed=1 scene=2\n5 quit\n";
+    fs::create_symlink(replay, dir.path() / "link.txt");
+    ASSERT_EQ(Skyhen(dir, "--headless --scene 2 --frames 10 --data-dir '" + data.string() + "'").status, 0);
+    const std::string store = ReadAll(data / "settings.db");
+    struct Case {
+        std::string args, what;
+    };
+    const Case cases[] = {
+        {"--record data/settings.db", "a settings file of the data folder"},
+        {"--record ./data/../data/settings.db-wal", "a settings file of the data folder"},
+        {"--record data/skyhen.lock", "the lock file of the data folder"},
+        {"--script s.txt --record ./s.txt", "the --script file"},
+        {"--replay r.txt --record link.txt", "the --replay file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::string target = c.args.substr(c.args.rfind(' ') + 1);
+        Result r = Skyhen(dir, "--headless --scene 2 --frames 10 --data-dir '" + data.string() + "' " + c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "skyhen: --record: '" + target + "' is " + c.what + "; record to another file\n");
+    }
+    EXPECT_EQ(ReadAll(data / "settings.db"), store);
+    EXPECT_EQ(ReadAll(script), "5 quit\n");
+    EXPECT_FALSE(fs::exists(data / "settings.db-wal"));
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "link.txt"));
+}
+
+// A recording is written beside its target and put in place when the session ends: an old
+// recording of that name is replaced whole, and nothing is left behind.
+TEST(CommandLine, RecordingReplacesItsTargetWhenTheSessionEnds) {
+    TempDir dir;
+    fs::path data = dir.path() / "data", out = dir.path() / "rec.txt";
+    std::ofstream(out) << std::string(10000, 'o');
+    Result r = Skyhen(dir, "--headless --scene 2 --frames 30 --data-dir '" + data.string() + "' --record '" +
+                               out.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadAll(out), "# skyhen recording seed=1 scene=2\n30 quit\n");
+    int others = 0;
+    for (auto& e : fs::directory_iterator(dir.path())) others += e.path().filename().string().rfind(".rec.txt", 0) == 0;
+    EXPECT_EQ(others, 0);
 }
 
 }  // namespace

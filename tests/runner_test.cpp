@@ -1,6 +1,7 @@
 // The headless runner: script syntax, what a dump prints, path errors, and record/replay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -33,7 +34,7 @@ TEST(Script, LinesThatDoNotParseNameFileAndLine) {
         const char* error;
     };
     const Case cases[] = {
-        {"x dump @scene", "s.txt:1: expected a frame number at the start of the line, got 'x'"},
+        {"x dump @scene", "s.txt:1: expected a frame number from 0 to 100000000 at the start of the line, got 'x'"},
         {"-1 quit", "s.txt:1: expected a frame number"},
         {"# comment\n\n3 jump Player", "s.txt:3: expected a verb (call, press, release, key, set, dump, shot, quit, dt), got 'jump'"},
         {"5 quit\n3 quit", "s.txt:2: expected frame 5 or later (lines go in frame order), got 3"},
@@ -264,6 +265,41 @@ TEST(Runner, ReplayOfARecordingReproducesTheRun) {
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(second.out, first.out);
     EXPECT_EQ(h.engine().frame, 40);
+}
+
+// Scripts are read a line at a time: a long one runs in the memory of a line, and a line too
+// long to be one is refused before anything runs.
+TEST(Runner, ScriptsAreReadALineAtATime) {
+    std::string many;
+    for (int i = 0; i < 100000; ++i) many += std::to_string(i / 1000) + " dump @scene\n";
+    RunResult r = RunScript(many + "150 dump Box/Transform.position\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 100001);
+    EXPECT_NE(r.out.find("{\"frame\":99,\"@scene\":2}\n{\"frame\":150,"), std::string::npos);
+
+    RunResult l = RunScript("0 dump @scene\n0 dump " + std::string(kMaxScriptLineBytes, 'x') + "\n");
+    EXPECT_EQ(l.status, 2);
+    EXPECT_EQ(l.err, "skyhen: script.txt:2: expected a line of at most 65536 bytes\n");
+    EXPECT_EQ(l.out, "") << "nothing runs before the whole file is known to be good";
+}
+
+TEST(Runner, EveryHashOfADumpLineIsTheSame) {
+    std::string items;
+    for (size_t i = 0; i < kMaxDumpItems; ++i) items += " @hash";
+    RunResult r = RunScript("5 dump" + items + "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    size_t first = r.out.find("\"@hash\":\"");
+    ASSERT_NE(first, std::string::npos) << r.out;
+    std::string value = r.out.substr(first, 9 + 16 + 1);
+    size_t count = 0;
+    for (size_t p = 0; (p = r.out.find(value, p)) != std::string::npos; p += value.size()) ++count;
+    EXPECT_EQ(count, kMaxDumpItems);
+}
+
+TEST(Runner, EchoedNamesAreCutToAReadableLength) {
+    RunResult r = RunScript("0 dump " + std::string(50000, 'x') + "\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "skyhen: script.txt:1: no object named '" + std::string(80, 'x') + "...'\n");
 }
 
 }  // namespace

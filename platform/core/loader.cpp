@@ -11,14 +11,13 @@
 #include "platform/core/loader.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/animation.h"
 #include "platform/core/engine.h"
+#include "platform/core/safe_input.h"
 #include "platform/core/world.h"
 #include "platform/reflect.h"
 #include "platform/render.h"
@@ -30,14 +29,17 @@ using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
 bool ReadJsonFile(const fs::path& file, Json& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
+    std::string text;
+    if (!ReadRegularFile(file, kMaxJsonFileBytes, text, error)) {
+        error = file.string() + ": " + error;
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
+    // Parsing, copying and walking a value all recurse: a deeper file would overflow the stack.
+    if (size_t at = JsonTooDeepAt(text); at != std::string::npos) {
+        error = file.string() + ":" + std::to_string(LineOfOffset(text, at)) + ": expected JSON nested at most " +
+                std::to_string(kMaxJsonDepth) + " deep";
+        return false;
+    }
     try {
         out = Json::parse(text);
     } catch (const Json::parse_error& e) {
@@ -46,13 +48,13 @@ bool ReadJsonFile(const fs::path& file, Json& out, std::string& error) {
         for (size_t i = 0; i < upto; ++i) if (text[i] == '\n') ++line;
         std::string what = e.what();
         if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-        error = file.string() + ":" + std::to_string(line) + ": not valid JSON (" + what + ")";
+        error = file.string() + ":" + std::to_string(line) + ": not valid JSON (" + Excerpt(what, 200) + ")";
         return false;
     } catch (const Json::exception& e) {
         // A number too large for any number type, and the like: the parser stops with no place.
         std::string what = e.what();
         if (auto p = what.find(']'); p != std::string::npos && p + 2 <= what.size()) what = what.substr(p + 2);
-        error = file.string() + ": not valid JSON (" + what + ")";
+        error = file.string() + ": not valid JSON (" + Excerpt(what, 200) + ")";
         return false;
     }
     return true;
@@ -61,6 +63,23 @@ bool ReadJsonFile(const fs::path& file, Json& out, std::string& error) {
 namespace {
 
 bool IsComment(const std::string& key) { return key.rfind("//", 0) == 0; }
+
+// A name or key from a file, quoted and cut to a readable length for a message.
+std::string Q(const std::string& s) { return "'" + Excerpt(s) + "'"; }
+
+// Objects below objects, template copies included; deeper trees are refused, as the builder
+// recurses once per level.
+constexpr int kMaxObjectDepth = 64;
+// Templates whose copies hold copies of further templates, one inside the other.
+constexpr size_t kMaxTemplateNesting = 32;
+
+// An error found inside a template (it names the template's file and an object in it) is passed
+// on as it is, however deep the copies; any other (no such file, one that cannot be read, a bad
+// name) is told from where the template was asked for.
+bool NamesATemplateFile(const Engine& e, const std::string& err) {
+    return err.rfind((e.config().contentRoot / "scenes" / "templates").string(), 0) == 0 &&
+           err.find(": object '") != std::string::npos;
+}
 
 bool SafeTemplateName(const std::string& n) {
     if (n.empty() || n.size() > 128 || n == "." || n == "..") return false;
@@ -98,12 +117,20 @@ public:
 
     bool BuildObject(const Json& spec, GameObject* parent, const std::string& file, GameObject* scope,
                      GameObject** made = nullptr) {
-        std::string name = spec.contains("name") && spec["name"].is_string() ? spec["name"].get<std::string>() : "";
+        struct Level {
+            int& depth;
+            explicit Level(int& d) : depth(++d) {}
+            ~Level() { --depth; }
+        } level(depth_);
+        std::string name =
+            spec.is_object() && spec.contains("name") && spec["name"].is_string() ? spec["name"].get<std::string>() : "";
         auto fail = [&](const std::string& what) {
-            error = file + ": object '" + (name.empty() ? std::string("?") : name) + "': " + what;
+            error = file + ": object " + (name.empty() ? std::string("'?'") : Q(name)) + ": " + what;
             return false;
         };
-        if (!spec.is_object()) return fail("expected an object description, got " + TypeOfJson(spec));
+        if (depth_ > kMaxObjectDepth)
+            return fail("expected objects nested at most " + std::to_string(kMaxObjectDepth) + " deep");
+        if (!spec.is_object()) return fail("expected an object description, got " + Excerpt(TypeOfJson(spec)));
         const Json* tmplSpec = nullptr;
         TemplateRef tmpl;
         if (spec.contains("template")) {
@@ -111,7 +138,11 @@ public:
             if (!t.is_string()) return fail("template: expected a template name");
             std::string err;
             tmpl = LoadTemplate(e_, t.get<std::string>(), err);
-            if (!tmpl) return fail(err);
+            if (!tmpl) {
+                if (NamesATemplateFile(e_, err)) error = err;
+                else fail(err);
+                return false;
+            }
             if (tmpl.data->root.is_object() && tmpl.data->root.contains("name") && tmpl.data->root["name"].is_string())
                 templateRootName_ = tmpl.data->root["name"].get<std::string>();
             tmplSpec = &tmpl.data->root;
@@ -122,7 +153,7 @@ public:
                                                        "rotation", "scale",    "components", "children",
                                                        "template", "overrides", "parent"};
             if (IsComment(k)) continue;
-            if (!keys.count(k)) return fail("unknown key '" + k + "'");
+            if (!keys.count(k)) return fail("unknown key " + Q(k));
             if (k == "overrides" && !tmplSpec) return fail("'overrides' needs a 'template'");
             if (k == "components" && tmplSpec) return fail("a template copy takes 'overrides', not 'components'");
             if (k == "parent" && (parent || !v.is_string())) return fail("'parent' names an object, on top-level objects only");
@@ -178,7 +209,7 @@ public:
                     return fail("components: each entry needs a \"type\"");
                 std::string type = cs["type"].get<std::string>();
                 const TypeInfo* info = e_.registry().find(type);
-                if (!info) return fail("unknown component type '" + type + "'");
+                if (!info) return fail("unknown component type " + Q(type));
                 Component& c = w_.AddComponent(*obj, info->make(), info);
                 pending_.push_back({&c, info, &cs, file, obj, localScope});
             }
@@ -428,6 +459,7 @@ private:
     std::vector<Reparent> reparent_;
     std::string templateRootName_;
     std::map<GameObject*, std::string> scopeNames_;
+    int depth_ = 0;
 };
 
 void Builder::HideSilently(GameObject& obj) {
@@ -446,11 +478,20 @@ public:
     }
     bool Check(const Json& spec, const std::string& file, std::string& error) {
         std::string name = spec.is_object() && spec.contains("name") && spec["name"].is_string()
-                               ? spec["name"].get<std::string>()
+                               ? Excerpt(spec["name"].get<std::string>())
                                : "?";
         if (!spec.is_object()) {
             error = file + ": expected an object description";
             return false;
+        }
+        // A copy of another template is checked too, so that templates that hold copies of
+        // themselves, or of each other, are found now rather than by copying them for ever.
+        if (spec.contains("template") && spec["template"].is_string()) {
+            std::string err;
+            if (!LoadTemplate(e_, spec["template"].get<std::string>(), err)) {
+                error = NamesATemplateFile(e_, err) ? err : file + ": object '" + name + "': " + err;
+                return false;
+            }
         }
         if (spec.contains("components")) {
             if (!spec["components"].is_array()) {
@@ -465,7 +506,7 @@ public:
                 std::string type = cs["type"].get<std::string>();
                 const TypeInfo* info = e_.registry().find(type);
                 if (!info) {
-                    error = file + ": object '" + name + "': unknown component type '" + type + "'";
+                    error = file + ": object '" + name + "': unknown component type " + Q(type);
                     return false;
                 }
                 auto scratch = info->make();
@@ -501,7 +542,7 @@ private:
 
 struct TemplateCache {
     std::unordered_map<std::string, std::shared_ptr<const TemplateData>> loaded;
-    std::set<std::string> loading;
+    std::vector<std::string> loading;  // the templates being checked, outermost first
 };
 
 std::unordered_map<const Engine*, TemplateCache>& Caches() {
@@ -616,11 +657,21 @@ TemplateRef LoadTemplate(Engine& e, const std::string& name, std::string& error)
     TemplateCache& cache = Caches()[&e];
     if (auto it = cache.loaded.find(name); it != cache.loaded.end()) return {it->second, name};
     if (!SafeTemplateName(name)) {
-        error = "template '" + name + "': not a valid template name";
+        error = "template " + Q(name) + ": not a valid template name";
         return {};
     }
-    if (cache.loading.count(name)) {
-        error = "template '" + name + "' contains a copy of itself";
+    if (auto it = std::find(cache.loading.begin(), cache.loading.end(), name); it != cache.loading.end()) {
+        std::string chain;
+        for (auto j = it; j != cache.loading.end(); ++j) chain += Q(*j) + " > ";
+        chain += Q(name);
+        error = it + 1 == cache.loading.end()
+                    ? "template " + Q(name) + " contains a copy of itself"
+                    : "templates contain copies of each other (" + chain + ")";
+        return {};
+    }
+    if (cache.loading.size() >= kMaxTemplateNesting) {
+        error = "template " + Q(name) + ": expected templates nested at most " + std::to_string(kMaxTemplateNesting) +
+                " deep (" + Q(cache.loading.front()) + " > ... > " + Q(name) + ")";
         return {};
     }
     fs::path file = e.config().contentRoot / "scenes" / "templates" / (name + ".json");
@@ -628,14 +679,14 @@ TemplateRef LoadTemplate(Engine& e, const std::string& name, std::string& error)
     data->name = name;
     data->file = file;
     if (!fs::exists(file)) {
-        error = "template '" + name + "': no file " + file.string();
+        error = "template " + Q(name) + ": no file " + file.string();
         return {};
     }
     if (!ReadJsonFile(file, data->root, error)) return {};
-    cache.loading.insert(name);
+    cache.loading.push_back(name);
     Validator v(e);
     bool ok = v.Check(data->root, file.string(), error);
-    cache.loading.erase(name);
+    cache.loading.pop_back();
     if (!ok) return {};
     cache.loaded[name] = data;
     return {data, name};

@@ -1,11 +1,15 @@
 #include "platform/headless/runner.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 #include <iostream>
 #include <memory>
 #include <ostream>
@@ -13,6 +17,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/loader.h"
+#include "platform/core/safe_input.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/state_hash.h"
 #include "platform/core/world.h"
@@ -61,6 +66,9 @@ OJson Tidy(const J& v) {
 }
 
 OJson Vector(Vec3 p) { return OJson::array({p.x, p.y, p.z}); }
+
+// A name from the script, cut to a readable length for a message.
+std::string Q(std::string_view s) { return "'" + Excerpt(s) + "'"; }
 
 OJson ObjectSummary(GameObject& o) {
     OJson j = OJson::object();
@@ -111,7 +119,7 @@ private:
 
     std::string FindObject(const std::string& path, GameObject*& out) {
         out = e_.world().FindPath(path).get();
-        if (!out) return "no object named '" + path + "'";
+        if (!out) return "no object named " + Q(path);
         return {};
     }
 
@@ -122,13 +130,13 @@ private:
         if (p.object == "*") {
             if (p.component == "Transform") return "'*' needs a component type, not 'Transform'";
             obj = e_.world().FindWithComponent(p.component).get();
-            if (!obj) return "no object has a component '" + p.component + "'";
+            if (!obj) return "no object has a component " + Q(p.component);
         } else if (auto err = FindObject(p.object, obj); !err.empty()) {
             return err;
         }
         if (p.component == "Transform") return {};
         comp = obj->GetByTypeName(p.component);
-        if (!comp) return "object '" + p.object + "' has no component '" + p.component + "'";
+        if (!comp) return "object " + Q(p.object) + " has no component " + Q(p.component);
         return {};
     }
 
@@ -139,7 +147,7 @@ private:
         case ScriptVerb::Release: {
             GameObject* obj = nullptr;
             if (auto err = FindObject(l.path.object, obj); !err.empty()) return err;
-            if (!obj->GetByTypeName("Button")) return "object '" + l.path.object + "' has no component 'Button'";
+            if (!obj->GetByTypeName("Button")) return "object " + Q(l.path.object) + " has no component 'Button'";
             if (l.verb == ScriptVerb::Press) e_.PressButton(*obj);
             else e_.ReleaseButton(*obj);
             return {};
@@ -153,7 +161,7 @@ private:
         case ScriptVerb::Shot: {
             if (!o_.shot) return "shot: not available in this build";
             std::string why;
-            if (!o_.shot(l.file, why)) return "shot: " + (why.empty() ? "cannot write '" + l.file + "'" : why);
+            if (!o_.shot(l.file, why)) return "shot: " + (why.empty() ? "cannot write " + Q(l.file) : why);
             return {};
         }
         case ScriptVerb::Quit: quit = true; return {};
@@ -167,9 +175,9 @@ private:
         Component* c = nullptr;
         if (auto err = Resolve(l.path, obj, c); !err.empty()) return err;
         const OpInfo* op = c && c->type() ? c->type()->op(l.path.member) : nullptr;
-        if (!op) return "'" + l.path.component + "' has no operation '" + l.path.member + "'";
-        if (op->arity == 0 && l.hasValue) return l.path.text + ": takes no argument";
-        if (auto err = op->call(*c, l.hasValue ? l.value : Json()); !err.empty()) return l.path.text + ": " + err;
+        if (!op) return Q(l.path.component) + " has no operation " + Q(l.path.member);
+        if (op->arity == 0 && l.hasValue) return Excerpt(l.path.text) + ": takes no argument";
+        if (auto err = op->call(*c, l.hasValue ? l.value : Json()); !err.empty()) return Excerpt(l.path.text) + ": " + err;
         return {};
     }
 
@@ -181,15 +189,15 @@ private:
         if (!c) {
             const std::string& f = l.path.member;
             if (f == "rotation" || f == "localRotation") {
-                if (!l.value.is_number()) return l.path.text + ": expected degrees, got " + detail::describe(l.value);
+                if (!l.value.is_number()) return Excerpt(l.path.text) + ": expected degrees, got " + Excerpt(detail::describe(l.value));
                 if (f == "rotation") obj->setRotation(l.value.get<float>());
                 else obj->transform().localRotation = l.value.get<float>();
                 return {};
             }
             Vec3 v;
             if (f != "position" && f != "localPosition" && f != "scale")
-                return "'Transform' has no field '" + f + "'";
-            if (auto err = Codec<Vec3>::read(v, l.value, ctx); !err.empty()) return l.path.text + ": " + err;
+                return "'Transform' has no field " + Q(f);
+            if (auto err = Codec<Vec3>::read(v, l.value, ctx); !err.empty()) return Excerpt(l.path.text) + ": " + Excerpt(err, 200);
             if (f == "position") obj->setPosition(v);
             else if (f == "localPosition") obj->setLocalPosition(v);
             else obj->transform().localScale = l.value.size() == 2 ? Vec3(v.x, v.y, 1) : v;
@@ -197,12 +205,12 @@ private:
         }
         const FieldInfo* fi = c->type() ? c->type()->field(l.path.member) : nullptr;
         if (!fi && l.path.member == "enabled") {  // every component can be switched off
-            if (!l.value.is_boolean()) return l.path.text + ": expected true or false, got " + detail::describe(l.value);
+            if (!l.value.is_boolean()) return Excerpt(l.path.text) + ": expected true or false, got " + Excerpt(detail::describe(l.value));
             c->enabled = l.value.get<bool>();
             return {};
         }
-        if (!fi) return "'" + l.path.component + "' has no field '" + l.path.member + "'";
-        if (auto err = fi->set(*c, l.value, ctx); !err.empty()) return l.path.text + ": " + err;
+        if (!fi) return Q(l.path.component) + " has no field " + Q(l.path.member);
+        if (auto err = fi->set(*c, l.value, ctx); !err.empty()) return Excerpt(l.path.text) + ": " + Excerpt(err, 200);
         return {};
     }
 
@@ -233,9 +241,13 @@ private:
         }
         case DumpItem::Count: v = e_.world().CountActiveWithTag(item.tag); return {};
         case DumpItem::Hash: {
-            char hex[17];
-            std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(StateHash(e_)));
-            v = std::string(hex);
+            // Nothing changes within a dump line: one walk of the world serves every @hash.
+            if (lineHash_.empty()) {
+                char hex[17];
+                std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(StateHash(e_)));
+                lineHash_ = hex;
+            }
+            v = lineHash_;
             return {};
         }
         case DumpItem::Object: {
@@ -256,7 +268,7 @@ private:
             else if (f == "rotation") v = obj->rotation();
             else if (f == "localRotation") v = obj->transform().localRotation;
             else if (f == "scale") v = Vector(obj->transform().localScale);
-            else return "'Transform' has no field '" + f + "'";
+            else return "'Transform' has no field " + Q(f);
             return {};
         }
         const FieldInfo* fi = c->type() ? c->type()->field(f) : nullptr;
@@ -264,13 +276,14 @@ private:
             v = c->enabled;
             return {};
         }
-        if (!fi) return "'" + item.path.component + "' has no field '" + f + "'";
+        if (!fi) return Q(item.path.component) + " has no field " + Q(f);
         v = Tidy(fi->get(*c));
         return {};
     }
 
     std::string Dump(const ScriptLine& l, long frame) {
         // Keys in the order written, which a JSON object of the library would sort.
+        lineHash_.clear();
         std::string line = "{\"frame\":" + std::to_string(frame);
         for (const DumpItem& item : l.items) {
             OJson v;
@@ -289,23 +302,80 @@ private:
     RecordingAudio& audio_;
     Recorder* rec_;
     std::string where_;
+    std::string lineHash_;
+};
+
+// What a whole file holds, read once before the run so that a line that does not parse stops
+// it before anything happens, in constant memory however long the file is.
+struct Survey {
+    long lastFrame = -1;
+    bool dumpsSounds = false;
+};
+
+bool SurveyFile(const std::filesystem::path& file, Survey& s, std::string& error) {
+    if (file.empty()) return true;
+    ScriptReader r;
+    if (!r.Open(file, error)) return false;
+    ScriptLine l;
+    while (r.Next(l, error)) {
+        s.lastFrame = std::max(s.lastFrame, l.frame);
+        for (const DumpItem& d : l.items) s.dumpsSounds = s.dumpsSounds || d.kind == DumpItem::Sounds;
+    }
+    return error.empty();
+}
+
+// The lines of the replay and of the script, merged by frame as they are read: within a frame
+// the replay's lines come before the script's.
+class LineFeed {
+public:
+    bool Open(const std::filesystem::path& first, const std::filesystem::path& second, std::string& error) {
+        const std::filesystem::path* files[2] = {&first, &second};
+        for (int i = 0; i < 2; ++i) {
+            if (files[i]->empty()) continue;
+            if (!sources_[i].reader.Open(*files[i], error) || !Fill(sources_[i], error)) return false;
+        }
+        return true;
+    }
+
+    // The next line due at `frame`, or null when there is none (or `error` is set).
+    ScriptLine* Next(long frame, std::string& error) {
+        Source* pick = nullptr;
+        for (Source& s : sources_)
+            if (s.has && s.line.frame <= frame && (!pick || s.line.frame < pick->line.frame)) pick = &s;
+        if (!pick) return nullptr;
+        current_ = std::move(pick->line);
+        if (!Fill(*pick, error)) return nullptr;
+        return &current_;
+    }
+
+private:
+    struct Source {
+        ScriptReader reader;
+        ScriptLine line;
+        bool has = false;
+    };
+    static bool Fill(Source& s, std::string& error) {
+        s.has = s.reader.Next(s.line, error);
+        return error.empty();
+    }
+    Source sources_[2];
+    ScriptLine current_;
 };
 
 }  // namespace
 
 int RunHeadless(Engine& engine, const HeadlessOptions& o, std::ostream& out, std::ostream& err) {
-    Script script, replay;
+    Survey survey;
     std::string error;
-    if (!o.script.empty() && !LoadScript(o.script, script, error)) {
+    if (!SurveyFile(o.script, survey, error) || !SurveyFile(o.replay, survey, error)) {
         err << "skyhen: " << error << '\n';
         return 2;
     }
-    if (!o.replay.empty() && !LoadScript(o.replay, replay, error)) {
+    LineFeed feed;
+    if (!feed.Open(o.replay, o.script, error)) {
         err << "skyhen: " << error << '\n';
         return 2;
     }
-    // Within a frame, replayed input runs before the script's lines, so probes see it.
-    Script all = MergeScripts(replay, script);
 
     // Sounds are heard by a recorder, the one the caller installed or one of our own.
     std::unique_ptr<RecordingAudio> ownAudio;
@@ -317,9 +387,7 @@ int RunHeadless(Engine& engine, const HeadlessOptions& o, std::ostream& out, std
         engine.SetAudio(audio);
     }
     const bool keptBefore = audio->keep;
-    audio->keep = std::any_of(all.lines.begin(), all.lines.end(), [](const ScriptLine& l) {
-        return std::any_of(l.items.begin(), l.items.end(), [](const DumpItem& d) { return d.kind == DumpItem::Sounds; });
-    });
+    audio->keep = survey.dumpsSounds;
 
     Recorder recorder;
     if (!o.record.empty() && !recorder.Open(o.record, engine.config().seed, o.scene, error)) {
@@ -339,25 +407,35 @@ int RunHeadless(Engine& engine, const HeadlessOptions& o, std::ostream& out, std
         return 1;
     }
 
-    long limit = o.frames >= 0 ? o.frames : all.lines.empty() ? kDefaultFrames : all.lastFrame() + 1;
+    long limit = o.frames >= 0 ? o.frames : survey.lastFrame < 0 ? kDefaultFrames : survey.lastFrame + 1;
     Session session(engine, o, out, *audio, recorder.isOpen() ? &recorder : nullptr);
     if (recorder.isOpen())
         engine.inputObserver = [&recorder, &engine](const std::string& line) { recorder.Line(engine.frame, line); };
     int status = 0;
-    size_t next = 0;
     long frame = 0;
     while (frame < limit) {
         session.dt = kStep;
         // The pilot acts first, where a replay of its recording puts its lines.
         if (o.beforeFrame) o.beforeFrame(engine);
-        for (; next < all.lines.size() && all.lines[next].frame <= frame && !session.quit; ++next) {
-            if (auto e = session.Run(all.lines[next], frame); !e.empty()) {
-                err << "skyhen: " << e << '\n';
-                status = 2;
+        // A quit ends its frame after everything else of that frame: a recording ends on the
+        // quit of the session it came from, whose other lines of that frame had already run.
+        bool quitHere = false;
+        while (ScriptLine* l = feed.Next(frame, error)) {
+            if (l->verb == ScriptVerb::Quit) {
+                quitHere = true;
+                continue;
+            }
+            if (auto e = session.Run(*l, frame); !e.empty()) {
+                error = e;
                 break;
             }
         }
-        if (status != 0 || session.quit) break;
+        if (!error.empty()) {
+            err << "skyhen: " << error << '\n';
+            status = 2;
+            break;
+        }
+        if (quitHere) break;
         engine.Frame(session.dt);
         // A scripted key is down for exactly its own frame.
         for (Key k : session.keysDown) engine.KeyUp(k);
@@ -376,16 +454,39 @@ int RunHeadless(Engine& engine, const HeadlessOptions& o, std::ostream& out, std
 // ---- recordings -----------------------------------------------------------------------------
 
 Recorder::~Recorder() {
-    if (out_.is_open()) out_.close();
+    // Not finished (the session stopped before it began): the file asked for is left as it was.
+    if (!out_.is_open()) return;
+    out_.close();
+    std::error_code ec;
+    std::filesystem::remove(temp_, ec);
 }
 
 bool Recorder::Open(const std::filesystem::path& file, uint64_t seed, int scene, std::string& error) {
-    out_.open(file, std::ios::out | std::ios::trunc);
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = "'" + Excerpt(file.string(), 200) + "' is not a regular file";
+        return false;
+    }
+    // The recording goes to a file of its own beside the target and takes the target's name
+    // only when it is complete, so a session that stops early never leaves a torn file there.
+    // (A crash leaves the partial recording in that hidden file, beside the target.)
+    std::filesystem::path dir = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    std::string pattern = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        error = "cannot write '" + Excerpt(file.string(), 200) + "' (" + std::strerror(errno) + ")";
+        return false;
+    }
+    ::fchmod(fd, 0644);
+    ::close(fd);
+    out_.open(pattern, std::ios::out | std::ios::trunc);
     if (!out_) {
-        error = "cannot write '" + file.string() + "' (" + std::strerror(errno) + ")";
+        error = "cannot write '" + Excerpt(file.string(), 200) + "' (" + std::strerror(errno) + ")";
+        ::unlink(pattern.c_str());
         return false;
     }
     file_ = file;
+    temp_ = pattern;
     failed_ = false;
     out_ << "# skyhen recording seed=" << seed << " scene=" << scene << '\n';
     out_.flush();
@@ -399,7 +500,7 @@ void Recorder::Line(long frame, const std::string& text) {
     out_.flush();
     if (!out_) {
         failed_ = true;
-        std::cerr << "skyhen: recording '" << file_.string()
+        std::cerr << "skyhen: recording '" << Excerpt(file_.string(), 200)
                   << "': the disk refused a write; the rest of this session is not recorded\n";
     }
 }
@@ -408,6 +509,12 @@ void Recorder::Finish(long frames) {
     if (!out_.is_open()) return;
     Line(frames, "quit");
     out_.close();
+    std::error_code ec;
+    std::filesystem::rename(temp_, file_, ec);
+    if (ec) {
+        std::cerr << "skyhen: recording '" << Excerpt(file_.string(), 200) << "': cannot be saved there ("
+                  << ec.message() << "); it is in '" << Excerpt(temp_.string(), 200) << "'\n";
+    }
 }
 
 }  // namespace sky

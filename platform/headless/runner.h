@@ -33,7 +33,8 @@ struct HeadlessOptions {
 int RunHeadless(Engine& engine, const HeadlessOptions& options, std::ostream& out, std::ostream& err);
 
 // Writes a recording: the header line, then one line per input as it happens. The window
-// backend writes the same format, so either kind of session replays headless.
+// backend writes the same format, so either kind of session replays headless. The file is
+// written beside the target under a hidden name and renamed over it when the session finishes.
 class Recorder {
 public:
     Recorder() = default;
@@ -52,6 +53,7 @@ public:
 private:
     std::ofstream out_;
     std::filesystem::path file_;
+    std::filesystem::path temp_;  // written until Finish, then renamed to file_
     bool failed_ = false;
 };
 

@@ -61,7 +61,8 @@ bool SplitPath(std::string_view s, ScriptPath& out) {
     return !out.object.empty();
 }
 
-std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
+// Echoed text is cut to a readable length and made printable.
+std::string Quote(std::string_view s) { return "'" + Excerpt(s) + "'"; }
 
 class LineParser {
 public:
@@ -86,6 +87,11 @@ public:
                 if (verb == ScriptVerb::Set) return Fail("expected a JSON value after " + Quote(out.path.text));
                 return {};
             }
+            // The parser and everything that copies a value recurse: a deep one is refused first.
+            if (JsonTooDeepAt(arg) != std::string_view::npos)
+                return Fail("expected a JSON " + std::string(verb == ScriptVerb::Call ? "argument" : "value") +
+                            " nested at most " + std::to_string(kMaxJsonDepth) + " deep after " +
+                            Quote(out.path.text));
             out.value = Json::parse(arg, nullptr, false);
             if (out.value.is_discarded())
                 return Fail("expected a JSON " + std::string(verb == ScriptVerb::Call ? "argument" : "value") +
@@ -141,6 +147,8 @@ private:
             return rest.substr(start, pos - start);
         };
         for (skipSpace(); pos < rest.size(); skipSpace()) {
+            if (items.size() == kMaxDumpItems)
+                return Fail("expected at most " + std::to_string(kMaxDumpItems) + " items in one dump line");
             DumpItem item;
             if (rest[pos] == '@') {
                 std::string_view w = word();
@@ -221,96 +229,136 @@ bool ParseVerb(std::string_view w, ScriptVerb& v) {
     return false;
 }
 
-// "# skyhen recording seed=<n> scene=<n>"
-void ReadHeader(std::string_view comment, Script& out) {
+// "# skyhen recording seed=<n> scene=<n>". A header with a value that does not fit is an error:
+// a replay with another seed than the one it was recorded with would play out differently.
+std::string ReadHeader(std::string_view comment, std::optional<uint64_t>& seed, std::optional<int>& scene) {
     std::istringstream in{std::string(comment)};
     std::string hash, program, kind, field;
     in >> hash >> program >> kind;
-    if (hash != "#" || program != "skyhen" || kind != "recording") return;
+    if (hash != "#" || program != "skyhen" || kind != "recording") return {};
     while (in >> field) {
         auto eq = field.find('=');
         if (eq == std::string::npos) continue;
         std::string k = field.substr(0, eq), v = field.substr(eq + 1);
         if (k == "seed") {
-            uint64_t seed = 0;
-            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
-            if (ec == std::errc() && p == v.data() + v.size()) out.seed = seed;
+            uint64_t n = 0;
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || p != v.data() + v.size())
+                return "expected seed=<a whole number from 0 to 18446744073709551615> in the recording header, got " +
+                       Quote(field);
+            seed = n;
         } else if (k == "scene") {
-            int scene = 0;
-            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), scene);
-            if (ec == std::errc() && p == v.data() + v.size()) out.scene = scene;
+            int n = 0;
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || p != v.data() + v.size())
+                return "expected scene=<a scene index> in the recording header, got " + Quote(field);
+            scene = n;
         }
     }
+    return {};
 }
 
 }  // namespace
 
+bool ScriptParser::Line(std::string_view raw, int lineNo, ScriptLine& line, bool& has, std::string& error) {
+    has = false;
+    std::string_view s = Trim(raw);
+    if (s.empty()) return true;
+    LineParser p(name_, lineNo);
+    if (s.front() == '#') {
+        if (!sawHeader_ && !sawLine_) {
+            sawHeader_ = true;
+            if (std::string e = ReadHeader(s, seed_, scene_); !e.empty()) {
+                error = p.Fail(e);
+                return false;
+            }
+        }
+        return true;
+    }
+    size_t i = 0;
+    while (i < s.size() && !IsSpace(s[i])) ++i;
+    std::string_view frameText = s.substr(0, i);
+    long frame = -1;
+    auto [fp, fec] = std::from_chars(frameText.data(), frameText.data() + frameText.size(), frame);
+    if (fec != std::errc() || fp != frameText.data() + frameText.size() || frame < 0 || frame > kMaxScriptFrame) {
+        error = p.Fail("expected a frame number from 0 to " + std::to_string(kMaxScriptFrame) +
+                       " at the start of the line, got " + Quote(frameText));
+        return false;
+    }
+    std::string_view afterFrame = Trim(s.substr(i));
+    size_t j = 0;
+    while (j < afterFrame.size() && !IsSpace(afterFrame[j])) ++j;
+    std::string_view verbText = afterFrame.substr(0, j);
+    line = ScriptLine{};
+    line.frame = frame;
+    line.line = lineNo;
+    line.source = name_;
+    line.text = std::string(afterFrame);
+    if (!ParseVerb(verbText, line.verb)) {
+        error = p.Fail("expected a verb (call, press, release, key, set, dump, shot, quit, dt), got " + Quote(verbText));
+        return false;
+    }
+    if (sawLine_ && frame < lastFrame_) {
+        error = p.Fail("expected frame " + std::to_string(lastFrame_) + " or later (lines go in frame order), got " +
+                       std::to_string(frame));
+        return false;
+    }
+    if (std::string e = p.Args(line.verb, Trim(afterFrame.substr(j)), line); !e.empty()) {
+        error = e;
+        return false;
+    }
+    sawLine_ = true;
+    lastFrame_ = frame;
+    has = true;
+    return true;
+}
+
+bool ScriptReader::Open(const std::filesystem::path& file, std::string& error) {
+    parser_ = ScriptParser(file.string());
+    return reader_.Open(file, error);
+}
+
+bool ScriptReader::Next(ScriptLine& out, std::string& error) {
+    for (;;) {
+        if (!reader_.Next(raw_, error)) return false;
+        bool has = false;
+        if (!parser_.Line(raw_, reader_.lineNumber(), out, has, error)) return false;
+        if (has) return true;
+    }
+}
+
 bool ParseScript(std::string_view text, const std::string& name, Script& out, std::string& error) {
     out = Script{};
     out.name = name;
+    ScriptParser parser(name);
     int lineNo = 0;
-    bool sawHeader = false;
     while (!text.empty()) {
         size_t nl = text.find('\n');
         std::string_view raw = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
         ++lineNo;
-        std::string_view s = Trim(raw);
-        if (s.empty()) continue;
-        if (s.front() == '#') {
-            if (!sawHeader && out.lines.empty()) {
-                sawHeader = true;
-                ReadHeader(s, out);
-            }
-            continue;
-        }
-        LineParser p(name, lineNo);
-        size_t i = 0;
-        while (i < s.size() && !IsSpace(s[i])) ++i;
-        std::string_view frameText = s.substr(0, i);
-        long frame = -1;
-        auto [fp, fec] = std::from_chars(frameText.data(), frameText.data() + frameText.size(), frame);
-        if (fec != std::errc() || fp != frameText.data() + frameText.size() || frame < 0) {
-            error = p.Fail("expected a frame number at the start of the line, got " + Quote(frameText));
-            return false;
-        }
-        std::string_view afterFrame = Trim(s.substr(i));
-        size_t j = 0;
-        while (j < afterFrame.size() && !IsSpace(afterFrame[j])) ++j;
-        std::string_view verbText = afterFrame.substr(0, j);
         ScriptLine line;
-        line.frame = frame;
-        line.line = lineNo;
-        line.source = name;
-        line.text = std::string(afterFrame);
-        if (!ParseVerb(verbText, line.verb)) {
-            error = p.Fail("expected a verb (call, press, release, key, set, dump, shot, quit, dt), got " +
-                           Quote(verbText));
-            return false;
-        }
-        if (!out.lines.empty() && frame < out.lines.back().frame) {
-            error = p.Fail("expected frame " + std::to_string(out.lines.back().frame) +
-                           " or later (lines go in frame order), got " + std::to_string(frame));
-            return false;
-        }
-        if (std::string e = p.Args(line.verb, Trim(afterFrame.substr(j)), line); !e.empty()) {
-            error = e;
-            return false;
-        }
-        out.lines.push_back(std::move(line));
+        bool has = false;
+        if (!parser.Line(raw, lineNo, line, has, error)) return false;
+        if (has) out.lines.push_back(std::move(line));
     }
+    out.seed = parser.seed();
+    out.scene = parser.scene();
     return true;
 }
 
 bool LoadScript(const std::filesystem::path& file, Script& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot read the file";
-        return false;
-    }
-    std::stringstream buf;
-    buf << in.rdbuf();
-    return ParseScript(buf.str(), file.string(), out, error);
+    error.clear();
+    out = Script{};
+    out.name = file.string();
+    ScriptReader reader;
+    if (!reader.Open(file, error)) return false;
+    ScriptLine line;
+    while (reader.Next(line, error)) out.lines.push_back(std::move(line));
+    if (!error.empty()) return false;
+    out.seed = reader.parser().seed();
+    out.scene = reader.parser().scene();
+    return true;
 }
 
 Script MergeScripts(const Script& first, const Script& second) {

@@ -10,10 +10,12 @@
 //   <frame> quit
 //   <frame> dt      <seconds>         (recordings: a frame that did not last 1/60 s)
 //
-// `#` starts a comment line; blank lines are skipped; frames never go backwards. Object names
-// may hold spaces: a path ends at its "/Component.member". A bare object in a dump line runs
-// to the next @item or the end of the line, or is written in double quotes. A recording starts
-// with "# skyhen recording seed=<n> scene=<n>".
+// `#` starts a comment line; blank lines are skipped; frames never go backwards and stay below
+// kMaxScriptFrame. Object names may hold spaces: a path ends at its "/Component.member". A bare
+// object in a dump line runs to the next @item or the end of the line, or is written in double
+// quotes. A recording starts with "# skyhen recording seed=<n> scene=<n>". Files are read one
+// line at a time, each line at most kMaxScriptLineBytes long; JSON values nest at most
+// kMaxJsonDepth deep (platform/core/safe_input.h).
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -24,9 +26,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/safe_input.h"
 #include "platform/input.h"
 
 namespace sky {
+
+// The last frame a script line may name: more than eighteen days of play at 60 frames a second.
+constexpr long kMaxScriptFrame = 100'000'000;
+// Items one dump line may ask for.
+constexpr std::size_t kMaxDumpItems = 256;
 
 enum class ScriptVerb { Call, Press, Release, Key, Set, Dump, Shot, Quit, Dt };
 
@@ -72,8 +80,46 @@ struct Script {
     long lastFrame() const { return lines.empty() ? -1 : lines.back().frame; }
 };
 
+// Turns the lines of one file into ScriptLines, in order; keeps the header and the frame order.
+class ScriptParser {
+public:
+    explicit ScriptParser(std::string name) : name_(std::move(name)) {}
+    // Parses line `lineNo` (1-based, without its "\n"). Returns false on an error, with `error`
+    // set to "<name>:<line>: expected ..."; otherwise `has` says whether `out` holds a line (blank
+    // lines and comments give none).
+    bool Line(std::string_view raw, int lineNo, ScriptLine& out, bool& has, std::string& error);
+    const std::optional<uint64_t>& seed() const { return seed_; }
+    const std::optional<int>& scene() const { return scene_; }
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+    bool sawHeader_ = false;
+    bool sawLine_ = false;
+    long lastFrame_ = 0;
+    std::optional<uint64_t> seed_;
+    std::optional<int> scene_;
+};
+
+// Reads a script or recording file one line at a time, parsing as it goes.
+class ScriptReader {
+public:
+    bool Open(const std::filesystem::path& file, std::string& error);
+    // The next line of the file into `out`; false at its end or on an error (`error` set).
+    bool Next(ScriptLine& out, std::string& error);
+    // The header's values, known once the first line other than a comment has been read.
+    const ScriptParser& parser() const { return parser_; }
+
+private:
+    LineReader reader_;
+    ScriptParser parser_{""};
+    std::string raw_;
+};
+
 // On a line that does not parse, returns false with `error` set to "<name>:<line>: expected ...".
 bool ParseScript(std::string_view text, const std::string& name, Script& out, std::string& error);
+// The whole file, parsed (a recording to replay in the window). Errors as ParseScript's; a file
+// that cannot be read, or is not a regular file, is "<file>: ..." too.
 bool LoadScript(const std::filesystem::path& file, Script& out, std::string& error);
 
 // Merges two parsed scripts by frame; within a frame, the lines of `first` come first.
