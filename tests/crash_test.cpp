@@ -1,11 +1,18 @@
-// Saved data survives the process being killed mid-write, and a disk that refuses writes.
+// Saved data survives the process being killed mid-write, a disk that refuses writes, and the
+// window being destroyed from outside.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <fcntl.h>
+#ifdef SKYHEN_TEST_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -186,6 +193,124 @@ TEST(CrashSafety, KillingTheGameNeverLowersAStoredValue) {
     EXPECT_GE(kills, 100) << "the sessions must still be running when killed";
     EXPECT_GE(roundsThatSaved, 100) << "the sessions must save before they are killed";
 }
+
+#ifdef SKYHEN_TEST_X11
+// An X server of the test's own (Xvfb), stopped when the test ends.
+class XServer {
+public:
+    XServer() {
+        int fds[2];
+        if (access("/usr/bin/Xvfb", X_OK) != 0 || pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            std::string fd = std::to_string(fds[1]);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x1400x24", "-nolisten", "tcp",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!number.empty()) name_ = ":" + number;
+        if (!name_.empty()) display_ = XOpenDisplay(name_.c_str());
+    }
+    ~XServer() {
+        if (display_) XCloseDisplay(display_);
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    Display* display() const { return display_; }
+    const std::string& name() const { return name_; }
+
+    // The top-level window of process `pid` (by _NET_WM_PID), or 0.
+    ::Window WindowOf(pid_t pid) const {
+        Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", True);
+        if (pidAtom == None) return 0;
+        ::Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr, found = 0;
+        unsigned n = 0;
+        if (!XQueryTree(display_, root, &root, &parent, &children, &n)) return 0;
+        for (unsigned i = 0; i < n && !found; ++i) {
+            Atom type;
+            int format;
+            unsigned long items, after;
+            unsigned char* value = nullptr;
+            if (XGetWindowProperty(display_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                                   &after, &value) == Success &&
+                value && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(value)) == pid)
+                found = children[i];
+            if (value) XFree(value);
+        }
+        if (children) XFree(children);
+        return found;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+    Display* display_ = nullptr;
+};
+
+// Destroying the window from outside (a task manager, `xdotool windowclose`) ends the game as
+// closing it does: status 0 and the quit-time save, not Xlib's error dump and status 1.
+TEST(CrashSafety, WindowDestroyedFromOutsideEndsTheGameWithItsSave) {
+    XServer x;
+    if (!x.display()) GTEST_SKIP() << "no X server to test with (Xvfb)";
+    TempDir dir;
+    std::filesystem::path data = dir.path() / "data";
+    {
+        SettingsStore seed(data, true);
+        seed.Set("TutorialTime", 1);
+    }
+    auto game = test::StartGame(dir.path(), {"--scene", "2", "--autoplay", "--data-dir", data.string()}, {},
+                                // (A sanitizer build would fail it on leaks of the desktop's libraries.)
+                                {"DISPLAY=" + x.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                 "ASAN_OPTIONS=detect_leaks=0"});
+    ::Window w = 0;
+    for (int i = 0; i < 300 && !w; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        w = x.WindowOf(game.pid);
+    }
+    if (!w) {
+        kill(game.pid, SIGKILL);
+        auto r = test::WaitGame(game);
+        FAIL() << "the game's window never appeared: " << r.err;
+    }
+    // Once the run is under way its best score is stored as it rises; the run's counters are
+    // stored only when it is left, or when the game quits.
+    auto stored = [&] {
+        auto v = test::StoredValues(data);
+        return std::map<std::string, long long>(v.begin(), v.end());
+    };
+    for (int i = 0; i < 300 && !stored().count("High Score"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(stored().count("High Score")) << "the run never started";
+    ASSERT_FALSE(stored().count("JumpCountA"));
+    XDestroyWindow(x.display(), w);
+    XSync(x.display(), False);
+
+    // It must end by itself; a game that hangs is stopped after a while and fails the test.
+    std::atomic<bool> ended{false};
+    std::thread guard([&ended, pid = game.pid] {
+        for (int i = 0; i < 200 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!ended) kill(pid, SIGKILL);
+    });
+    auto r = test::WaitGame(game);
+    ended = true;
+    guard.join();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("X Error"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("destroyed from outside"), std::string::npos) << r.err;
+    EXPECT_TRUE(stored().count("JumpCountA")) << "the run's counters are saved on the way out";
+}
+#endif
 
 }  // namespace
 }  // namespace sky

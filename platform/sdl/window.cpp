@@ -25,6 +25,7 @@
 #include "platform/sdl/input_router.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/scene_renderer.h"
+#include "platform/sdl/window_loss.h"
 #include "platform/settings.h"
 
 namespace sky {
@@ -226,6 +227,7 @@ bool Window::Open() {
     scene_ = std::make_unique<SceneRenderer>(renderer_, e_);
     composer_ = std::make_unique<FrameComposer>(renderer_);
     SDL_ShowWindow(window_);
+    GuardAgainstWindowLoss(window_);
     return true;
 }
 
@@ -235,6 +237,7 @@ void Window::Close() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
+    SettleWindowLoss();
     window_ = nullptr;
     if (videoStarted_) {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -507,6 +510,11 @@ bool Window::Step() {
         WindowAction a = router_.Handle(ev);
         if (a == WindowAction::Quit) over_ = true;
         else Act(a);
+    }
+    if (WindowLost()) {
+        // Destroyed from outside: end as a closed window does, saving on the way out.
+        std::cerr << "skyhen: the window was destroyed from outside; quitting\n";
+        over_ = true;
     }
     if (over_) return false;
     if (o_.beforeFrame) o_.beforeFrame(e_);

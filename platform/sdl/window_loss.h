@@ -1,0 +1,25 @@
+// A window destroyed from outside the game (a task manager, `xdotool windowclose`) must end the
+// game like a closed window does, with the quit-time save. On X11 the requests that follow such
+// a loss fail with BadWindow or BadDrawable, and Xlib's default answer is to print the error and
+// exit on the spot. The guard answers those errors itself: the first one about the game's own
+// window marks it lost, and the frame loop then quits through its normal path.
+#pragma once
+
+struct SDL_Window;
+
+namespace sky::sdl {
+
+// Watches `window` (X11 only; a window on any other video driver is left alone). Call after
+// the window and its renderer exist; the guard stays for the rest of the process.
+void GuardAgainstWindowLoss(SDL_Window* window);
+
+// True once the watched window is known to be gone.
+bool WindowLost();
+
+// Call after destroying the window, before the video subsystem quits: when the window was lost,
+// waits for the errors its destruction raises while the guard still answers them (SDL puts
+// Xlib's default handler back just before it closes the display). Does nothing after the first
+// call.
+void SettleWindowLoss();
+
+}  // namespace sky::sdl
