@@ -1,6 +1,6 @@
 // Frame time, the global time scale, real time, and resumable routines.
 #pragma once
-#include <coroutine>
+#include "platform/coroutine.h"
 #include <exception>
 
 namespace sky {
@@ -28,14 +28,14 @@ public:
         float waitSeconds = 0;  // > 0: seconds of scaled time still to wait
         bool waitFrame = false;
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(co::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        co::suspend_always initial_suspend() noexcept { return {}; }
+        co::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = co::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : h_(h) {}

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/float_text.h"
+
 namespace sky {
 
 namespace {
@@ -125,10 +127,8 @@ public:
             if (!rest.empty()) return Fail("expected nothing after 'quit', got " + Quote(rest));
             return {};
         case ScriptVerb::Dt: {
-            std::string s(rest);
             float v = -1;
-            auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-            if (ec != std::errc() || p != s.data() + s.size() || !(v >= 0 && v <= 1))
+            if (!ParseFloat(rest, v) || !(v >= 0 && v <= 1))
                 return Fail("expected a frame time in seconds from 0 to 1, got " + Quote(rest));
             out.dt = v;
             return {};

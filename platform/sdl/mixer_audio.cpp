@@ -266,12 +266,40 @@ void MixerAudio::LoadTrims() {
     }
 }
 
+// A compressed clip (the browser build ships them as Ogg Vorbis, a tenth of the download),
+// decoded whole by SDL_mixer into the device's format: 16-bit stereo at kRate, as checked when
+// the device opened.
+namespace {
+std::shared_ptr<PcmClip> DecodeCompressed(const std::string& path, std::string& error) {
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (!chunk) {
+        error = Mix_GetError();
+        return nullptr;
+    }
+    auto clip = std::make_shared<PcmClip>();
+    clip->channels = 2;
+    const auto* pcm = reinterpret_cast<const int16_t*>(chunk->abuf);
+    clip->samples.assign(pcm, pcm + chunk->alen / 2);
+    Mix_FreeChunk(chunk);
+    return clip;
+}
+}  // namespace
+
 MixerAudio::Clip* MixerAudio::Find(const std::string& name) {
     auto [it, fresh] = clips_.try_emplace(name);
     Clip& c = it->second;
     if (!fresh) return c.broken ? nullptr : &c;
     if (auto t = trims_.find(name); t != trims_.end()) c.trim = t->second;
     c.file = engine_.FindAsset("sounds", name, ".wav");
+    if (auto ogg = c.file.empty() ? engine_.FindAsset("sounds", name, ".ogg") : std::filesystem::path(); !ogg.empty()) {
+        std::string error;
+        c.file = ogg;
+        c.pcm = DecodeCompressed(ogg.string(), error);
+        if (c.pcm) return &c;
+        engine_.LogOnce(ogg.string() + ": cannot be played (" + error + "); it stays silent");
+        c.broken = true;
+        return nullptr;
+    }
     if (c.file.empty()) {
         engine_.LogOnce("sound '" + name + "': assets/sounds/" + name + ".wav not found; it stays silent");
         c.broken = true;

@@ -17,6 +17,7 @@
 #include "platform/core/trigger_system.h"
 #include "platform/core/world.h"
 #include "platform/display.h"
+#include "platform/float_text.h"
 #include "platform/headless/runner.h"
 #include "platform/headless/script.h"
 #include "platform/reflect.h"
@@ -54,11 +55,7 @@ void NoWindow(const std::string& why) {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-std::string Shortest(float v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
-}
+std::string Shortest(float v) { return FloatText(v); }
 
 class Window {
 public:
@@ -188,10 +185,13 @@ void Window::FitWindow(int w, int h) {
 }
 
 bool Window::Open() {
+#ifndef __EMSCRIPTEN__
+    // A browser page always has its canvas; a desktop without a display server has nothing.
     if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("SDL_VIDEODRIVER")) {
         NoWindow("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
         return false;
     }
+#endif
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
     // The tap that brings the window to the front is already a tap on the game.
