@@ -13,6 +13,7 @@
 #include <iostream>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -515,6 +516,21 @@ void Recorder::Finish(long frames) {
         std::cerr << "skyhen: recording '" << Excerpt(file_.string(), 200) << "': cannot be saved there ("
                   << ec.message() << "); it is in '" << Excerpt(temp_.string(), 200) << "'\n";
     }
+}
+
+std::string DumpNow(Engine& engine, std::string_view items, std::string& error) {
+    Script script;
+    if (!ParseScript(std::to_string(engine.frame) + " dump " + std::string(items), "dump", script, error)) return {};
+    if (script.lines.size() != 1) {
+        error = "expected one dump line";
+        return {};
+    }
+    RecordingAudio audio;
+    HeadlessOptions options;
+    std::ostringstream out;
+    Session session(engine, options, out, audio, nullptr);
+    error = session.Run(script.lines.front(), engine.frame);
+    return error.empty() ? out.str() : std::string();
 }
 
 }  // namespace sky

@@ -8,6 +8,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 namespace sky {
 
@@ -31,6 +32,12 @@ struct HeadlessOptions {
 // Exit status: 0 done, 1 the scene did not load, 2 a script, replay or path error (one line on
 // `err` naming file and line).
 int RunHeadless(Engine& engine, const HeadlessOptions& options, std::ostream& out, std::ostream& err);
+
+// Evaluates the items of a script's dump line ("@scene Player Character/Transform.position")
+// against a running engine, between frames: the JSON line a dump would print at this frame, or
+// "" with `error` set. Lets a live session (the browser page's test hook) be read with the
+// same names a headless script uses.
+std::string DumpNow(Engine& engine, std::string_view items, std::string& error);
 
 // Writes a recording: the header line, then one line per input as it happens. The window
 // backend writes the same format, so either kind of session replays headless. The file is
