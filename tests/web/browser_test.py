@@ -1,0 +1,396 @@
+#!/usr/bin/env python3
+"""Plays the browser version in headless Chromium, as a phone would.
+
+    browser_test.py SITE [--chromium PATH] [--keep DIR]
+
+SITE is the folder tools/setup.sh web builds (skyhen.html and its files). The test serves it on
+a loopback port, opens it in a phone-sized portrait view with touch, taps the start screen, taps
+through the opening and the menu to a run, holds the wing button and checks that the chicken
+rose, lets go, then reloads the page and checks that the best score set before the reload is
+still there. It drives Chromium through the DevTools protocol on a pipe (no driver program), and
+reads the game through the page's test hook (Module._skyhen_probe). It also reports the page's
+download size, the time to the first frame and the frame rate of the run.
+
+Chromium is found as $SKYHEN_CHROMIUM, --chromium, or chromium / chromium-browser on PATH.
+"""
+import argparse
+import functools
+import gzip
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+# A common phone in portrait: CSS pixels and device pixel ratio.
+PHONE = {"width": 412, "height": 915, "deviceScaleFactor": 2.625, "mobile": True}
+
+
+class Failure(Exception):
+    pass
+
+
+# ---- a static server on loopback --------------------------------------------------------------
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                          **{".wasm": "application/wasm", ".data": "application/octet-stream",
+                             ".js": "text/javascript", ".svg": "image/svg+xml"})
+
+    def log_message(self, *args):
+        pass
+
+    def end_headers(self):
+        # Every load of the test is a cold one unless the test reloads on purpose.
+        self.send_header("Cache-Control", "no-cache")
+        super().end_headers()
+
+
+def serve(folder):
+    handler = functools.partial(QuietHandler, directory=folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+# ---- Chromium on a DevTools pipe -------------------------------------------------------------
+
+def find_chromium(given):
+    for candidate in (given, os.environ.get("SKYHEN_CHROMIUM"), "chromium", "chromium-browser"):
+        if candidate:
+            path = shutil.which(candidate) or (candidate if os.path.isfile(candidate) else None)
+            if path:
+                return path
+    raise Failure("Chromium was not found: install Debian's chromium package, or pass --chromium PATH")
+
+
+class Browser:
+    """Chromium with --remote-debugging-pipe: JSON messages separated by NUL bytes on fds 3 and 4."""
+
+    def __init__(self, chromium, profile):
+        to_browser_r, self._to_browser = os.pipe()
+        self._from_browser, from_browser_w = os.pipe()
+        args = [chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                "--disable-extensions", "--mute-audio", "--autoplay-policy=user-gesture-required",
+                "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
+                "--disable-renderer-backgrounding", "--disable-background-timer-throttling",
+                "--remote-debugging-pipe", f"--user-data-dir={profile}", "about:blank"]
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            args.insert(1, "--no-sandbox")  # Chromium refuses to start as root with its sandbox on
+
+        def child_fds():
+            os.dup2(to_browser_r, 3)
+            os.dup2(from_browser_w, 4)
+
+        self.proc = subprocess.Popen(args, pass_fds=(3, 4), preexec_fn=child_fds,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        os.close(to_browser_r)
+        os.close(from_browser_w)
+        self._buffer = b""
+        self._next_id = 0
+        self.events = []
+        self.console = []
+
+    def close(self):
+        try:
+            self.send("Browser.close", timeout=5)
+        except Exception:
+            pass
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        os.close(self._to_browser)
+        os.close(self._from_browser)
+
+    def _read_message(self, deadline):
+        while b"\0" not in self._buffer:
+            if time.monotonic() > deadline:
+                raise Failure("Chromium did not answer in time")
+            import select
+            ready, _, _ = select.select([self._from_browser], [], [], 0.5)
+            if ready:
+                chunk = os.read(self._from_browser, 1 << 20)
+                if not chunk:
+                    err = self.proc.stderr.read().decode(errors="replace") if self.proc.poll() is not None else ""
+                    raise Failure("Chromium closed its DevTools pipe" + (": " + err[-2000:] if err else ""))
+                self._buffer += chunk
+        message, self._buffer = self._buffer.split(b"\0", 1)
+        return json.loads(message)
+
+    def send(self, method, params=None, session=None, timeout=30):
+        self._next_id += 1
+        message = {"id": self._next_id, "method": method, "params": params or {}}
+        if session:
+            message["sessionId"] = session
+        os.write(self._to_browser, json.dumps(message).encode() + b"\0")
+        deadline = time.monotonic() + timeout
+        while True:
+            reply = self._read_message(deadline)
+            if reply.get("id") == self._next_id:
+                if "error" in reply:
+                    raise Failure(f"{method}: {reply['error'].get('message')}")
+                return reply.get("result", {})
+            self._event(reply)
+
+    def _event(self, message):
+        method = message.get("method", "")
+        if method == "Runtime.consoleAPICalled":
+            text = " ".join(str(a.get("value", a.get("description", ""))) for a in message["params"]["args"])
+            self.console.append(text)
+        elif method == "Runtime.exceptionThrown":
+            self.console.append("exception: " + message["params"]["exceptionDetails"].get("text", ""))
+        self.events.append(message)
+
+
+class Page:
+    def __init__(self, browser):
+        self.b = browser
+        target = browser.send("Target.createTarget", {"url": "about:blank"})["targetId"]
+        self.session = browser.send("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
+        for domain in ("Page", "Runtime", "Network"):
+            self.send(f"{domain}.enable")
+        self.send("Network.setCacheDisabled", {"cacheDisabled": False})
+        self.send("Emulation.setDeviceMetricsOverride", PHONE)
+        self.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+    def send(self, method, params=None, timeout=30):
+        return self.b.send(method, params, self.session, timeout)
+
+    def js(self, expression, timeout=30):
+        result = self.send("Runtime.evaluate", {"expression": expression, "returnByValue": True,
+                                                "awaitPromise": True}, timeout)
+        if "exceptionDetails" in result:
+            raise Failure(f"page script failed: {expression}: {result['exceptionDetails'].get('text')}")
+        return result["result"].get("value")
+
+    def wait(self, expression, what, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            value = self.js(expression)
+            if value:
+                return value
+            time.sleep(0.05)
+        raise Failure(f"timed out after {timeout} s waiting for {what}" + self.console_tail())
+
+    def console_tail(self):
+        lines = self.b.console[-15:]
+        return ("; the page's last console lines:\n  " + "\n  ".join(lines)) if lines else ""
+
+    def probe(self, query):
+        q = json.dumps(query)
+        text = self.js(f"Module.probe ? Module.probe({q}) : null")
+        if text is None:
+            return None
+        value = json.loads(text)
+        if isinstance(value, dict) and "error" in value:
+            raise Failure(f"probe '{query}': {value['error']}")
+        return value
+
+    def touch(self, kind, x, y):
+        points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 1, "radiusX": 8, "radiusY": 8, "force": 1}]
+        self.send("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+
+    def tap(self, x, y):
+        self.touch("touchStart", x, y)
+        time.sleep(0.06)
+        self.touch("touchEnd", x, y)
+
+    def canvas_point(self, cx, cy):
+        """A canvas point (700 x 1280, y up) in the page's CSS pixels."""
+        box = self.js("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+                      " return [r.left, r.top, r.width, r.height]; })()")
+        left, top, width, height = box
+        # The game letterboxes its canvas into the element; the element has the game's shape.
+        scale = min(width / 700, height / 1280)
+        ox = left + (width - 700 * scale) / 2
+        oy = top + (height - 1280 * scale) / 2
+        return ox + cx * scale, oy + (1280 - cy) * scale
+
+    def control(self, path):
+        """The page point at the centre of a control, or None when it is not on screen."""
+        try:
+            r = self.probe(f"rect {path}")
+        except Failure:
+            return None
+        if not r or not r.get("active") or not r.get("interactable", True):
+            return None
+        return self.canvas_point(r["x"] + r["w"] / 2, r["y"] + r["h"] / 2)
+
+
+# ---- the test --------------------------------------------------------------------------------
+
+def load(page, url):
+    page.b.console.clear()
+    page.send("Page.navigate", {"url": url})
+    page.wait("typeof Module !== 'undefined' && Module.readyAt", "the tap-to-start screen", 60)
+    shown = page.js("getComputedStyle(document.getElementById('start')).display !== 'none'"
+                    " && document.getElementById('status').textContent")
+    if shown != "Tap to play":
+        raise Failure(f"the start screen says {shown!r}, expected 'Tap to play'")
+
+
+def start(page):
+    x, y = page.js("(() => { const r = document.getElementById('start').getBoundingClientRect();"
+                   " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+    page.tap(x, y)
+    page.wait("Module.firstFrameAt", "the game's first frame", 30)
+
+
+def tap_through_to_a_run(page, timeout=90):
+    """Taps whatever leads towards a run until the chicken is flying in the play scene."""
+    order = {
+        0: ["Canvas/Cut Scene"],
+        1: ["Canvas/Skip Button", "Canvas/Tutorial Objects/Tutorial Next Button",
+            "Canvas/Difficulty Select/Normal Button", "Canvas/Start Button"],
+        2: ["Canvas/Tutorial/Tutorial Next Button"],
+    }
+    deadline = time.monotonic() + timeout
+    taps = []
+    while time.monotonic() < deadline:
+        state = page.probe("dump @scene")
+        scene = state["@scene"]
+        if scene == 2:
+            ready = page.probe("dump Countdown System/Countdown.ReadyTime")["Countdown System/Countdown.ReadyTime"]
+            if ready <= 0 and page.control("Canvas/Jump Button"):
+                return taps
+        for path in order.get(scene, []):
+            point = page.control(path)
+            if point:
+                page.tap(*point)
+                taps.append(path)
+                break
+        time.sleep(0.4)
+    raise Failure(f"no run began within {timeout} s; taps so far: {taps}" + page.console_tail())
+
+
+def chicken_y(page):
+    return page.probe("dump Player Character/Transform.position")["Player Character/Transform.position"][1]
+
+
+def frame_rate(page, seconds):
+    f0 = page.probe("dump @scene")["frame"]
+    t0 = time.monotonic()
+    time.sleep(seconds)
+    f1 = page.probe("dump @scene")["frame"]
+    return (f1 - f0) / (time.monotonic() - t0)
+
+
+def site_size(folder):
+    raw = packed = 0
+    for name in os.listdir(folder):
+        if name.startswith("skyhen.") and name.split(".")[-1] in ("html", "js", "wasm", "data", "svg"):
+            with open(os.path.join(folder, name), "rb") as f:
+                data = f.read()
+            raw += len(data)
+            packed += len(gzip.compress(data, 6))
+    return raw, packed
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.strip().splitlines()[0])
+    parser.add_argument("site")
+    parser.add_argument("--chromium")
+    parser.add_argument("--keep", help="write screenshots into this folder")
+    args = parser.parse_args()
+    site = os.path.abspath(args.site)
+    if not os.path.isfile(os.path.join(site, "skyhen.html")):
+        print(f"browser test: {site}/skyhen.html does not exist (build it with tools/setup.sh web)", file=sys.stderr)
+        return 1
+
+    chromium = find_chromium(args.chromium)
+    server = serve(site)
+    url = f"http://127.0.0.1:{server.server_address[1]}/skyhen.html"
+    profile = tempfile.mkdtemp(prefix="skyhen-chromium-")
+    browser = None
+    checks = []
+    failed = None
+
+    def shot(page, name):
+        if args.keep:
+            os.makedirs(args.keep, exist_ok=True)
+            data = page.send("Page.captureScreenshot", {"format": "png"})["data"]
+            import base64
+            with open(os.path.join(args.keep, name), "wb") as f:
+                f.write(base64.b64decode(data))
+
+    try:
+        browser = Browser(chromium, profile)
+        page = Page(browser)
+
+        load(page, url)
+        ready_ms = page.js("Module.readyAt")
+        shot(page, "1-start-screen.png")
+        start(page)
+        first_ms = page.js("Module.firstFrameAt")
+        started_ms = page.js("Module.startedAt")
+        checks.append(f"loaded: start screen after {ready_ms:.0f} ms, first frame {first_ms - started_ms:.0f} ms "
+                      f"after the tap ({first_ms:.0f} ms from the start of navigation)")
+
+        taps = tap_through_to_a_run(page)
+        checks.append(f"a run began after {len(taps)} taps ({', '.join(taps)})")
+        shot(page, "2-run.png")
+
+        fps = frame_rate(page, 4)
+        checks.append(f"the run plays at {fps:.1f} frames a second")
+
+        jump = page.control("Canvas/Jump Button")
+        if not jump:
+            raise Failure("the wing button is not on screen")
+        y0 = chicken_y(page)
+        page.touch("touchStart", *jump)
+        time.sleep(0.5)
+        y1 = chicken_y(page)
+        held = page.probe("dump Player Character/Player.Glide")["Player Character/Player.Glide"]
+        shot(page, "3-hover.png")
+        page.touch("touchEnd", *jump)
+        time.sleep(0.3)
+        y2 = chicken_y(page)
+        checks.append(f"holding the wing button: the chicken went from y {y0:.2f} to {y1:.2f} (held: {held}), "
+                      f"then {y2:.2f} after letting go")
+        if not y1 > y0 + 0.5:
+            raise Failure(f"the chicken did not rise while the wing button was held (y {y0:.2f} -> {y1:.2f})")
+
+        # A best score is kept by the game as a run goes; wait until one is stored, then reload.
+        best = page.wait("(() => { const t = JSON.parse(Module.probe('dump @settings'))['@settings'] || {};"
+                         " return t['High Score'] > 0 ? t['High Score'] : 0; })()", "a stored best score", 60)
+        flushes = page.js("Module.flushes || 0")
+        page.wait(f"Module.flushes > {flushes}", "the data folder to be written to IndexedDB", 10)
+        time.sleep(0.5)
+        page.send("Page.reload", {"ignoreCache": False})
+        page.wait("typeof Module !== 'undefined' && Module.readyAt", "the page after the reload", 60)
+        start(page)
+        after = page.probe("dump @settings")["@settings"].get("High Score", 0)
+        checks.append(f"reload: best score {best} before, {after} after")
+        shot(page, "4-after-reload.png")
+        if after < best:
+            raise Failure(f"the best score did not survive the reload ({best} before, {after} after)")
+
+        raw, packed = site_size(site)
+        checks.append(f"the page downloads {raw / 1e6:.1f} MB ({packed / 1e6:.1f} MB compressed)")
+    except Failure as e:
+        failed = str(e)
+    finally:
+        if browser:
+            browser.close()
+        server.shutdown()
+        shutil.rmtree(profile, ignore_errors=True)
+
+    for c in checks:
+        print("browser test: " + c)
+    if failed:
+        print("browser test: FAILED: " + failed, file=sys.stderr)
+        print("browser test: 0 passed, 1 failed")
+        return 1
+    print("browser test: 1 passed, 0 failed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Builds the libraries the browser version links, from Debian's own sources, as static
+# WebAssembly libraries under DEPS/prefix. Each library is built once: a finished one leaves
+# DEPS/stamps/NAME and is skipped from then on (remove the stamp, or DEPS, to rebuild it).
+#
+#   tools/web/build-deps.sh DEPS
+#
+# Needs emscripten, dpkg-dev (for apt-get source), tcl (SQLite makes its single-file source with
+# it) and a deb-src entry for Debian's archive; tools/setup.sh web sees to all of these.
+set -euo pipefail
+
+deps="$(mkdir -p "$1" && cd "$1" && pwd)"
+src="$deps/src"
+prefix="$deps/prefix"
+stamps="$deps/stamps"
+mkdir -p "$src" "$prefix/include" "$prefix/lib" "$stamps"
+jobs="${SKYHEN_JOBS:-$(nproc)}"
+
+# The folder apt-get source unpacked for a Debian source package, fetched when missing.
+source_dir() {
+    local pkg="$1" dir
+    dir="$(find "$src" -maxdepth 1 -type d -name "$pkg-[0-9]*" | sort | tail -n 1)"
+    if [[ -z "$dir" ]]; then
+        echo "web deps: fetching the Debian source of $pkg" >&2
+        (cd "$src" && apt-get source -q "$pkg" >"$src/$pkg.log" 2>&1) || {
+            echo "web deps: apt-get source $pkg failed (see $src/$pkg.log)" >&2
+            exit 1
+        }
+        dir="$(find "$src" -maxdepth 1 -type d -name "$pkg-[0-9]*" | sort | tail -n 1)"
+    fi
+    [[ -n "$dir" ]] || { echo "web deps: no unpacked source of $pkg in $src" >&2; exit 1; }
+    echo "$dir"
+}
+
+# Configures, builds and installs one CMake project into the prefix.
+cmake_lib() {
+    local name="$1" pkg="$2"
+    shift 2
+    [[ -f "$stamps/$name" ]] && return 0
+    local dir
+    dir="$(source_dir "$pkg")"
+    echo "web deps: building $name from $(basename "$dir")"
+    rm -rf "$deps/build/$name"
+    emcmake cmake -S "$dir" -B "$deps/build/$name" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+        -DBUILD_SHARED_LIBS=OFF "$@" >"$deps/$name.log" 2>&1 &&
+        cmake --build "$deps/build/$name" -j "$jobs" >>"$deps/$name.log" 2>&1 &&
+        cmake --install "$deps/build/$name" >>"$deps/$name.log" 2>&1 || {
+        echo "web deps: $name failed; the last lines of $deps/$name.log:" >&2
+        tail -n 20 "$deps/$name.log" >&2
+        exit 1
+    }
+    touch "$stamps/$name"
+}
+
+cmake_lib sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
+
+cmake_lib freetype freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+
+cmake_lib sdl2_ttf libsdl2-ttf -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF \
+    -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2" \
+    -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a"
+
+cmake_lib sdl2_image libsdl2-image -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_VENDORED=OFF \
+    -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+    -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
+    -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_PNG=ON -DSDL2_DIR="$prefix/lib/cmake/SDL2"
+
+cmake_lib sdl2_mixer libsdl2-mixer -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON -DSDL2MIXER_VENDORED=OFF \
+    -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF \
+    -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_OPUS=OFF \
+    -DSDL2_DIR="$prefix/lib/cmake/SDL2"
+
+# SQLite: Debian ships its full source tree; its configure script makes the single-file
+# amalgamation with host tools, which is then compiled for the browser with threads off.
+if [[ ! -f "$stamps/sqlite3" ]]; then
+    dir="$(source_dir sqlite3)"
+    echo "web deps: building sqlite3 from $(basename "$dir")"
+    host="$deps/build/sqlite3-host"
+    rm -rf "$host" && mkdir -p "$host"
+    (cd "$host" && "$dir/configure" --disable-tcl >"$deps/sqlite3.log" 2>&1 &&
+        make -j "$jobs" sqlite3.c >>"$deps/sqlite3.log" 2>&1) || {
+        echo "web deps: sqlite3 failed; the last lines of $deps/sqlite3.log:" >&2
+        tail -n 20 "$deps/sqlite3.log" >&2
+        exit 1
+    }
+    emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
+        -c "$host/sqlite3.c" -o "$host/sqlite3.o" >>"$deps/sqlite3.log" 2>&1
+    rm -f "$prefix/lib/libsqlite3.a"
+    emar rcs "$prefix/lib/libsqlite3.a" "$host/sqlite3.o"
+    cp "$host/sqlite3.h" "$host/sqlite3ext.h" "$prefix/include/"
+    touch "$stamps/sqlite3"
+fi
+
+# nlohmann-json and CLI11 are header-only: their Debian headers are copied beside the others,
+# so the browser build never looks into the host's /usr/include.
+if [[ ! -f "$stamps/headers" ]]; then
+    for h in /usr/include/nlohmann /usr/include/CLI; do
+        [[ -d "$h" ]] || { echo "web deps: $h is missing (install nlohmann-json3-dev and libcli11-dev)" >&2; exit 1; }
+        cp -r "$h" "$prefix/include/"
+    done
+    touch "$stamps/headers"
+fi

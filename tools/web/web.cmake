@@ -1,0 +1,108 @@
+# The browser build (`emcmake cmake`, driven by tools/setup.sh web). Its libraries are static
+# WebAssembly archives that tools/web/build-deps.sh made from Debian's sources; they stand in
+# under the same target names the desktop build finds on the system, so the layers above link
+# the same way on both.
+
+set(SKYHEN_WEB_DEPS "${CMAKE_BINARY_DIR}/deps/prefix" CACHE PATH
+    "Prefix holding the browser build's libraries (made by tools/web/build-deps.sh)")
+set(SKYHEN_WEB_SOUNDS "" CACHE PATH "Folder of the game's WAV clips, made by a host build of tools/sfxgen")
+set(SKYHEN_WEB_FONTS "/usr/share/fonts/truetype/dejavu" CACHE PATH "Folder holding DejaVuSans.ttf and DejaVuSans-Bold.ttf")
+
+set(_web_libs SDL2_mixer SDL2_ttf SDL2_image freetype SDL2 sqlite3)
+foreach(lib IN LISTS _web_libs)
+  if(NOT EXISTS "${SKYHEN_WEB_DEPS}/lib/lib${lib}.a")
+    message(FATAL_ERROR "${SKYHEN_WEB_DEPS}/lib/lib${lib}.a is missing: run tools/setup.sh web "
+                        "(or tools/web/build-deps.sh) to build the browser's libraries first")
+  endif()
+endforeach()
+
+add_library(SQLite::SQLite3 INTERFACE IMPORTED)
+set_target_properties(SQLite::SQLite3 PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${SKYHEN_WEB_DEPS}/include"
+  INTERFACE_LINK_LIBRARIES "${SKYHEN_WEB_DEPS}/lib/libsqlite3.a")
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${SKYHEN_WEB_DEPS}/include")
+add_library(CLI11::CLI11 INTERFACE IMPORTED)
+set_target_properties(CLI11::CLI11 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${SKYHEN_WEB_DEPS}/include")
+
+set(_web_sdl_archives "")
+foreach(lib SDL2_mixer SDL2_ttf SDL2_image freetype SDL2)
+  list(APPEND _web_sdl_archives "${SKYHEN_WEB_DEPS}/lib/lib${lib}.a")
+endforeach()
+add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
+set_target_properties(PkgConfig::SDL2 PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${SKYHEN_WEB_DEPS}/include;${SKYHEN_WEB_DEPS}/include/SDL2"
+  INTERFACE_LINK_LIBRARIES "${_web_sdl_archives}")
+
+# The loader and the command line report faults with exceptions; Emscripten turns catching off
+# unless asked.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# The page's files. The content is packed into skyhen.data at the paths the program looks in
+# (see app/paths.cpp: the content root, then the generated assets); clips go as Ogg Vorbis.
+set(SKYHEN_WEB_ROOT "/skyhen")
+set(SKYHEN_SOURCE_CONTENT "${SKYHEN_WEB_ROOT}")
+set(SKYHEN_BUILD_ASSETS "${SKYHEN_WEB_ROOT}/generated")
+
+set(_web_stage "${CMAKE_BINARY_DIR}/web-data")
+set(_web_outputs "")
+foreach(font DejaVuSans DejaVuSans-Bold)
+  if(NOT EXISTS "${SKYHEN_WEB_FONTS}/${font}.ttf")
+    message(FATAL_ERROR "${SKYHEN_WEB_FONTS}/${font}.ttf is missing (install fonts-dejavu-core)")
+  endif()
+  add_custom_command(OUTPUT "${_web_stage}/fonts/${font}.ttf"
+    COMMAND ${CMAKE_COMMAND} -E copy "${SKYHEN_WEB_FONTS}/${font}.ttf" "${_web_stage}/fonts/${font}.ttf"
+    DEPENDS "${SKYHEN_WEB_FONTS}/${font}.ttf" VERBATIM)
+  list(APPEND _web_outputs "${_web_stage}/fonts/${font}.ttf")
+endforeach()
+
+find_program(SKYHEN_SOX sox REQUIRED)
+if(NOT SKYHEN_WEB_SOUNDS OR NOT IS_DIRECTORY "${SKYHEN_WEB_SOUNDS}")
+  message(FATAL_ERROR "SKYHEN_WEB_SOUNDS ('${SKYHEN_WEB_SOUNDS}') must name the folder of the "
+                      "WAV clips a host build of tools/sfxgen wrote (tools/setup.sh web makes it)")
+endif()
+file(GLOB _web_wavs CONFIGURE_DEPENDS "${SKYHEN_WEB_SOUNDS}/*.wav")
+if(NOT _web_wavs)
+  message(FATAL_ERROR "${SKYHEN_WEB_SOUNDS} holds no WAV clips")
+endif()
+foreach(wav IN LISTS _web_wavs)
+  get_filename_component(name "${wav}" NAME_WE)
+  set(ogg "${_web_stage}/sounds/${name}.ogg")
+  # Quality 3 (about 110 kbit/s for stereo) keeps the synthesised clips clean at a tenth of the WAV size.
+  add_custom_command(OUTPUT "${ogg}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${_web_stage}/sounds"
+    COMMAND "${SKYHEN_SOX}" -q "${wav}" -C 3 "${ogg}"
+    DEPENDS "${wav}" VERBATIM)
+  list(APPEND _web_outputs "${ogg}")
+endforeach()
+add_custom_target(skyhen_web_data DEPENDS ${_web_outputs})
+
+function(skyhen_web_page target)
+  add_dependencies(${target} skyhen_web_data)
+  set_target_properties(${target} PROPERTIES SUFFIX ".html")
+  set(shell "${CMAKE_SOURCE_DIR}/tools/web/shell.html")
+  set(pre "${CMAKE_SOURCE_DIR}/tools/web/pre.js")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${shell};${pre}")
+  target_link_options(${target} PRIVATE
+    "--shell-file=${shell}" "--pre-js=${pre}"
+    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sSTACK_SIZE=1048576
+    -lidbfs.js -sFORCE_FILESYSTEM=1
+    "-sEXPORTED_RUNTIME_METHODS=['callMain']"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@${SKYHEN_WEB_ROOT}/scenes"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/config@${SKYHEN_WEB_ROOT}/config"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/anim@${SKYHEN_WEB_ROOT}/assets/anim"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/sprites@${SKYHEN_WEB_ROOT}/assets/sprites"
+    "SHELL:--preload-file ${_web_stage}@${SKYHEN_WEB_ROOT}/generated/assets")
+  # The page's own files beside it.
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/tools/install/skyhen.svg"
+            "$<TARGET_FILE_DIR:${target}>/skyhen.svg"
+    VERBATIM)
+endfunction()
+
+# clang 14 with libc++ 13 finds the coroutine traits only in std::experimental (see
+# platform/coroutine.h) and says so on every routine, and it takes a routine that starts its own
+# next copy for endless recursion; the desktop build keeps both checks.
+add_compile_options(-Wno-deprecated-experimental-coroutine -Wno-infinite-recursion)
