@@ -14,6 +14,7 @@
 #include "app/autoplay.h"
 #include "app/paths.h"
 #include "app/register_all.h"
+#include "app/web_host.h"
 #include "platform/core/engine.h"
 #include "platform/core/safe_input.h"
 #include "platform/core/settings_lock.h"
@@ -299,7 +300,10 @@ int Run(int argc, char** argv) {
     WindowOptions wo;
     FillWindowOptions(wo, c);
     Autopilot windowPilot;
-    if (c.autoplay) wo.beforeFrame = [&windowPilot](Engine& e) { windowPilot.BeforeFrame(e); };
+    wo.beforeFrame = [&windowPilot, autoplay = c.autoplay](Engine& e) {
+        WebBeforeFrame(e);
+        if (autoplay) windowPilot.BeforeFrame(e);
+    };
     return RunWindow(engine, wo);
 #else
     return 1;  // refused above

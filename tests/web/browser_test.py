@@ -145,7 +145,9 @@ class Browser:
             text = " ".join(str(a.get("value", a.get("description", ""))) for a in message["params"]["args"])
             self.console.append(text)
         elif method == "Runtime.exceptionThrown":
-            self.console.append("exception: " + message["params"]["exceptionDetails"].get("text", ""))
+            details = message["params"]["exceptionDetails"]
+            what = details.get("exception", {}).get("description") or details.get("text", "")
+            self.console.append("exception: " + what.splitlines()[0] if what else "exception")
         self.events.append(message)
 
 
@@ -256,16 +258,21 @@ def tap_through_to_a_run(page, timeout=90):
     while time.monotonic() < deadline:
         state = page.probe("dump @scene")
         scene = state["@scene"]
-        if scene == 2:
-            ready = page.probe("dump Countdown System/Countdown.ReadyTime")["Countdown System/Countdown.ReadyTime"]
-            if ready <= 0 and page.control("Canvas/Jump Button"):
-                return taps
+        tapped = False
         for path in order.get(scene, []):
             point = page.control(path)
             if point:
                 page.tap(*point)
                 taps.append(path)
+                tapped = True
                 break
+        if scene == 2 and not tapped:
+            # The count before a run: from its end the chicken falls, so look often.
+            ready = page.probe("dump Countdown System/Countdown.ReadyTime")["Countdown System/Countdown.ReadyTime"]
+            if ready <= 0 and page.control("Canvas/Jump Button"):
+                return taps
+            time.sleep(0.02)
+            continue
         time.sleep(0.4)
     raise Failure(f"no run began within {timeout} s; taps so far: {taps}" + page.console_tail())
 
@@ -337,34 +344,36 @@ def main():
         checks.append(f"a run began after {len(taps)} taps ({', '.join(taps)})")
         shot(page, "2-run.png")
 
-        fps = frame_rate(page, 4)
-        checks.append(f"the run plays at {fps:.1f} frames a second")
-
         jump = page.control("Canvas/Jump Button")
         if not jump:
             raise Failure("the wing button is not on screen")
         y0 = chicken_y(page)
         page.touch("touchStart", *jump)
-        time.sleep(0.5)
+        time.sleep(0.25)
         y1 = chicken_y(page)
         held = page.probe("dump Player Character/Player.Glide")["Player Character/Player.Glide"]
         shot(page, "3-hover.png")
         page.touch("touchEnd", *jump)
         time.sleep(0.3)
         y2 = chicken_y(page)
-        checks.append(f"holding the wing button: the chicken went from y {y0:.2f} to {y1:.2f} (held: {held}), "
-                      f"then {y2:.2f} after letting go")
-        if not y1 > y0 + 0.5:
-            raise Failure(f"the chicken did not rise while the wing button was held (y {y0:.2f} -> {y1:.2f})")
+        checks.append(f"holding the wing button: the chicken hovered from y {y0:.2f} to {y1:.2f} (Glide {held}), "
+                      f"and rose to {y2:.2f} when it was let go")
+        if held is not True:
+            raise Failure("holding the wing button did not make the chicken hover (Player.Glide stayed false)")
+        if not y2 > y1 + 0.5:
+            raise Failure(f"the chicken did not rise when the wing button was let go (y {y1:.2f} -> {y2:.2f})")
+
+        fps = frame_rate(page, 4)
+        checks.append(f"the play scene runs at {fps:.1f} frames a second")
 
         # A best score is kept by the game as a run goes; wait until one is stored, then reload.
         best = page.wait("(() => { const t = JSON.parse(Module.probe('dump @settings'))['@settings'] || {};"
                          " return t['High Score'] > 0 ? t['High Score'] : 0; })()", "a stored best score", 60)
-        flushes = page.js("Module.flushes || 0")
-        page.wait(f"Module.flushes > {flushes}", "the data folder to be written to IndexedDB", 10)
-        time.sleep(0.5)
+        page.wait("Module.dataSaved()", "the data folder to be written to IndexedDB", 10)
+        page.js("window.beforeReload = true")
         page.send("Page.reload", {"ignoreCache": False})
-        page.wait("typeof Module !== 'undefined' && Module.readyAt", "the page after the reload", 60)
+        page.wait("!window.beforeReload && typeof Module !== 'undefined' && Module.readyAt",
+                  "the page after the reload", 60)
         start(page)
         after = page.probe("dump @settings")["@settings"].get("High Score", 0)
         checks.append(f"reload: best score {best} before, {after} after")

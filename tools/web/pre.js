@@ -49,8 +49,12 @@ Module['arguments'] = ['--data-dir', SKYHEN_DATA];
     });
   }
   Module['flushData'] = flush;
+  // True when every write the game made is in IndexedDB.
+  Module['dataSaved'] = function () { return !flushTimer && !syncing && !again; };
   function touched(path) {
-    if (!path || path.indexOf(SKYHEN_DATA + '/') !== 0) return;
+    // FS.truncate is handed a node by ftruncate, a path by the others.
+    if (path && typeof path === 'object' && path.parent) path = FS.getPath(path);
+    if (typeof path !== 'string' || path.indexOf(SKYHEN_DATA + '/') !== 0) return;
     // One write to IndexedDB for the writes of a frame or two.
     if (!flushTimer) flushTimer = setTimeout(flush, 100);
   }
@@ -92,6 +96,38 @@ Module['arguments'] = ['--data-dir', SKYHEN_DATA];
     }
   });
 
+  // ---- sharp where the device keeps up ------------------------------------------------------
+  // The game draws at the device's pixel ratio. Where that costs more than a frame (a browser
+  // drawing WebGL on the CPU, an old phone), it steps the ratio down until the frame rate holds,
+  // never below one pixel per CSS pixel; SDL reads the ratio again on the resize event.
+  var deviceRatio = window.devicePixelRatio || 1;
+  var ratio = deviceRatio;
+  Module['pixelRatio'] = function () { return ratio; };
+  function watchFrameRate() {
+    var frames = 0, since = performance.now(), calm = 0;
+    function tick(now) {
+      if (document.hidden) { frames = 0; since = now; }
+      frames++;
+      var span = now - since;
+      if (span >= 1500) {
+        var fps = 1000 * frames / span;
+        frames = 0;
+        since = now;
+        // The first second after a change is spent on new textures: judge the ones after it.
+        if (calm > 0) { calm--; } else if (fps < 52 && ratio > 1) {
+          ratio = Math.max(1, ratio * Math.max(0.6, Math.sqrt(fps / 60)));
+          window.devicePixelRatio = ratio;
+          window.dispatchEvent(new Event('resize'));
+          calm = 1;
+          console.log('skyhen: drawing at ' + ratio.toFixed(2) + ' pixels per CSS pixel (' +
+                      fps.toFixed(0) + ' frames a second at ' + deviceRatio.toFixed(2) + ')');
+        }
+      }
+      requestAnimationFrame(tick);
+    }
+    requestAnimationFrame(tick);
+  }
+
   // ---- tap to start ---------------------------------------------------------------------
   function start(ev) {
     if (!ready || started) return;
@@ -102,12 +138,16 @@ Module['arguments'] = ['--data-dir', SKYHEN_DATA];
     Module['startedAt'] = performance.now();
     // Inside the tap itself, so the sound the game opens may play.
     callMain(Module['arguments']);
+    watchFrameRate();
   }
   startEl.addEventListener('pointerup', start);
   startEl.addEventListener('touchend', start);
   addEventListener('keydown', function (ev) {
     if (!started && (ev.key === ' ' || ev.key === 'Enter')) start(ev);
   });
+
+  // The test hook: one line of JSON about the running game (app/probe.h).
+  Module['probe'] = function (query) { return ccall('skyhen_probe', 'string', ['string'], [query]); };
 
   Module['onRuntimeInitialized'] = function () {
     ready = true;

@@ -5,7 +5,7 @@
 
 set(SKYHEN_WEB_DEPS "${CMAKE_BINARY_DIR}/deps/prefix" CACHE PATH
     "Prefix holding the browser build's libraries (made by tools/web/build-deps.sh)")
-set(SKYHEN_WEB_SOUNDS "" CACHE PATH "Folder of the game's WAV clips, made by a host build of tools/sfxgen")
+set(SKYHEN_WEB_ASSETS "" CACHE PATH "The generated assets of a desktop build (its sounds/ and art/)")
 set(SKYHEN_WEB_FONTS "/usr/share/fonts/truetype/dejavu" CACHE PATH "Folder holding DejaVuSans.ttf and DejaVuSans-Bold.ttf")
 
 set(_web_libs SDL2_mixer SDL2_ttf SDL2_image freetype SDL2 sqlite3)
@@ -35,9 +35,11 @@ set_target_properties(PkgConfig::SDL2 PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${SKYHEN_WEB_DEPS}/include;${SKYHEN_WEB_DEPS}/include/SDL2"
   INTERFACE_LINK_LIBRARIES "${_web_sdl_archives}")
 
-# The loader and the command line report faults with exceptions; Emscripten turns catching off
-# unless asked.
-add_compile_options(-fexceptions)
+# Exceptions are caught in the browser only where the loader turns a library's exception into
+# a load error. Everywhere else they stay off: a file built with them calls through wrappers
+# that reset the stack as the browser's main loop takes over from main() (emscripten_set_main_loop
+# leaves main() by throwing), which would free the engine that main() holds while it still runs.
+set_source_files_properties(platform/core/loader.cpp PROPERTIES COMPILE_OPTIONS -fexceptions)
 add_link_options(-fexceptions)
 
 # The page's files. The content is packed into skyhen.data at the paths the program looks in
@@ -58,14 +60,16 @@ foreach(font DejaVuSans DejaVuSans-Bold)
   list(APPEND _web_outputs "${_web_stage}/fonts/${font}.ttf")
 endforeach()
 
-find_program(SKYHEN_SOX sox REQUIRED)
-if(NOT SKYHEN_WEB_SOUNDS OR NOT IS_DIRECTORY "${SKYHEN_WEB_SOUNDS}")
-  message(FATAL_ERROR "SKYHEN_WEB_SOUNDS ('${SKYHEN_WEB_SOUNDS}') must name the folder of the "
-                      "WAV clips a host build of tools/sfxgen wrote (tools/setup.sh web makes it)")
+# The sounds and the baked art come from the desktop build, whose host tools make them.
+if(NOT SKYHEN_WEB_ASSETS OR NOT IS_DIRECTORY "${SKYHEN_WEB_ASSETS}/sounds" OR NOT IS_DIRECTORY "${SKYHEN_WEB_ASSETS}/art")
+  message(FATAL_ERROR "SKYHEN_WEB_ASSETS ('${SKYHEN_WEB_ASSETS}') must name the assets folder of a desktop "
+                      "build, with its sounds/ and art/ (tools/setup.sh web builds them)")
 endif()
-file(GLOB _web_wavs CONFIGURE_DEPENDS "${SKYHEN_WEB_SOUNDS}/*.wav")
+
+find_program(SKYHEN_SOX sox REQUIRED)
+file(GLOB _web_wavs CONFIGURE_DEPENDS "${SKYHEN_WEB_ASSETS}/sounds/*.wav")
 if(NOT _web_wavs)
-  message(FATAL_ERROR "${SKYHEN_WEB_SOUNDS} holds no WAV clips")
+  message(FATAL_ERROR "${SKYHEN_WEB_ASSETS}/sounds holds no WAV clips")
 endif()
 foreach(wav IN LISTS _web_wavs)
   get_filename_component(name "${wav}" NAME_WE)
@@ -77,6 +81,28 @@ foreach(wav IN LISTS _web_wavs)
     DEPENDS "${wav}" VERBATIM)
   list(APPEND _web_outputs "${ogg}")
 endforeach()
+
+# The baked pictures, reduced to a palette of at most 256 colours with dithering: the flat art
+# looks the same and downloads in 40 % of the bytes. A picture that would lose too much, or not
+# get smaller, goes as baked.
+find_program(SKYHEN_PNGQUANT pngquant REQUIRED)
+file(GLOB_RECURSE _web_art RELATIVE "${SKYHEN_WEB_ASSETS}/art" CONFIGURE_DEPENDS "${SKYHEN_WEB_ASSETS}/art/*")
+foreach(rel IN LISTS _web_art)
+  set(in "${SKYHEN_WEB_ASSETS}/art/${rel}")
+  set(out "${_web_stage}/art/${rel}")
+  get_filename_component(dir "${out}" DIRECTORY)
+  if(rel MATCHES "\\.png$")
+    add_custom_command(OUTPUT "${out}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}"
+      COMMAND sh -c "'${SKYHEN_PNGQUANT}' --quality 70-95 --speed 3 --skip-if-larger --force --output \"$1\" -- \"$0\" || cp \"$0\" \"$1\"" "${in}" "${out}"
+      DEPENDS "${in}" VERBATIM)
+  else()
+    add_custom_command(OUTPUT "${out}"
+      COMMAND ${CMAKE_COMMAND} -E copy "${in}" "${out}"
+      DEPENDS "${in}" VERBATIM)
+  endif()
+  list(APPEND _web_outputs "${out}")
+endforeach()
 add_custom_target(skyhen_web_data DEPENDS ${_web_outputs})
 
 function(skyhen_web_page target)
@@ -84,21 +110,29 @@ function(skyhen_web_page target)
   set_target_properties(${target} PROPERTIES SUFFIX ".html")
   set(shell "${CMAKE_SOURCE_DIR}/tools/web/shell.html")
   set(pre "${CMAKE_SOURCE_DIR}/tools/web/pre.js")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${shell};${pre}")
+  set(lib "${CMAKE_SOURCE_DIR}/tools/web/library_skyhen.js")
+  # The packed content is made when the page is linked: any of its files changing relinks it.
+  file(GLOB_RECURSE content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/scenes/*" "${CMAKE_SOURCE_DIR}/config/*"
+       "${CMAKE_SOURCE_DIR}/assets/anim/*")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${shell};${pre};${lib};${content};${_web_outputs}")
   target_link_options(${target} PRIVATE
     "--shell-file=${shell}" "--pre-js=${pre}"
-    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sSTACK_SIZE=1048576
+    # Debian's emcc 3.1.6 breaks when it minifies the page (htmlmin is called wrongly).
+    -sMINIFY_HTML=0
+    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
     -lidbfs.js -sFORCE_FILESYSTEM=1
-    "-sEXPORTED_RUNTIME_METHODS=['callMain']"
+    "--js-library=${CMAKE_SOURCE_DIR}/tools/web/library_skyhen.js"
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['skyhen_sdl_audio_helpers']"
+    "-sEXPORTED_RUNTIME_METHODS=['callMain','ccall']"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@${SKYHEN_WEB_ROOT}/scenes"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/config@${SKYHEN_WEB_ROOT}/config"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/anim@${SKYHEN_WEB_ROOT}/assets/anim"
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/sprites@${SKYHEN_WEB_ROOT}/assets/sprites"
     "SHELL:--preload-file ${_web_stage}@${SKYHEN_WEB_ROOT}/generated/assets")
-  # The page's own files beside it.
+  # The page's own files beside it; index.html so the folder's own address opens the game.
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/tools/install/skyhen.svg"
             "$<TARGET_FILE_DIR:${target}>/skyhen.svg"
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "$<TARGET_FILE:${target}>" "$<TARGET_FILE_DIR:${target}>/index.html"
     VERBATIM)
 endfunction()
 
