@@ -1,66 +1,138 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine for Skyhen, builds it into build/ (incrementally), then plays the
-# game or runs the tests.
+# Sets up a Debian 12 machine for Skyhen, builds it (incrementally), then plays the game, runs
+# the tests, or makes the browser version or the Debian package.
 #
-#   tools/setup.sh run [skyhen flags...]   build, then start the game with those flags
+#   tools/setup.sh run [skyhen flags...]   build into build/, then start the game with those flags
 #   tools/setup.sh test                    build with warnings as errors, then run every test
+#                                          (the browser version and the package included)
+#   tools/setup.sh web                     build the browser version into build-web/, a static
+#                                          site: serve that folder and open skyhen.html
+#   tools/setup.sh package                 build the Debian package into build/
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build"
+web="$root/build-web"
+jobs="$(nproc)"
 
 mode="${1:-}"
 case "$mode" in
-  run | test) shift ;;
+  run | test | web | package) shift ;;
   *)
-    echo "usage: tools/setup.sh run [skyhen flags...] | tools/setup.sh test" >&2
+    echo "usage: tools/setup.sh run [skyhen flags...] | test | web | package" >&2
     exit 2
     ;;
 esac
 
-packages=(
+as_root=()
+if [[ "$(id -u)" -ne 0 ]]; then as_root=(sudo); fi
+
+# Installs the Debian packages of this list that are missing.
+need_packages() {
+  local missing=() p
+  for p in "$@"; do
+    if ! dpkg -s "$p" 2>/dev/null | grep -q '^Status: install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  ((${#missing[@]} > 0)) || return 0
+  echo "setup: installing ${missing[*]}"
+  if ((${#as_root[@]} > 0)) && ! command -v sudo >/dev/null; then
+    echo "setup: these packages are missing and sudo is not available: ${missing[*]}" >&2
+    exit 1
+  fi
+  "${as_root[@]}" apt-get update
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# apt-get source needs deb-src entries; they are added for the archive the machine already uses.
+need_deb_src() {
+  if apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package: libsdl2$'; then return 0; fi
+  local list=/etc/apt/sources.list.d/skyhen-deb-src.sources
+  if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
+    sed -e 's/^Types:.*$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+      "${as_root[@]}" tee "$list" >/dev/null
+  elif [[ -f /etc/apt/sources.list ]]; then
+    list=/etc/apt/sources.list.d/skyhen-deb-src.list
+    sed -n -e 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list | "${as_root[@]}" tee "$list" >/dev/null
+  else
+    echo "setup: no apt sources found to add source entries to" >&2
+    exit 1
+  fi
+  echo "setup: added source entries for Debian's archive in $list"
+  "${as_root[@]}" apt-get update
+}
+
+native_packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev
   libsqlite3-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth sox librsvg2-bin python3
 )
-if [[ "$mode" == test ]]; then
-  # The fuzz targets build with clang's libFuzzer and sanitizers.
-  packages+=(clang libclang-rt-14-dev)
-fi
+# The browser version: the compiler, apt-get source's unpacker, SQLite's single-file source maker,
+# and pngquant, which brings the baked art to a palette for the download.
+web_packages=(emscripten dpkg-dev tcl pngquant)
+# The browser test drives Debian's Chromium.
+browser_packages=(chromium)
+# The package, its checks, and the clean root the package test installs it into.
+package_packages=(dpkg-dev fakeroot appstream desktop-file-utils debootstrap)
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg -s "$p" 2>/dev/null | grep -q '^Status: install ok installed'; then
-    missing+=("$p")
-  fi
-done
-if ((${#missing[@]} > 0)); then
-  echo "setup: installing ${missing[*]}"
-  as_root=()
-  if [[ "$(id -u)" -ne 0 ]]; then
-    if ! command -v sudo >/dev/null; then
-      echo "setup: these packages are missing and sudo is not available: ${missing[*]}" >&2
-      exit 1
-    fi
-    as_root=(sudo)
-  fi
-  "${as_root[@]}" apt-get update
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+build_native() {
+  local configure=(-S "$root" -B "$build" -DSKYHEN_TESTS=ON)
+  if [[ "$1" == werror ]]; then configure+=(-DSKYHEN_WERROR=ON); fi
+  cmake "${configure[@]}"
+  cmake --build "$build" -j "$jobs"
+}
 
-configure=(-S "$root" -B "$build" -DSKYHEN_TESTS=ON)
-if [[ "$mode" == test ]]; then
-  configure+=(-DSKYHEN_WERROR=ON)
-fi
-cmake "${configure[@]}"
-cmake --build "$build" -j "$(nproc)"
+build_web() {
+  need_deb_src
+  # The libraries, from Debian's sources, once (tools/web/build-deps.sh skips what is built).
+  SKYHEN_JOBS="$jobs" "$root/tools/web/build-deps.sh" "$web/deps"
+  # The sound clips and the baked art are made by the desktop build's own tools.
+  cmake -S "$root" -B "$build" >/dev/null
+  cmake --build "$build" -j "$jobs" --target sounds art
+  # emcc runs its helpers with Node.js; Debian keeps their modules (acorn) in /usr/share/nodejs,
+  # which a Node.js from elsewhere does not look in.
+  export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+  emcmake cmake -S "$root" -B "$web" -DCMAKE_BUILD_TYPE=Release -DSKYHEN_TESTS=OFF -DSKYHEN_WERROR=ON \
+    -DSKYHEN_WEB_DEPS="$web/deps/prefix" -DSKYHEN_WEB_ASSETS="$build/assets" >/dev/null
+  cmake --build "$web" -j "$jobs"
+  echo "setup: the browser version is in $web (serve the folder, open skyhen.html)"
+}
 
-if [[ "$mode" == test ]]; then
-  ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
-  # Every file the game reads from outside, fuzzed briefly from the corpus kept in the tree.
-  "$root/tests/fuzz/run" "${SKYHEN_FUZZ_SECONDS:-30}"
-else
-  exec "$build/skyhen" "$@"
-fi
+build_package() {
+  build_native "$1"
+  (cd "$build" && cpack -G DEB)
+}
+
+case "$mode" in
+  run)
+    need_packages "${native_packages[@]}"
+    build_native plain
+    exec "$build/skyhen" "$@"
+    ;;
+  web)
+    need_packages "${native_packages[@]}" "${web_packages[@]}"
+    build_web
+    ;;
+  package)
+    need_packages "${native_packages[@]}" "${package_packages[@]}"
+    build_package plain
+    ;;
+  test)
+    # The fuzz targets build with clang's libFuzzer and sanitizers.
+    need_packages "${native_packages[@]}" clang libclang-rt-14-dev "${package_packages[@]}" \
+      "${web_packages[@]}" "${browser_packages[@]}"
+    build_native werror
+    ctest --test-dir "$build" --output-on-failure -j "$jobs"
+    # Every file the game reads from outside, fuzzed briefly from the corpus kept in the tree.
+    "$root/tests/fuzz/run" "${SKYHEN_FUZZ_SECONDS:-30}"
+    # The browser version, played in headless Chromium.
+    build_web
+    python3 "$root/tests/web/browser_test.py" "$web"
+    # The Debian package, installed into a clean Debian 12 and played there.
+    (cd "$build" && cpack -G DEB)
+    "$root/tests/package/run" "$build/skyhen_0.1-1_amd64.deb"
+    ;;
+esac
