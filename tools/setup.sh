@@ -91,12 +91,13 @@ build_web() {
   SKYHEN_JOBS="$jobs" "$root/tools/web/build-deps.sh" "$web/deps"
   # The sound clips and the baked art are made by the desktop build's own tools.
   cmake -S "$root" -B "$build" >/dev/null
-  cmake --build "$build" -j "$jobs" --target sounds art
+  cmake --build "$build" -j "$jobs" --target sounds art skyhen-art-to-png
   # emcc runs its helpers with Node.js; Debian keeps their modules (acorn) in /usr/share/nodejs,
   # which a Node.js from elsewhere does not look in.
   export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
   emcmake cmake -S "$root" -B "$web" -DCMAKE_BUILD_TYPE=Release -DSKYHEN_TESTS=OFF -DSKYHEN_WERROR=ON \
-    -DSKYHEN_WEB_DEPS="$web/deps/prefix" -DSKYHEN_WEB_ASSETS="$build/assets" >/dev/null
+    -DSKYHEN_WEB_DEPS="$web/deps/prefix" -DSKYHEN_WEB_ASSETS="$build/assets" \
+    -DSKYHEN_WEB_ART_TO_PNG="$build/skyhen-art-to-png" >/dev/null
   cmake --build "$web" -j "$jobs"
   echo "setup: the browser version is in $web (serve the folder, open skyhen.html)"
 }

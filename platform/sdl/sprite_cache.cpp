@@ -114,6 +114,8 @@ const SpriteImage* SpriteCache::AtLevel(const std::string& name, Entry& e, int l
     if (e.tried[level]) return e.level[level].texture ? &e.level[level] : nullptr;
     e.tried[level] = true;
     auto file = engine_.FindAsset(LevelFolder(level), name, kArtExtension);
+    // The browser build ships the pictures as palette PNGs, the smaller download.
+    if (file.empty()) file = engine_.FindAsset(LevelFolder(level), name, ".png");
     if (file.empty()) return nullptr;
     SDL_Surface* s = IMG_Load(file.c_str());
     if (!s) {

@@ -6,6 +6,7 @@
 set(SKYHEN_WEB_DEPS "${CMAKE_BINARY_DIR}/deps/prefix" CACHE PATH
     "Prefix holding the browser build's libraries (made by tools/web/build-deps.sh)")
 set(SKYHEN_WEB_ASSETS "" CACHE PATH "The generated assets of a desktop build (its sounds/ and art/)")
+set(SKYHEN_WEB_ART_TO_PNG "" CACHE FILEPATH "The desktop build's skyhen-art-to-png")
 set(SKYHEN_WEB_FONTS "/usr/share/fonts/truetype/dejavu" CACHE PATH "Folder holding DejaVuSans.ttf and DejaVuSans-Bold.ttf")
 
 set(_web_libs SDL2_mixer SDL2_ttf SDL2_image freetype SDL2 sqlite3)
@@ -82,25 +83,27 @@ foreach(wav IN LISTS _web_wavs)
   list(APPEND _web_outputs "${ogg}")
 endforeach()
 
-# The baked pictures, reduced to a palette of at most 256 colours with dithering: the flat art
-# looks the same and downloads in 40 % of the bytes. A picture that would lose too much, or not
-# get smaller, goes as baked.
+# The baked pictures, as PNG brought to a palette of at most 256 colours with dithering: the
+# flat art looks the same and downloads in a third of the bytes of the baked QOI files. A picture
+# that would lose too much, or not get smaller, keeps all its colours.
 find_program(SKYHEN_PNGQUANT pngquant REQUIRED)
-file(GLOB_RECURSE _web_art RELATIVE "${SKYHEN_WEB_ASSETS}/art" CONFIGURE_DEPENDS "${SKYHEN_WEB_ASSETS}/art/*")
+if(NOT SKYHEN_WEB_ART_TO_PNG OR NOT EXISTS "${SKYHEN_WEB_ART_TO_PNG}")
+  message(FATAL_ERROR "SKYHEN_WEB_ART_TO_PNG ('${SKYHEN_WEB_ART_TO_PNG}') must name the desktop build's "
+                      "skyhen-art-to-png (tools/setup.sh web builds it)")
+endif()
+file(GLOB_RECURSE _web_art RELATIVE "${SKYHEN_WEB_ASSETS}/art" CONFIGURE_DEPENDS "${SKYHEN_WEB_ASSETS}/art/*x/*.qoi")
+if(NOT _web_art)
+  message(FATAL_ERROR "${SKYHEN_WEB_ASSETS}/art holds no baked pictures")
+endif()
 foreach(rel IN LISTS _web_art)
   set(in "${SKYHEN_WEB_ASSETS}/art/${rel}")
-  set(out "${_web_stage}/art/${rel}")
+  string(REGEX REPLACE "\\.qoi$" ".png" out "${_web_stage}/art/${rel}")
   get_filename_component(dir "${out}" DIRECTORY)
-  if(rel MATCHES "\\.png$")
-    add_custom_command(OUTPUT "${out}"
-      COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}"
-      COMMAND sh -c "'${SKYHEN_PNGQUANT}' --quality 70-95 --speed 3 --skip-if-larger --force --output \"$1\" -- \"$0\" || cp \"$0\" \"$1\"" "${in}" "${out}"
-      DEPENDS "${in}" VERBATIM)
-  else()
-    add_custom_command(OUTPUT "${out}"
-      COMMAND ${CMAKE_COMMAND} -E copy "${in}" "${out}"
-      DEPENDS "${in}" VERBATIM)
-  endif()
+  add_custom_command(OUTPUT "${out}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}"
+    COMMAND "${SKYHEN_WEB_ART_TO_PNG}" "${in}" "${out}"
+    COMMAND sh -c "'${SKYHEN_PNGQUANT}' --quality 70-95 --speed 3 --skip-if-larger --force --output \"$0\" -- \"$0\" || test $? -ge 98" "${out}"
+    DEPENDS "${in}" "${SKYHEN_WEB_ART_TO_PNG}" VERBATIM)
   list(APPEND _web_outputs "${out}")
 endforeach()
 add_custom_target(skyhen_web_data DEPENDS ${_web_outputs})
