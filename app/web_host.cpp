@@ -19,6 +19,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhen_probe(const char* query) {
     return gAnswer.c_str();
 }
 
+// The page is being hidden (tools/web/pre.js): the browser stops the frame loop of a hidden
+// tab at once, so the game hears now what a window losing focus tells it. A live run pauses,
+// and the counters it keeps are written, before the page flushes the data folder.
+extern "C" EMSCRIPTEN_KEEPALIVE void skyhen_hidden() {
+    if (gEngine) gEngine->ApplicationPause(true);
+}
+
 namespace sky {
 
 void WebBeforeFrame(Engine& engine) {

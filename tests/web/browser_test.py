@@ -363,6 +363,15 @@ def main():
         if not y2 > y1 + 0.5:
             raise Failure(f"the chicken did not rise when the wing button was let go (y {y1:.2f} -> {y2:.2f})")
 
+        # Hiding the page (another tab, the phone's home screen) pauses the run.
+        page.js("Object.defineProperty(document, 'hidden', {value: true, configurable: true});"
+                " document.dispatchEvent(new Event('visibilitychange'))")
+        paused = page.probe("dump Game Manager/PauseSystem.Paused")["Game Manager/PauseSystem.Paused"]
+        page.js("delete document.hidden; document.dispatchEvent(new Event('visibilitychange'))")
+        checks.append(f"hiding the page paused the run: {paused}")
+        if paused is not True:
+            raise Failure("hiding the page did not pause the run (PauseSystem.Paused stayed false)")
+
         fps = frame_rate(page, 4)
         checks.append(f"the play scene runs at {fps:.1f} frames a second")
 
