@@ -304,7 +304,7 @@ int Run(int argc, char** argv) {
         WebBeforeFrame(e);
         if (autoplay) windowPilot.BeforeFrame(e);
     };
-    return RunWindow(engine, wo);
+    return RunHostLoop(engine, wo);
 #else
     return 1;  // refused above
 #endif

@@ -1,5 +1,9 @@
 #include "app/web_host.h"
 
+#if defined(SKYHEN_HAVE_SDL) && __has_include("platform/sdl/window.h")
+#include "platform/sdl/window.h"
+#endif
+
 #ifdef __EMSCRIPTEN__
 #include <string>
 
@@ -28,6 +32,37 @@ extern "C" EMSCRIPTEN_KEEPALIVE void skyhen_hidden() {
 
 namespace sky {
 
+namespace {
+
+void TellPageGameEnded(int status) {
+    emscripten_run_script(("Module.onGameEnded && Module.onGameEnded(" + std::to_string(status) + ")").c_str());
+}
+
+void BrowserFrame(void* session) {
+    auto* window = static_cast<GameWindow*>(session);
+    if (window->Step()) return;
+    emscripten_cancel_main_loop();
+    int status = window->Finish();
+    TellPageGameEnded(status);
+}
+
+}  // namespace
+
+int RunHostLoop(Engine& engine, const WindowOptions& options) {
+    // Made once and never destroyed: the page's main loop uses it for as long as the page runs.
+    auto* window = new GameWindow(engine, options);
+    if (!window->Start()) {
+        int status = window->Finish();
+        TellPageGameEnded(status);
+        return status;
+    }
+    // The browser paces the frames (one per animation frame, none while the tab is hidden).
+    // Simulating an endless loop leaves main() by a thrown unwind, without unwinding its stack,
+    // so the engine and options it holds stay valid for every later frame.
+    emscripten_set_main_loop_arg(BrowserFrame, window, 0, 1);
+    return 0;  // not reached
+}
+
 void WebBeforeFrame(Engine& engine) {
     if (!gEngine) {
         gEngine = &engine;
@@ -38,6 +73,12 @@ void WebBeforeFrame(Engine& engine) {
 }  // namespace sky
 #else
 namespace sky {
+
+#if defined(SKYHEN_HAVE_SDL) && __has_include("platform/sdl/window.h")
+int RunHostLoop(Engine& engine, const WindowOptions& options) { return RunWindow(engine, options); }
+#endif
+
 void WebBeforeFrame(Engine&) {}
+
 }  // namespace sky
 #endif

@@ -1,13 +1,20 @@
-// The browser page's side of the program: where the page reads the running game and hears of
-// its first frame. Built only for the browser (Emscripten); elsewhere these do nothing.
+// The host loop that drives the window: the desktop's own loop, or the browser's main loop
+// (emscripten_set_main_loop) calling one frame per animation frame. Also where the browser page
+// reads the running game (its test hook) and hears of its first frame.
 #pragma once
 
 namespace sky {
 
 class Engine;
+struct WindowOptions;
 
-// Called by the host before each frame: remembers the engine for the page's probe and tells the
-// page when the first frame is under way.
+// Runs the window session to its end on the desktop and returns its exit status. In a browser
+// it hands the session to the page's main loop and never returns: main() stays where it is, so
+// everything it holds lives on while the page runs the frames.
+int RunHostLoop(Engine& engine, const WindowOptions& options);
+
+// Called before each frame: remembers the engine for the page's probe and tells the page when
+// the first frame is under way. Does nothing outside a browser.
 void WebBeforeFrame(Engine& engine);
 
 }  // namespace sky

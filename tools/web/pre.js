@@ -149,6 +149,16 @@ Module['arguments'] = ['--data-dir', SKYHEN_DATA];
   // The test hook: one line of JSON about the running game (app/probe.h).
   Module['probe'] = function (query) { return ccall('skyhen_probe', 'string', ['string'], [query]); };
 
+  // The game ended (its own quit, from the menu): the start screen offers a fresh one.
+  Module['onGameEnded'] = function (status) {
+    flush();
+    ready = false;
+    startEl.classList.remove('hidden');
+    show(status === 0 ? 'Thanks for playing' : 'The game could not start');
+    if (hintEl) hintEl.textContent = 'Tap to play again';
+    startEl.addEventListener('pointerup', function () { location.reload(); }, { once: true });
+  };
+
   Module['onRuntimeInitialized'] = function () {
     ready = true;
     Module['readyAt'] = performance.now();
