@@ -204,6 +204,25 @@ class Page:
         time.sleep(0.06)
         self.touch("touchEnd", x, y)
 
+    def click(self, x, y):
+        for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
+            self.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
+                                                   "buttons": 1 if kind == "mousePressed" else 0, "clickCount": 1})
+            time.sleep(0.05)
+
+    def key(self, kind, key=" ", code="Space", keycode=32):
+        self.send("Input.dispatchKeyEvent", {"type": kind, "key": key, "code": code,
+                                             "windowsVirtualKeyCode": keycode, "nativeVirtualKeyCode": keycode})
+
+    def wait_for_control(self, path, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            point = self.control(path)
+            if point:
+                return point
+            time.sleep(0.1)
+        raise Failure(f"{path} did not come on screen within {timeout} s" + self.console_tail())
+
     def canvas_point(self, cx, cy):
         """A canvas point (700 x 1280, y up) in the page's CSS pixels."""
         box = self.js("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
@@ -372,8 +391,26 @@ def main():
         if paused is not True:
             raise Failure("hiding the page did not pause the run (PauseSystem.Paused stayed false)")
 
+        # The mouse: a click on the pause menu's resume button resumes the run.
+        resume = page.wait_for_control("Canvas/Pause Menu/Panel/Resume Button", 5)
+        page.click(*resume)
+        page.wait("JSON.parse(Module.probe('dump Game Manager/PauseSystem.Paused'))"
+                  "['Game Manager/PauseSystem.Paused'] === false", "the run to resume after a click", 10)
+        checks.append("a mouse click on the resume button resumed the run")
+
+        # The keys: Space held is the wing button held.
+        page.key("keyDown")
+        time.sleep(0.2)
+        gliding = page.probe("dump Player Character/Player.Glide")["Player Character/Player.Glide"]
+        page.key("keyUp")
+        checks.append(f"Space held: Glide {gliding}")
+        if gliding is not True:
+            raise Failure("holding Space did not make the chicken hover (Player.Glide stayed false)")
+
         fps = frame_rate(page, 4)
-        checks.append(f"the play scene runs at {fps:.1f} frames a second")
+        ratio, memory = page.js("[Module.pixelRatio(), HEAP8.length]")
+        checks.append(f"the play scene runs at {fps:.1f} frames a second, drawn at {ratio:.2f} pixels per "
+                      f"CSS pixel (the device has {PHONE['deviceScaleFactor']}), in {memory / 2**20:.0f} MB of wasm memory")
 
         # A best score is kept by the game as a run goes; wait until one is stored, then reload.
         best = page.wait("(() => { const t = JSON.parse(Module.probe('dump @settings'))['@settings'] || {};"
