@@ -359,6 +359,11 @@ def main():
         checks.append(f"loaded: start screen after {ready_ms:.0f} ms, first frame {first_ms - started_ms:.0f} ms "
                       f"after the tap ({first_ms:.0f} ms from the start of navigation)")
 
+        # The tap started the sound: the browser lets an audio context run only after a gesture.
+        audio = page.wait("Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === 'running'"
+                          " && Module.SDL2.audioContext.sampleRate", "the sound to start after the tap", 10)
+        checks.append(f"the tap started the sound ({audio} Hz)")
+
         taps = tap_through_to_a_run(page)
         checks.append(f"a run began after {len(taps)} taps ({', '.join(taps)})")
         shot(page, "2-run.png")
