@@ -125,15 +125,22 @@ case "$mode" in
     # The fuzz targets build with clang's libFuzzer and sanitizers.
     need_packages "${native_packages[@]}" clang libclang-rt-14-dev "${package_packages[@]}" \
       "${web_packages[@]}" "${browser_packages[@]}"
-    build_native werror
-    ctest --test-dir "$build" --output-on-failure -j "$jobs"
+    # Each step says how long it took, so a slow CI run shows where the time went.
+    step() {
+      local name="$1" started=$SECONDS
+      shift
+      "$@"
+      echo "setup: $name took $((SECONDS - started)) s"
+    }
+    step "the build" build_native werror
+    step "ctest" ctest --test-dir "$build" --output-on-failure -j "$jobs"
     # Every file the game reads from outside, fuzzed briefly from the corpus kept in the tree.
-    "$root/tests/fuzz/run" "${SKYHEN_FUZZ_SECONDS:-30}"
+    step "fuzzing" "$root/tests/fuzz/run" "${SKYHEN_FUZZ_SECONDS:-30}"
     # The browser version, played in headless Chromium.
-    build_web
-    python3 "$root/tests/web/browser_test.py" "$web"
+    step "the browser build" build_web
+    step "the browser test" python3 "$root/tests/web/browser_test.py" "$web"
     # The Debian package, installed into a clean Debian 12 and played there.
-    (cd "$build" && cpack -G DEB)
-    "$root/tests/package/run" "$build/skyhen_0.1-1_amd64.deb"
+    step "the package" sh -c 'cd "$1" && cpack -G DEB' sh "$build"
+    step "the package test" "$root/tests/package/run" "$build/skyhen_0.1-1_amd64.deb"
     ;;
 esac
