@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libraries the browser version links, from Debian's own sources, as static
 # WebAssembly libraries under DEPS/prefix. Each library is built once: a finished one leaves
-# DEPS/stamps/NAME and is skipped from then on (remove the stamp, or DEPS, to rebuild it).
+# DEPS/stamps/NAME holding the settings it was built with, and is skipped from then on unless
+# those change (remove the stamp, or DEPS, to rebuild it).
 #
 #   tools/web/build-deps.sh DEPS
 #
@@ -32,11 +33,15 @@ source_dir() {
     echo "$dir"
 }
 
+# A library is built again only when its stamp is missing or was made with other settings.
+built() { [[ -f "$stamps/$1" && "$(cat "$stamps/$1")" == "$2" ]]; }
+
 # Configures, builds and installs one CMake project into the prefix.
 cmake_lib() {
     local name="$1" pkg="$2"
     shift 2
-    [[ -f "$stamps/$name" ]] && return 0
+    local recipe="$*"
+    built "$name" "$recipe" && return 0
     local dir
     dir="$(source_dir "$pkg")"
     echo "web deps: building $name from $(basename "$dir")"
@@ -50,7 +55,7 @@ cmake_lib() {
         tail -n 20 "$deps/$name.log" >&2
         exit 1
     }
-    touch "$stamps/$name"
+    echo "$recipe" >"$stamps/$name"
 }
 
 cmake_lib sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
@@ -74,7 +79,11 @@ cmake_lib sdl2_mixer libsdl2-mixer -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON -D
 
 # SQLite: Debian ships its full source tree; its configure script makes the single-file
 # amalgamation with host tools, which is then compiled for the browser with threads off.
-if [[ ! -f "$stamps/sqlite3" ]]; then
+# The settings store writes a few values at a time; a short write-ahead log, checkpointed
+# often and cut back after, keeps what the page copies to IndexedDB after each write small.
+sqlite_flags=(-O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0
+    -DSQLITE_DEFAULT_WAL_AUTOCHECKPOINT=32 -DSQLITE_DEFAULT_JOURNAL_SIZE_LIMIT=131072)
+if ! built sqlite3 "${sqlite_flags[*]}"; then
     dir="$(source_dir sqlite3)"
     echo "web deps: building sqlite3 from $(basename "$dir")"
     host="$deps/build/sqlite3-host"
@@ -85,20 +94,19 @@ if [[ ! -f "$stamps/sqlite3" ]]; then
         tail -n 20 "$deps/sqlite3.log" >&2
         exit 1
     }
-    emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
-        -c "$host/sqlite3.c" -o "$host/sqlite3.o" >>"$deps/sqlite3.log" 2>&1
+    emcc "${sqlite_flags[@]}" -c "$host/sqlite3.c" -o "$host/sqlite3.o" >>"$deps/sqlite3.log" 2>&1
     rm -f "$prefix/lib/libsqlite3.a"
     emar rcs "$prefix/lib/libsqlite3.a" "$host/sqlite3.o"
     cp "$host/sqlite3.h" "$host/sqlite3ext.h" "$prefix/include/"
-    touch "$stamps/sqlite3"
+    echo "${sqlite_flags[*]}" >"$stamps/sqlite3"
 fi
 
 # nlohmann-json and CLI11 are header-only: their Debian headers are copied beside the others,
 # so the browser build never looks into the host's /usr/include.
-if [[ ! -f "$stamps/headers" ]]; then
+if ! built headers "nlohmann CLI"; then
     for h in /usr/include/nlohmann /usr/include/CLI; do
         [[ -d "$h" ]] || { echo "web deps: $h is missing (install nlohmann-json3-dev and libcli11-dev)" >&2; exit 1; }
         cp -r "$h" "$prefix/include/"
     done
-    touch "$stamps/headers"
+    echo "nlohmann CLI" >"$stamps/headers"
 fi
