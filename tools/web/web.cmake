@@ -83,6 +83,16 @@ foreach(wav IN LISTS _web_wavs)
   list(APPEND _web_outputs "${ogg}")
 endforeach()
 
+# What else the sound generator writes beside the clips (each clip's level) goes as it is.
+file(GLOB _web_sound_extras CONFIGURE_DEPENDS "${SKYHEN_WEB_ASSETS}/sounds/*.json")
+foreach(extra IN LISTS _web_sound_extras)
+  get_filename_component(name "${extra}" NAME)
+  add_custom_command(OUTPUT "${_web_stage}/sounds/${name}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${extra}" "${_web_stage}/sounds/${name}"
+    DEPENDS "${extra}" VERBATIM)
+  list(APPEND _web_outputs "${_web_stage}/sounds/${name}")
+endforeach()
+
 # The baked pictures, as PNG brought to a palette of at most 256 colours with dithering: the
 # flat art looks the same and downloads in a third of the bytes of the baked QOI files. A picture
 # that would lose too much, or not get smaller, keeps all its colours.
