@@ -116,7 +116,15 @@ foreach(rel IN LISTS _web_art)
     DEPENDS "${in}" "${SKYHEN_WEB_ART_TO_PNG}" VERBATIM)
   list(APPEND _web_outputs "${out}")
 endforeach()
-add_custom_target(skyhen_web_data DEPENDS ${_web_outputs})
+file(WRITE "${CMAKE_BINARY_DIR}/web-data.list" "${_web_outputs}")
+set(_web_pruned "${CMAKE_BINARY_DIR}/web-data.pruned")
+if(NOT EXISTS "${_web_pruned}")
+  file(TOUCH "${_web_pruned}")
+endif()
+add_custom_target(skyhen_web_data DEPENDS ${_web_outputs}
+  COMMAND ${CMAKE_COMMAND} "-DSTAGE=${_web_stage}" "-DKEEP=${CMAKE_BINARY_DIR}/web-data.list"
+          "-DSTAMP=${_web_pruned}" -P "${CMAKE_SOURCE_DIR}/tools/web/prune.cmake"
+  VERBATIM)
 
 function(skyhen_web_page target)
   add_dependencies(${target} skyhen_web_data)
@@ -127,7 +135,8 @@ function(skyhen_web_page target)
   # The packed content is made when the page is linked: any of its files changing relinks it.
   file(GLOB_RECURSE content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/scenes/*" "${CMAKE_SOURCE_DIR}/config/*"
        "${CMAKE_SOURCE_DIR}/assets/anim/*")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${shell};${pre};${lib};${content};${_web_outputs}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+               "${shell};${pre};${lib};${content};${_web_outputs};${_web_pruned}")
   target_link_options(${target} PRIVATE
     "--shell-file=${shell}" "--pre-js=${pre}"
     # Debian's emcc 3.1.6 breaks when it minifies the page (htmlmin is called wrongly).
