@@ -175,7 +175,13 @@ class Page:
     def wait(self, expression, what, timeout):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            value = self.js(expression)
+            try:
+                value = self.js(expression)
+            except Failure as e:
+                # While a page is being replaced there is briefly no page to ask.
+                if "navigated or closed" not in str(e) and "context" not in str(e):
+                    raise
+                value = None
             if value:
                 return value
             time.sleep(0.05)
