@@ -438,6 +438,12 @@ def main():
         if after < best:
             raise Failure(f"the best score did not survive the reload ({best} before, {after} after)")
 
+        # The game names every missing or broken file it meets on its error output (the page's
+        # console): a page missing part of its content plays on, so look.
+        faults = [line for line in browser.console if line.startswith("skyhen:") and "drawing at" not in line]
+        if faults:
+            raise Failure("the game reported faults:\n  " + "\n  ".join(faults[:10]))
+
         raw, packed = site_size(site)
         checks.append(f"the page downloads {raw / 1e6:.1f} MB ({packed / 1e6:.1f} MB compressed)")
     except Failure as e:

@@ -7,9 +7,8 @@ set(SKYHEN_WEB_DEPS "${CMAKE_BINARY_DIR}/deps/prefix" CACHE PATH
     "Prefix holding the browser build's libraries (made by tools/web/build-deps.sh)")
 set(SKYHEN_WEB_ASSETS "" CACHE PATH "The generated assets of a desktop build (its sounds/ and art/)")
 set(SKYHEN_WEB_ART_TO_PNG "" CACHE FILEPATH "The desktop build's skyhen-art-to-png")
-set(SKYHEN_WEB_FONTS "/usr/share/fonts/truetype/dejavu" CACHE PATH "Folder holding DejaVuSans.ttf and DejaVuSans-Bold.ttf")
 
-set(_web_libs SDL2_mixer SDL2_ttf SDL2_image freetype SDL2 sqlite3)
+set(_web_libs SDL2_mixer SDL2_image SDL2 sqlite3)
 foreach(lib IN LISTS _web_libs)
   if(NOT EXISTS "${SKYHEN_WEB_DEPS}/lib/lib${lib}.a")
     message(FATAL_ERROR "${SKYHEN_WEB_DEPS}/lib/lib${lib}.a is missing: run tools/setup.sh web "
@@ -28,7 +27,7 @@ add_library(CLI11::CLI11 INTERFACE IMPORTED)
 set_target_properties(CLI11::CLI11 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${SKYHEN_WEB_DEPS}/include")
 
 set(_web_sdl_archives "")
-foreach(lib SDL2_mixer SDL2_ttf SDL2_image freetype SDL2)
+foreach(lib SDL2_mixer SDL2_image SDL2)
   list(APPEND _web_sdl_archives "${SKYHEN_WEB_DEPS}/lib/lib${lib}.a")
 endforeach()
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
@@ -51,15 +50,6 @@ set(SKYHEN_BUILD_ASSETS "${SKYHEN_WEB_ROOT}/generated")
 
 set(_web_stage "${CMAKE_BINARY_DIR}/web-data")
 set(_web_outputs "")
-foreach(font DejaVuSans DejaVuSans-Bold)
-  if(NOT EXISTS "${SKYHEN_WEB_FONTS}/${font}.ttf")
-    message(FATAL_ERROR "${SKYHEN_WEB_FONTS}/${font}.ttf is missing (install fonts-dejavu-core)")
-  endif()
-  add_custom_command(OUTPUT "${_web_stage}/fonts/${font}.ttf"
-    COMMAND ${CMAKE_COMMAND} -E copy "${SKYHEN_WEB_FONTS}/${font}.ttf" "${_web_stage}/fonts/${font}.ttf"
-    DEPENDS "${SKYHEN_WEB_FONTS}/${font}.ttf" VERBATIM)
-  list(APPEND _web_outputs "${_web_stage}/fonts/${font}.ttf")
-endforeach()
 
 # The sounds and the baked art come from the desktop build, whose host tools make them.
 if(NOT SKYHEN_WEB_ASSETS OR NOT IS_DIRECTORY "${SKYHEN_WEB_ASSETS}/sounds" OR NOT IS_DIRECTORY "${SKYHEN_WEB_ASSETS}/art")
@@ -132,9 +122,20 @@ function(skyhen_web_page target)
   set(shell "${CMAKE_SOURCE_DIR}/tools/web/shell.html")
   set(pre "${CMAKE_SOURCE_DIR}/tools/web/pre.js")
   set(lib "${CMAKE_SOURCE_DIR}/tools/web/library_skyhen.js")
+  # The source tree's assets as they are, but for the SVG art (the page gets it baked) and the
+  # art's sources.
+  set(packed_assets "")
+  set(content_globs "${CMAKE_SOURCE_DIR}/scenes/*" "${CMAKE_SOURCE_DIR}/config/*")
+  file(GLOB asset_dirs LIST_DIRECTORIES true RELATIVE "${CMAKE_SOURCE_DIR}/assets" CONFIGURE_DEPENDS
+       "${CMAKE_SOURCE_DIR}/assets/*")
+  foreach(dir IN LISTS asset_dirs)
+    if(IS_DIRECTORY "${CMAKE_SOURCE_DIR}/assets/${dir}" AND NOT dir STREQUAL "sprites" AND NOT dir STREQUAL "src")
+      list(APPEND packed_assets "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/${dir}@${SKYHEN_WEB_ROOT}/assets/${dir}")
+      list(APPEND content_globs "${CMAKE_SOURCE_DIR}/assets/${dir}/*")
+    endif()
+  endforeach()
   # The packed content is made when the page is linked: any of its files changing relinks it.
-  file(GLOB_RECURSE content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/scenes/*" "${CMAKE_SOURCE_DIR}/config/*"
-       "${CMAKE_SOURCE_DIR}/assets/anim/*")
+  file(GLOB_RECURSE content CONFIGURE_DEPENDS ${content_globs})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
                "${shell};${pre};${lib};${content};${_web_outputs};${_web_pruned}")
   target_link_options(${target} PRIVATE
@@ -148,7 +149,7 @@ function(skyhen_web_page target)
     "-sEXPORTED_RUNTIME_METHODS=['callMain','ccall']"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@${SKYHEN_WEB_ROOT}/scenes"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/config@${SKYHEN_WEB_ROOT}/config"
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/anim@${SKYHEN_WEB_ROOT}/assets/anim"
+    ${packed_assets}
     "SHELL:--preload-file ${_web_stage}@${SKYHEN_WEB_ROOT}/generated/assets")
   # The page's own files beside it; index.html so the folder's own address opens the game.
   add_custom_command(TARGET ${target} POST_BUILD
