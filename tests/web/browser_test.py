@@ -14,11 +14,13 @@ download size, the time to the first frame and the frame rate of the run.
 Chromium is found as $SKYHEN_CHROMIUM, --chromium, or chromium / chromium-browser on PATH.
 """
 import argparse
+import base64
 import functools
 import gzip
 import http.server
 import json
 import os
+import select
 import shutil
 import subprocess
 import sys
@@ -113,7 +115,6 @@ class Browser:
         while b"\0" not in self._buffer:
             if time.monotonic() > deadline:
                 raise Failure("Chromium did not answer in time")
-            import select
             ready, _, _ = select.select([self._from_browser], [], [], 0.5)
             if ready:
                 chunk = os.read(self._from_browser, 1 << 20)
@@ -348,7 +349,6 @@ def main():
         if args.keep:
             os.makedirs(args.keep, exist_ok=True)
             data = page.send("Page.captureScreenshot", {"format": "png"})["data"]
-            import base64
             with open(os.path.join(args.keep, name), "wb") as f:
                 f.write(base64.b64decode(data))
 
