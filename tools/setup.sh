@@ -141,6 +141,7 @@ case "$mode" in
     step "the browser test" python3 "$root/tests/web/browser_test.py" "$web"
     # The Debian package, installed into a clean Debian 12 and played there.
     step "the package" sh -c 'cd "$1" && cpack -G DEB' sh "$build"
-    step "the package test" "$root/tests/package/run" "$build/skyhen_0.1-1_amd64.deb"
+    # debootstrap and chroot need root: as another user the test runs through sudo.
+    step "the package test" "${as_root[@]}" "$root/tests/package/run" "$build/skyhen_0.1-1_amd64.deb"
     ;;
 esac
