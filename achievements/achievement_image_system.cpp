@@ -1,6 +1,8 @@
 #include "achievements/achievement_image_system.h"
 
 #include "achievements/achievement_system2.h"
+#include "run/object_names.h"
+#include "run/play_rules.h"
 
 namespace game {
 
@@ -25,8 +27,7 @@ constexpr sky::ObjectRef C::* kLocked[31] = {
 }  // namespace
 
 void AchievementImageSystem::Start() {
-    if (sky::GameObject* o = sky::Objects::Find("Achievement System").get())
-        Achieve = o->GetRef<game::AchievementSystem2>();
+    play_rules::TakeFrom(Achieve, names::kAchievementSystem);
 }
 
 void AchievementImageSystem::Update() {

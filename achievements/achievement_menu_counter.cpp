@@ -4,6 +4,8 @@
 #include <string>
 
 #include "achievements/achievement_system2.h"
+#include "run/object_names.h"
+#include "run/play_rules.h"
 
 namespace game {
 
@@ -38,8 +40,7 @@ long RoundHalfEven(float v) {
 }  // namespace
 
 void AchievementMenuCounter::Start() {
-    if (sky::GameObject* o = sky::Objects::Find("Achievement System").get())
-        AchievementSystem2 = o->GetRef<game::AchievementSystem2>();
+    play_rules::TakeFrom(AchievementSystem2, names::kAchievementSystem);
 }
 
 sky::Image* AchievementMenuCounter::Gauge(int n) const { return (this->*kGauges[n - 1]).get(); }

@@ -4,16 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "achievements/stored_counters.h"
 #include "platform/games_service.h"
-#include "platform/settings.h"
 
 namespace game {
 
 namespace {
 constexpr int kCount = 31;
-constexpr int kGoldenEggRunTop = 85;
 constexpr float kPassSeconds = 0.5f;
-
 }  // namespace
 
 AchievementSystem2::~AchievementSystem2() {
@@ -103,39 +101,9 @@ void AchievementSystem2::RunPass() {
     Unlock(31);
 }
 
-void AchievementSystem2::Load() {
-    using sky::Settings::GetInt;
-    PlayerJumpCount = GetInt("JumpCountA", PlayerJumpCount);
-    PlayerJumpCount2 = GetInt("JumpCountB", PlayerJumpCount2);
-    SPItemCount = GetInt("SPItemCount", SPItemCount);
-    LifeItemCount = GetInt("LifeItemCount", LifeItemCount);
-    GoldenEggCount = GetInt("GoldenEggCount", GoldenEggCount);
-    GoldenEggCount2 = GetInt("GoldenEggCount2", GoldenEggCount2);
-    HiddenStageCount = GetInt("HiddenStageCount", HiddenStageCount);
-    NormalStageCount = GetInt("NormalStageCount", NormalStageCount);
-    HardStageCount = GetInt("HardStageCount", HardStageCount);
-    PlayerHitCount = GetInt("HitCount", PlayerHitCount);
-    DeathEnemyCount = GetInt("DeathEnemyCount", DeathEnemyCount);
-}
+void AchievementSystem2::Load() { LoadStoredCounters(*this); }
 
-void AchievementSystem2::Save() {
-    using sky::Settings::RaiseInt;
-    sky::Settings::Batch batch;  // all of the totals or none of them
-    // The counter and AchievementSystem2 both write these keys, one of them with values the
-    // achievement pass has capped: the store keeps the higher of what it holds and what is
-    // written, so a total never goes down, whichever of them saves last.
-    RaiseInt("JumpCountA", PlayerJumpCount);
-    RaiseInt("JumpCountB", PlayerJumpCount2);
-    RaiseInt("SPItemCount", SPItemCount);
-    RaiseInt("LifeItemCount", LifeItemCount);
-    RaiseInt("GoldenEggCount", GoldenEggCount);
-    RaiseInt("HiddenStageCount", HiddenStageCount);
-    RaiseInt("NormalStageCount", NormalStageCount);
-    RaiseInt("HardStageCount", HardStageCount);
-    RaiseInt("HitCount", PlayerHitCount);
-    RaiseInt("DeathEnemyCount", DeathEnemyCount);
-    if (GoldenEggCount2 >= kGoldenEggRunTop) RaiseInt("GoldenEggCount2", GoldenEggCount2);
-}
+void AchievementSystem2::Save() { SaveStoredCounters(*this); }
 
 void AchievementSystem2::Reflect(sky::TypeBuilder<AchievementSystem2>& t) {
     using C = AchievementSystem2;

@@ -5,7 +5,9 @@
 #include "player/player.h"
 #include "run/countdown.h"
 #include "run/game_maneger.h"
+#include "run/object_names.h"
 #include "run/pause_system.h"
+#include "run/play_rules.h"
 
 namespace game {
 
@@ -23,10 +25,10 @@ void Enemy::Reflect(sky::TypeBuilder<Enemy>& t) {
 }
 
 void Enemy::Start() {
-    PlayerCode = hazard_rules::FindOn<game::Player>("Player Character");
-    PauseSystem = hazard_rules::FindOn<game::PauseSystem>("Game Manager");
-    Countdown = hazard_rules::FindOn<game::Countdown>("Countdown System");
-    GameManeger = hazard_rules::FindOn<game::GameManeger>("Game Manager");
+    PlayerCode = play_rules::FindOn<game::Player>(names::kPlayerCharacter);
+    PauseSystem = play_rules::FindOn<game::PauseSystem>(names::kGameManager);
+    Countdown = play_rules::FindOn<game::Countdown>(names::kCountdownSystem);
+    GameManeger = play_rules::FindOn<game::GameManeger>(names::kGameManager);
     GameStart = false;
     movespeed2 = 0;
     NormalSpeed = 0;
@@ -53,17 +55,17 @@ void Enemy::Update() {
         // twice a frame.
         if (gm->HiddenMode) MoveHard(dt);
     }
-    hazard_rules::UpdateStartGate(movespeed3, GameStart, Countdown.get(), PauseSystem.get());
-    if (auto* p = PlayerCode.get()) movespeed = hazard_rules::SpeedForFeverAndLife(NormalSpeed, FeverSpeed, *p);
+    play_rules::UpdateStartGate(movespeed3, GameStart, Countdown.get(), PauseSystem.get());
+    if (auto* p = PlayerCode.get()) movespeed = play_rules::SpeedForFeverAndLife(NormalSpeed, FeverSpeed, *p);
 
     if (gm && gm->HardMode && gameObject().position().x <= kRemoveX) gameObject().SetActive(false);
 }
 
 void Enemy::OnTriggerEnter2D(sky::GameObject& other) {
-    if (other.name() == "Player Character") {
+    if (other.name() == names::kPlayerCharacter) {
         if (auto* p = PlayerCode.get()) hazard_rules::SpawnHitEffect(*p, other);
     }
-    if (other.name() == kBoostArea) movespeed2 = kBoost;
+    if (other.name() == names::kEnemySpeedBoostArea) movespeed2 = kBoost;
 }
 
 }  // namespace game

@@ -23,7 +23,6 @@ public:
 
     static constexpr float kBoost = 4;
     static constexpr float kRemoveX = -30;
-    static constexpr const char* kBoostArea = "Enemy Speed Boost Area";
 
     void Start() override;
     void Update() override;

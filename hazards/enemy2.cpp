@@ -5,7 +5,9 @@
 #include "player/player.h"
 #include "run/countdown.h"
 #include "run/game_maneger.h"
+#include "run/object_names.h"
 #include "run/pause_system.h"
+#include "run/play_rules.h"
 
 namespace game {
 
@@ -24,10 +26,10 @@ void Enemy2::Reflect(sky::TypeBuilder<Enemy2>& t) {
 }
 
 void Enemy2::Start() {
-    PlayerCode = hazard_rules::FindOn<game::Player>("Player Character");
-    PauseSystem = hazard_rules::FindOn<game::PauseSystem>("Game Manager");
-    Countdown = hazard_rules::FindOn<game::Countdown>("Countdown System");
-    GameManeger = hazard_rules::FindOn<game::GameManeger>("Game Manager");
+    PlayerCode = play_rules::FindOn<game::Player>(names::kPlayerCharacter);
+    PauseSystem = play_rules::FindOn<game::PauseSystem>(names::kGameManager);
+    Countdown = play_rules::FindOn<game::Countdown>(names::kCountdownSystem);
+    GameManeger = play_rules::FindOn<game::GameManeger>(names::kGameManager);
     Sprite = gameObject().GetRef<sky::SpriteRenderer>();
     GameStart = false;
     NormalSpeed = 6;
@@ -45,11 +47,11 @@ void Enemy2::Update() {
     const float dt = sky::Time::deltaTime();
     // The shared gate; the enemy fades in once for each test that opens it, so twice in the
     // frame the end of the count is first seen.
-    int opened = hazard_rules::UpdateStartGate(movespeed3, GameStart, Countdown.get(), PauseSystem.get());
+    int opened = play_rules::UpdateStartGate(movespeed3, GameStart, Countdown.get(), PauseSystem.get());
     for (int i = 0; i < opened; ++i) FadeStep(dt);
     // A lost run leaves the speed as it was: this enemy keeps flying.
     if (auto* p = PlayerCode.get(); p && p->life > 0)
-        movespeed = hazard_rules::SpeedForFever(NormalSpeed, FeverSpeed, *p);
+        movespeed = play_rules::SpeedForFever(NormalSpeed, FeverSpeed, *p);
 
     if (auto* gm = GameManeger.get(); gm && gm->HardMode && gameObject().position().x <= kRemoveX)
         gameObject().SetActive(false);

@@ -1,8 +1,9 @@
 #include "hazards/enemy2_distance.h"
 
 #include "hazards/enemy2.h"
-#include "hazards/hazard_rules.h"
 #include "player/player.h"
+#include "run/object_names.h"
+#include "run/play_rules.h"
 
 namespace game {
 
@@ -15,8 +16,8 @@ void Enemy2Distance::Reflect(sky::TypeBuilder<Enemy2Distance>& t) {
 }
 
 void Enemy2Distance::Start() {
-    Player = hazard_rules::FindOn<game::Player>("Player Character");
-    Enemy2 = hazard_rules::FindOn<game::Enemy2>("Enemy 2");
+    Player = play_rules::FindOn<game::Player>(names::kPlayerCharacter);
+    Enemy2 = play_rules::FindOn<game::Enemy2>(names::kEnemy2);
 }
 
 void Enemy2Distance::Update() {

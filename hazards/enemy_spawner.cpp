@@ -1,6 +1,5 @@
 #include "hazards/enemy_spawner.h"
 
-#include "hazards/hazard_rules.h"
 #include "platform/random.h"
 #include "platform/time.h"
 #include "player/player.h"
@@ -32,36 +31,21 @@ void EnemySpawner::Start() {
     GameStart = false;
     FeverEnd = false;
     if (EnemysMaxPool > 0 && Enemy1) Mpool.Create(Enemy1, EnemysMaxPool);
-    Enemys.assign(EnemysMaxPool > 0 ? static_cast<size_t>(EnemysMaxPool) : 0u, sky::ObjectRef());
+    Enemys = EmptySlots(EnemysMaxPool);
 }
 
 void EnemySpawner::Update() {
     EnemySpawnDelay -= sky::Time::deltaTime();
-    hazard_rules::CountdownTest(SpawnOK, GameStart, Countdown.get());
+    CountdownTest(SpawnOK);
     if (SpawnOK3 && SpawnOK2 && SpawnOK && EnemySpawnAble && EnemySpawnDelay <= 0) SpawnEnemy();
-    hazard_rules::FeverEndPause(EnemySpawnAble, FeverEnd, EnemySpawnDelayFever, kFeverReload, Player.get());
+    FeverEndPause(EnemySpawnAble, EnemySpawnDelayFever, kFeverReload);
 }
 
 void EnemySpawner::SpawnEnemy() {
     float y = sky::Random::Range(-3.f, 3.f);
     EnemySpawnDelay = kReload;
     if (EnemysMaxPool <= 0) return;
-    for (auto& slot : Enemys) {
-        if (hazard_rules::Exists(slot)) continue;
-        sky::ObjectRef copy = Mpool.NewObjects();
-        if (auto* obj = copy.get()) {
-            obj->setPosition({kPlaceX, y, 2});
-            slot = copy;
-        }
-        break;
-    }
-    for (auto& slot : Enemys) {
-        auto* obj = slot.get();
-        if (obj && obj->position().x <= kTakeBackX) {
-            Mpool.RemoveObjects(slot);
-            slot.reset();
-        }
-    }
+    PlaceInSlots(Mpool, Enemys, {kPlaceX, y, 2}, PassedX(kTakeBackX));
 }
 
 void EnemySpawner::OnApplicationQuit() { Mpool.Dispose(); }

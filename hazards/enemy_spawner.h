@@ -3,6 +3,7 @@
 #pragma once
 #include <vector>
 
+#include "hazards/fever_end_spawner.h"
 #include "pickups/memory_pool.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
@@ -10,22 +11,15 @@
 
 namespace game {
 
-class Player;
-class Countdown;
-
-class EnemySpawner : public sky::Component {
+class EnemySpawner : public FeverEndSpawner {
 public:
-    sky::Ref<game::Countdown> Countdown;
-    sky::Ref<game::Player> Player;
     sky::ObjectRef EnemyLocation;  // kept for the scenes; nothing reads it
-    bool GameStart = false;
     bool SpawnOK = false;  // start permission; the pause system clears and sets it too
     bool SpawnOK2 = false;
     bool SpawnOK3 = false;
     bool EnemySpawnAble = false;  // fever-end permission
     float EnemySpawnDelay = 0;
     float EnemySpawnDelayFever = 10;
-    bool FeverEnd = false;
     int EnemysMaxPool = 0;
     std::vector<sky::ObjectRef> Enemys;
     sky::TemplateRef Enemy1;

@@ -1,12 +1,13 @@
 #include "hazards/hard_mode_changer.h"
 
 #include "achievements/achievement_counter.h"
-#include "hazards/hazard_rules.h"
 #include "platform/time.h"
 #include "player/player.h"
 #include "run/countdown.h"
 #include "run/game_maneger.h"
+#include "run/object_names.h"
 #include "run/pause_system.h"
+#include "run/play_rules.h"
 
 namespace game {
 
@@ -29,7 +30,7 @@ void HardModeChanger::Reflect(sky::TypeBuilder<HardModeChanger>& t) {
 }
 
 void HardModeChanger::Start() {
-    AchievementCounter = hazard_rules::FindOn<game::AchievementCounter>("Achievement Counter");
+    AchievementCounter = play_rules::FindOn<game::AchievementCounter>(names::kAchievementCounter);
     NormalSpeed = 0;
     FeverSpeed = 0;
 }
@@ -48,8 +49,8 @@ void HardModeChanger::Update() {
             FeverSpeed = 0;
         }
     }
-    hazard_rules::UpdateStartGate(movespeed3, GameStart, Countdown.get(), PauseSystem.get());
-    if (auto* p = Player.get()) movespeed = hazard_rules::SpeedForFeverFlag(NormalSpeed, FeverSpeed, *p);
+    play_rules::UpdateStartGate(movespeed3, GameStart, Countdown.get(), PauseSystem.get());
+    if (auto* p = Player.get()) movespeed = play_rules::SpeedForFeverFlag(NormalSpeed, FeverSpeed, *p);
 }
 
 void HardModeChanger::RecordHardStage() {

@@ -1,6 +1,5 @@
 #include "hazards/hard_mode_spawner.h"
 
-#include "hazards/hazard_rules.h"
 #include "platform/random.h"
 #include "platform/time.h"
 #include "player/player.h"
@@ -52,7 +51,7 @@ void HardModeSpawner::Update() {
     const float dt = sky::Time::deltaTime();
     EnemySpawnDelay -= dt;
     ChangeTime += dt;
-    hazard_rules::CountdownTest(SpawnOK, GameStart, Countdown.get());
+    CountdownTest(SpawnOK);
     if (SpawnOK3 && SpawnOK2 && SpawnOK && EnemySpawnAble && EnemySpawnDelay <= 0) {
         if (A) SpawnEnemy1();
         if (B) SpawnEnemy2();
@@ -66,7 +65,7 @@ void HardModeSpawner::Update() {
     if (ChangeTime >= 45) SetPhase(false, false, true, false, false);
     if (ChangeTime >= 60) SetPhase(false, false, false, true, false);
     if (ChangeTime >= 150) SetPhase(false, false, false, false, true);
-    hazard_rules::FeverEndPause(EnemySpawnAble, FeverEnd, EnemySpawnDelayFever, kFeverReload, Player.get());
+    FeverEndPause(EnemySpawnAble, EnemySpawnDelayFever, kFeverReload);
 }
 
 void HardModeSpawner::Place(const sky::TemplateRef& t, float x, float reload) {

@@ -1,6 +1,7 @@
 // Hard-stage enemies on a clock of the spawner's own, in five phases that grow faster and end
 // with deadly enemies.
 #pragma once
+#include "hazards/fever_end_spawner.h"
 #include "hazards/runtime_copies.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
@@ -8,23 +9,17 @@
 
 namespace game {
 
-class Player;
-class Countdown;
 class GameManeger;
 
-class HardModeSpawner : public sky::Component {
+class HardModeSpawner : public FeverEndSpawner {
 public:
     sky::Ref<game::GameManeger> GameManeger;  // not read
-    sky::Ref<game::Countdown> Countdown;
-    sky::Ref<game::Player> Player;
-    bool GameStart = false;
     bool SpawnOK = false;
     bool SpawnOK2 = false;
     bool SpawnOK3 = false;
     bool EnemySpawnAble = false;
     float EnemySpawnDelay = 1;
     float EnemySpawnDelayFever = 10;
-    bool FeverEnd = false;
     float ChangeTime = 0;  // the phase clock
     sky::TemplateRef Enemy1;
     sky::TemplateRef Enemy2;

@@ -1,6 +1,5 @@
 #include "hazards/hard_mode_spawner3.h"
 
-#include "hazards/hazard_rules.h"
 #include "platform/random.h"
 #include "platform/time.h"
 #include "player/player.h"
@@ -54,7 +53,7 @@ void HardModeSpawner3::Update() {
     ChangeTime += dt;
     SpawnNumber = sky::Random::Range(1, 12);
     if (ObstacleSpawnOK && ObstacleSpawnAble2)
-        hazard_rules::CountdownTest(ObstacleSpawnAble, GameStart, Countdown.get());
+        CountdownTest(ObstacleSpawnAble);
     if (ChangeTime < 20) A = true;
     if (ChangeTime >= 20) { A = false; B = true; }
     if (ChangeTime >= 60) { B = false; C = true; }
@@ -87,7 +86,7 @@ void HardModeSpawner3::Update() {
             if (SpawnNumber == 12) DeathMetror4();
         }
     }
-    hazard_rules::FeverEndPause(ObstacleSpawnAble, FeverEnd, SpawnDelayFever, kFeverReload, Player.get());
+    FeverEndPause(ObstacleSpawnAble, SpawnDelayFever, kFeverReload);
 }
 
 void HardModeSpawner3::Drop(const sky::TemplateRef& t, sky::Vec3 at, float reload) {

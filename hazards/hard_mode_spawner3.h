@@ -1,6 +1,7 @@
 // Hard-stage meteors on a clock of the spawner's own: four phases that drop faster and end with
 // deadly meteors.
 #pragma once
+#include "hazards/fever_end_spawner.h"
 #include "hazards/runtime_copies.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
@@ -8,22 +9,15 @@
 
 namespace game {
 
-class Player;
-class Countdown;
-
-class HardModeSpawner3 : public sky::Component {
+class HardModeSpawner3 : public FeverEndSpawner {
 public:
-    sky::Ref<game::Player> Player;
-    sky::Ref<game::Countdown> Countdown;
     sky::TemplateRef ChickenMetror;
     sky::TemplateRef DeathMetror;
-    bool GameStart = false;
     bool ObstacleSpawnAble = false;  // start permission and fever-end permission at once
     bool ObstacleSpawnAble2 = false;
     bool ObstacleSpawnOK = false;
     float SpawnDelayFever = 5;
     float SpawnDelayFeverTime = 0;  // kept for the scenes; nothing reads it
-    bool FeverEnd = false;
     float SpawnDelay = 1;
     float ChangeTime = 0;
 

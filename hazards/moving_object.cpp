@@ -5,7 +5,9 @@
 #include "player/player.h"
 #include "run/countdown.h"
 #include "run/game_maneger.h"
+#include "run/object_names.h"
 #include "run/pause_system.h"
+#include "run/play_rules.h"
 
 namespace game {
 
@@ -22,10 +24,10 @@ void MovingObject::Reflect(sky::TypeBuilder<MovingObject>& t) {
 }
 
 void MovingObject::Start() {
-    PlayerCode = hazard_rules::FindOn<game::Player>("Player Character");
-    PauseSystem = hazard_rules::FindOn<game::PauseSystem>("Game Manager");
-    Countdown = hazard_rules::FindOn<game::Countdown>("Countdown System");
-    GameManeger = hazard_rules::FindOn<game::GameManeger>("Game Manager");
+    PlayerCode = play_rules::FindOn<game::Player>(names::kPlayerCharacter);
+    PauseSystem = play_rules::FindOn<game::PauseSystem>(names::kGameManager);
+    Countdown = play_rules::FindOn<game::Countdown>(names::kCountdownSystem);
+    GameManeger = play_rules::FindOn<game::GameManeger>(names::kGameManager);
     GameStart = false;
 }
 
@@ -34,15 +36,15 @@ void MovingObject::Update() {
         NormalSpeed = gm->HardMode ? kHardSpeed : 0.f;
         FeverSpeed = gm->HardMode ? kHardFeverSpeed : 0.f;
     }
-    hazard_rules::UpdateStartGate(movingspeed3, GameStart, Countdown.get(), PauseSystem.get());
-    if (auto* p = PlayerCode.get()) movingspeed = hazard_rules::SpeedForFeverAndLife(NormalSpeed, FeverSpeed, *p);
+    play_rules::UpdateStartGate(movingspeed3, GameStart, Countdown.get(), PauseSystem.get());
+    if (auto* p = PlayerCode.get()) movingspeed = play_rules::SpeedForFeverAndLife(NormalSpeed, FeverSpeed, *p);
 
     gameObject().Translate({-sky::Time::deltaTime() * movingspeed * movingspeed3, 0, 0});
     if (gameObject().position().x <= kRemoveX) gameObject().SetActive(false);
 }
 
 void MovingObject::OnTriggerEnter2D(sky::GameObject& other) {
-    if (other.name() != "Player Character") return;
+    if (other.name() != names::kPlayerCharacter) return;
     if (auto* p = PlayerCode.get()) hazard_rules::SpawnHitEffect(*p, other);
 }
 

@@ -1,10 +1,10 @@
 #include "hazards/new_hard_mode_spawner.h"
 
-#include "hazards/hazard_rules.h"
 #include "platform/random.h"
 #include "platform/time.h"
 #include "run/countdown.h"
 #include "run/game_maneger.h"
+#include "run/play_rules.h"
 
 namespace game {
 
@@ -33,7 +33,7 @@ void NewHardModeSpawner::Update() {
     const float hardTime = gm ? gm->HardModeTime : 0.f;
     if (hardTime >= 7) { A = false; B = true; C = false; }
     if (hardTime >= 160) { A = false; B = false; C = true; }
-    hazard_rules::CountdownTest(SpawnOK, GameStart, Countdown.get());
+    play_rules::CountdownTest(SpawnOK, GameStart, Countdown.get());
     if (gm && SpawnOK2 && SpawnOK && hardTime >= 10 && EnemySpawnDelay <= 0) {
         if (A) SpawnEnemy1();
         if (B) SpawnEnemy2();

@@ -1,11 +1,11 @@
 #include "hazards/new_hard_mode_spawner2.h"
 
-#include "hazards/hazard_rules.h"
 #include "platform/random.h"
 #include "platform/time.h"
 #include "player/player.h"
 #include "run/countdown.h"
 #include "run/game_maneger.h"
+#include "run/play_rules.h"
 
 namespace game {
 
@@ -17,54 +17,23 @@ void NewHardModeSpawner2::Reflect(sky::TypeBuilder<NewHardModeSpawner2>& t) {
      .field("GameStart", &S::GameStart)
      .field("SpawnOK", &S::SpawnOK)
      .field("SpawnOK2", &S::SpawnOK2)
-     .field("SpawnNumber", &S::SpawnNumber)
-     .field("Obstacle1", &S::Obstacle1).field("Obstacle2", &S::Obstacle2)
-     .field("Obstacle3", &S::Obstacle3).field("Obstacle4", &S::Obstacle4)
-     .field("Obstacle5", &S::Obstacle5).field("Obstacle6", &S::Obstacle6)
-     .field("Obstacle7", &S::Obstacle7).field("Obstacle8", &S::Obstacle8)
-     .field("SpawnDelay", &S::SpawnDelay)
-     .field("StartTime", &S::StartTime)
-     .op("SpawnObstacle1", &S::SpawnObstacle1).op("SpawnObstacle2", &S::SpawnObstacle2)
-     .op("SpawnObstacle3", &S::SpawnObstacle3).op("SpawnObstacle4", &S::SpawnObstacle4)
-     .op("SpawnObstacle5", &S::SpawnObstacle5).op("SpawnObstacle6", &S::SpawnObstacle6)
-     .op("SpawnObstacle7", &S::SpawnObstacle7).op("SpawnObstacle8", &S::SpawnObstacle8);
+     .field("SpawnNumber", &S::SpawnNumber);
+    ReflectTemplates(t);
+    t.field("SpawnDelay", &S::SpawnDelay)
+     .field("StartTime", &S::StartTime);
+    ReflectOperations(t);
 }
 
 void NewHardModeSpawner2::Update() {
     SpawnDelay -= sky::Time::deltaTime();
+    // Draws 1 to 7: the eighth kind is placed only through its operation.
     SpawnNumber = sky::Random::Range(1, 8);
     auto* p = Player.get();
-    if (SpawnOK2) hazard_rules::CountdownTest(SpawnOK, GameStart, Countdown.get(), p && p->life > 0);
+    if (SpawnOK2) play_rules::CountdownTest(SpawnOK, GameStart, Countdown.get(), p && p->life > 0);
     auto* gm = GameManeger.get();
-    if (gm && gm->HardModeTime >= 40 && SpawnOK2 && SpawnOK && SpawnDelay <= 0) {
-        switch (SpawnNumber) {
-            case 1: SpawnObstacle1(); break;
-            case 2: SpawnObstacle2(); break;
-            case 3: SpawnObstacle3(); break;
-            case 4: SpawnObstacle4(); break;
-            case 5: SpawnObstacle5(); break;
-            case 6: SpawnObstacle6(); break;
-            case 7: SpawnObstacle7(); break;
-            case 8: SpawnObstacle8(); break;
-            default: break;
-        }
-    }
+    if (gm && gm->HardModeTime >= 40 && SpawnOK2 && SpawnOK && SpawnDelay <= 0) SpawnDrawn(SpawnNumber);
     // A lost run stops this spawner for good: the latch is already set.
     if (p && p->life <= 0) SpawnOK = false;
 }
-
-void NewHardModeSpawner2::Place(const sky::TemplateRef& t) {
-    if (t) copies_.Make(t, kPlace);
-    SpawnDelay = kReload;
-}
-
-void NewHardModeSpawner2::SpawnObstacle1() { Place(Obstacle1); }
-void NewHardModeSpawner2::SpawnObstacle2() { Place(Obstacle2); }
-void NewHardModeSpawner2::SpawnObstacle3() { Place(Obstacle3); }
-void NewHardModeSpawner2::SpawnObstacle4() { Place(Obstacle4); }
-void NewHardModeSpawner2::SpawnObstacle5() { Place(Obstacle5); }
-void NewHardModeSpawner2::SpawnObstacle6() { Place(Obstacle6); }
-void NewHardModeSpawner2::SpawnObstacle7() { Place(Obstacle7); }
-void NewHardModeSpawner2::SpawnObstacle8() { Place(Obstacle8); }
 
 }  // namespace game

@@ -1,11 +1,11 @@
 #include "hazards/new_hard_mode_spawner3.h"
 
-#include "hazards/hazard_rules.h"
 #include "platform/random.h"
 #include "platform/time.h"
 #include "player/player.h"
 #include "run/countdown.h"
 #include "run/game_maneger.h"
+#include "run/play_rules.h"
 
 namespace game {
 
@@ -33,7 +33,7 @@ void NewHardModeSpawner3::Update() {
     SpawnDelay -= sky::Time::deltaTime();
     SpawnNumber = sky::Random::Range(1, 4);
     auto* p = Player.get();
-    if (SpawnOK2) hazard_rules::CountdownTest(SpawnOK, GameStart, Countdown.get(), p && p->life > 0);
+    if (SpawnOK2) play_rules::CountdownTest(SpawnOK, GameStart, Countdown.get(), p && p->life > 0);
     if (auto* gm = GameManeger.get()) {
         if (gm->HardModeTime >= 100) { A = true; B = false; }
         if (gm->HardModeTime >= 160) { A = false; B = true; }

@@ -1,11 +1,12 @@
 #include "hazards/new_meteor_spawner.h"
 
-#include "hazards/hazard_rules.h"
 #include "platform/time.h"
 #include "player/player.h"
 #include "run/countdown.h"
 #include "run/game_maneger.h"
+#include "run/object_names.h"
 #include "run/pause_system.h"
+#include "run/play_rules.h"
 
 namespace game {
 
@@ -25,7 +26,7 @@ void NewMeteorSpawner::Reflect(sky::TypeBuilder<NewMeteorSpawner>& t) {
      .op("SpawnMetror", &S::SpawnMetror);
 }
 
-void NewMeteorSpawner::Start() { GameManeger = hazard_rules::FindOn<game::GameManeger>("Game Manager"); }
+void NewMeteorSpawner::Start() { GameManeger = play_rules::FindOn<game::GameManeger>(names::kGameManager); }
 
 void NewMeteorSpawner::Update() {
     gameObject().Translate({-sky::Time::deltaTime() * Movespeed * Movespeed2, 0, 0});
@@ -33,8 +34,8 @@ void NewMeteorSpawner::Update() {
         NormalSpeed = gm->HardMode ? 5.f : 0.f;
         FeverSpeed = gm->HardMode ? 15.f : 0.f;
     }
-    hazard_rules::UpdateStartGate(Movespeed2, GameStart, Countdown.get(), PauseSystem.get());
-    if (auto* p = Player.get()) Movespeed = hazard_rules::SpeedForFeverFlag(NormalSpeed, FeverSpeed, *p);
+    play_rules::UpdateStartGate(Movespeed2, GameStart, Countdown.get(), PauseSystem.get());
+    if (auto* p = Player.get()) Movespeed = play_rules::SpeedForFeverFlag(NormalSpeed, FeverSpeed, *p);
 }
 
 void NewMeteorSpawner::OnTriggerEnter2D(sky::GameObject& other) {

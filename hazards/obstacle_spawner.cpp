@@ -1,6 +1,5 @@
 #include "hazards/obstacle_spawner.h"
 
-#include "hazards/hazard_rules.h"
 #include "platform/random.h"
 #include "platform/time.h"
 #include "player/player.h"
@@ -63,46 +62,27 @@ void ObstacleSpawner::Start() {
     for (int k = 0; k < 8; ++k) {
         int n = MaxPool(k);
         if (n > 0 && Template(k)) Mpool[k].Create(Template(k), n);
-        Slots(k).assign(n > 0 ? static_cast<size_t>(n) : 0u, sky::ObjectRef());
+        Slots(k) = EmptySlots(n);
     }
 }
 
 void ObstacleSpawner::Update() {
     const float dt = sky::Time::deltaTime();
     SpawnStartTime += dt;
-    if (SpawnOK2) hazard_rules::CountdownTest(SpawnOK, GameStart, Countdown.get());
+    if (SpawnOK2) CountdownTest(SpawnOK);
     SpawnDelay -= dt;
     SpawnNumber = sky::Random::Range(1, 3);
     if (SpawnOK && ObstacleSpawnAble && SpawnDelay <= 0 && SpawnStartTime >= kStartWait) {
         if (SpawnNumber == 1) SpawnObstacle1();
         if (SpawnNumber == 2) SpawnObstacle2();
     }
-    hazard_rules::FeverEndPause(ObstacleSpawnAble, FeverEnd, SpawnDelayFever, kFeverReload, Player.get());
+    FeverEndPause(ObstacleSpawnAble, SpawnDelayFever, kFeverReload);
 }
 
 void ObstacleSpawner::Place(int kind) {
     SpawnDelay = kReload;
     if (MaxPool(kind) <= 0) return;
-    auto& slots = Slots(kind);
-    MemoryPool& pool = Mpool[kind];
-    for (auto& slot : slots) {
-        if (hazard_rules::Exists(slot)) continue;
-        // An empty stock hands out nothing: the slot stays free and nothing is placed.
-        sky::ObjectRef copy = pool.NewObjects();
-        if (auto* obj = copy.get()) {
-            obj->setPosition(kPlace);
-            slot = copy;
-        }
-        break;
-    }
-    // The take-back pass runs whether or not something was placed, so a full stock frees up.
-    for (auto& slot : slots) {
-        auto* obj = slot.get();
-        if (obj && obj->position().x <= kTakeBackX) {
-            pool.RemoveObjects(slot);
-            slot.reset();
-        }
-    }
+    PlaceInSlots(Mpool[kind], Slots(kind), kPlace, PassedX(kTakeBackX));
 }
 
 void ObstacleSpawner::SpawnObstacle1() { Place(0); }

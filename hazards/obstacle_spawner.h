@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "hazards/fever_end_spawner.h"
 #include "pickups/memory_pool.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
@@ -12,20 +13,13 @@
 
 namespace game {
 
-class Player;
-class Countdown;
-
-class ObstacleSpawner : public sky::Component {
+class ObstacleSpawner : public FeverEndSpawner {
 public:
-    sky::Ref<game::Player> Player;
-    sky::Ref<game::Countdown> Countdown;
-    bool GameStart = false;
     bool SpawnOK = false;   // start permission; the pause system clears and sets it too
     bool SpawnOK2 = false;  // enables this spawner's own countdown test
     bool ObstacleSpawnAble = false;
     float SpawnDelayFever = 5;
     float SpawnDelayFeverTime = 0;  // kept for the scenes; nothing reads it
-    bool FeverEnd = false;
     std::vector<sky::ObjectRef> Buliding1, Buliding2, Buliding3, Buliding4, Buliding5, Buliding6,
         Buliding7, Buliding8;
     sky::TemplateRef Bulid1, Bulid2, Bulid3, Bulid4, Bulid5, Bulid6, Bulid7, Bulid8;

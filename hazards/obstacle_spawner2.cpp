@@ -1,6 +1,5 @@
 #include "hazards/obstacle_spawner2.h"
 
-#include "hazards/hazard_rules.h"
 #include "platform/random.h"
 #include "platform/time.h"
 #include "player/player.h"
@@ -38,7 +37,7 @@ void ObstacleSpawner2::Update() {
     SpawnDelay -= sky::Time::deltaTime();
     SpawnNumber = sky::Random::Range(1, 4);
     if (ObstacleSpawnOK) {
-        if (ObstacleSpawnAble2) hazard_rules::CountdownTest(ObstacleSpawnAble, GameStart, Countdown.get());
+        if (ObstacleSpawnAble2) CountdownTest(ObstacleSpawnAble);
         if (ObstacleSpawnAble && SpawnDelay <= 0) {
             if (SpawnNumber == 1) SpawnMetror();
             if (SpawnNumber == 2) SpawnMetror2();
@@ -46,7 +45,7 @@ void ObstacleSpawner2::Update() {
             if (SpawnNumber == 4) SpawnMetror4();
         }
     }
-    hazard_rules::FeverEndPause(ObstacleSpawnAble, FeverEnd, SpawnDelayFever, kFeverReload, Player.get());
+    FeverEndPause(ObstacleSpawnAble, SpawnDelayFever, kFeverReload);
 }
 
 void ObstacleSpawner2::Drop(sky::Vec3 at) {

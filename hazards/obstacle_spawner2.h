@@ -1,5 +1,6 @@
 // Drops a meteor every second from one of three places at the top right of the view.
 #pragma once
+#include "hazards/fever_end_spawner.h"
 #include "hazards/runtime_copies.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
@@ -7,22 +8,15 @@
 
 namespace game {
 
-class Player;
-class Countdown;
-
-class ObstacleSpawner2 : public sky::Component {
+class ObstacleSpawner2 : public FeverEndSpawner {
 public:
-    sky::Ref<game::Player> Player;
-    sky::Ref<game::Countdown> Countdown;
     sky::TemplateRef ChickenMetror;
-    bool GameStart = false;
     // Start permission and fever-end permission at once; the pause system clears and sets it too.
     bool ObstacleSpawnAble = false;
     bool ObstacleSpawnAble2 = false;  // enables the countdown test
     bool ObstacleSpawnOK = false;     // master switch
     float SpawnDelayFever = 5;
     float SpawnDelayFeverTime = 0;  // kept for the scenes; nothing reads it
-    bool FeverEnd = false;
     float SpawnDelay = 1;
 
     static constexpr float kReload = 1;

@@ -11,7 +11,9 @@
 #include "platform/time.h"
 #include "player/player.h"
 #include "run/game_maneger.h"
+#include "run/object_names.h"
 #include "run/pause_system.h"
+#include "run/play_rules.h"
 #include "scenery/bg_spawner.h"
 
 namespace game {
@@ -55,7 +57,7 @@ void GameClearSystem::Start() {
     // unnamed here still gets the scene's one.
     if (!BGSpawner)
         if (auto* o = sky::Objects::FindWithComponent("BGSpawner").get()) BGSpawner = o->GetRef<game::BGSpawner>();
-    if (auto* o = sky::Objects::Find("Countdown System").get()) count_ = o->GetRef<game::Countdown>();
+    play_rules::TakeFrom(count_, names::kCountdownSystem);
 }
 
 void GameClearSystem::OnTriggerEnter2D(sky::GameObject& other) {

@@ -10,6 +10,8 @@
 #include "menus/scene_flow_util.h"
 #include "platform/input.h"
 #include "platform/time.h"
+#include "run/object_names.h"
+#include "run/play_rules.h"
 
 namespace game {
 
@@ -81,8 +83,8 @@ void MainMenu::Awake() { menus::RequestPortraitDisplay(); }
 
 void MainMenu::Start() {
     TutorialButtonCount = 1;
-    if (auto* o = sky::Objects::Find("Achievement System").get()) AchievementSystem2 = o->GetRef<game::AchievementSystem2>();
-    if (auto* o = sky::Objects::Find("GPGS Manager").get()) GooglePlay = o->GetRef<GooglePlayGamesMgr>();
+    play_rules::TakeFrom(AchievementSystem2, names::kAchievementSystem);
+    play_rules::TakeFrom(GooglePlay, names::kGPGSManager);
     sky::Time::setTimeScale(1);
 }
 

@@ -3,6 +3,7 @@
 #include "menus/main_menu.h"
 #include "menus/scene_flow_util.h"
 #include "platform/time.h"
+#include "run/object_names.h"
 
 namespace game {
 
@@ -16,7 +17,7 @@ void MainMenuCam::Reflect(sky::TypeBuilder<MainMenuCam>& t) {
 
 void MainMenuCam::Start() {
     StartButton = true;
-    if (auto canvas = sky::Objects::Find("Canvas"); auto* g = canvas.get())
+    if (auto canvas = sky::Objects::Find(names::kCanvas); auto* g = canvas.get())
         MainMenu = g->GetRef<game::MainMenu>();
 }
 

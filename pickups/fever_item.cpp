@@ -1,7 +1,8 @@
 #include "pickups/fever_item.h"
 
-#include "pickups/lookup.h"
 #include "player/player.h"
+#include "run/object_names.h"
+#include "run/play_rules.h"
 
 namespace game {
 
@@ -9,7 +10,7 @@ void FeverItem::Reflect(sky::TypeBuilder<FeverItem>& t) {
     t.field("Player", &FeverItem::Player).field("FeverRegen", &FeverItem::FeverRegen);
 }
 
-void FeverItem::Start() { Player = FindComponentOn<game::Player>("Player Character"); }
+void FeverItem::Start() { Player = play_rules::FindOn<game::Player>(names::kPlayerCharacter); }
 
 // A fever item gives nothing, whoever touches it: the chicken and item-removal areas alike.
 void FeverItem::OnTriggerEnter2D(sky::GameObject& other) {

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
-#include "pickups/lookup.h"
 #include "platform/random.h"
 #include "platform/time.h"
 #include "player/player.h"
 #include "run/countdown.h"
 #include "run/game_maneger.h"
+#include "run/object_names.h"
+#include "run/play_rules.h"
 
 namespace game {
 
@@ -26,10 +27,6 @@ constexpr float kHighSPTime = 40.f;
 // where it stood (taken by the chicken, or caught by an item-removal area). Taking back the
 // switched-off ones too keeps the stock from running dry after a few pick-ups.
 bool IsGone(const sky::GameObject& obj) { return obj.position().x <= kTakeBackX || !obj.activeSelf(); }
-
-std::vector<sky::ObjectRef> EmptySlots(int count) {
-    return std::vector<sky::ObjectRef>(static_cast<size_t>(std::max(count, 0)));
-}
 }  // namespace
 
 void ItemSpawner::Reflect(sky::TypeBuilder<ItemSpawner>& t) {
@@ -75,8 +72,8 @@ void ItemSpawner::Start() {
     Score2Array = EmptySlots(Score2MaxPool);
     LifeArray = EmptySlots(LifeMaxPool);
     SPArray = EmptySlots(SPMaxPool);
-    Player = FindComponentOn<game::Player>("Player Character");
-    Countdown = FindComponentOn<game::Countdown>("Countdown System");
+    Player = play_rules::FindOn<game::Player>(names::kPlayerCharacter);
+    Countdown = play_rules::FindOn<game::Countdown>(names::kCountdownSystem);
 }
 
 void ItemSpawner::OnApplicationQuit() {
@@ -103,14 +100,7 @@ void ItemSpawner::Update() {
         MaxY = 1;
     }
 
-    if (auto* count = Countdown.get()) {
-        if (count->ReadyTime > 0) {
-            CanSpawnItem = false;
-        } else if (!GameStart) {
-            CanSpawnItem = true;
-            GameStart = true;
-        }
-    }
+    play_rules::CountdownTest(CanSpawnItem, GameStart, Countdown.get());
 
     if (!CanSpawnItem2 || !CanSpawnItem) return;
     if (Score1 && ItemSpawnDelay <= 0) Score1Spawn();
@@ -120,20 +110,9 @@ void ItemSpawner::Update() {
 }
 
 void ItemSpawner::Spawn(MemoryPool& pool, std::vector<sky::ObjectRef>& slots, float y) {
-    for (sky::ObjectRef& slot : slots) {
-        if (slot) continue;
-        // An exhausted stock places nothing; the slot stays empty.
-        slot = pool.NewObjects();
-        if (sky::GameObject* obj = slot.get()) obj->setPosition({kSpawnX, y, kSpawnZ});
-        break;
-    }
-    // After the placement, so the copy placed just now (at x = -13) is never reused here.
-    for (sky::ObjectRef& slot : slots) {
-        sky::GameObject* obj = slot.get();
-        if (!obj || !IsGone(*obj)) continue;
-        pool.RemoveObjects(slot);
-        slot.reset();
-    }
+    // The take-back comes after the placement, so the copy placed just now (at x = -13) is never
+    // reused here.
+    PlaceInSlots(pool, slots, {kSpawnX, y, kSpawnZ}, IsGone);
 }
 
 void ItemSpawner::Score1Spawn() {

@@ -1,8 +1,9 @@
 #include "pickups/life_item.h"
 
-#include "pickups/lookup.h"
 #include "player/player.h"
 #include "run/game_maneger.h"
+#include "run/object_names.h"
+#include "run/play_rules.h"
 #include "scenery/sound_manager.h"
 
 namespace game {
@@ -24,8 +25,8 @@ void LifeItem::Reflect(sky::TypeBuilder<LifeItem>& t) {
 }
 
 void LifeItem::Start() {
-    Player = FindComponentOn<game::Player>("Player Character");
-    GameManeger = FindComponentOn<game::GameManeger>("Game Manager");
+    Player = play_rules::FindOn<game::Player>(names::kPlayerCharacter);
+    GameManeger = play_rules::FindOn<game::GameManeger>(names::kGameManager);
     LifeUp = kLifeUp;
 }
 

@@ -93,4 +93,38 @@ public:
     std::optional<std::vector<Objects>> table;
 };
 
+// ---- slots -------------------------------------------------------------------------------------
+// A pooling spawner keeps the copies it has out in an array of slots, one handle each; an empty
+// slot holds nothing or a copy that was destroyed.
+
+// `count` empty slots; none for a count of 0 or less.
+inline std::vector<sky::ObjectRef> EmptySlots(int count) {
+    return std::vector<sky::ObjectRef>(static_cast<size_t>(count > 0 ? count : 0));
+}
+
+// A copy that has scrolled to `x` or further left has left play.
+inline auto PassedX(float x) {
+    return [x](const sky::GameObject& o) { return o.position().x <= x; };
+}
+
+// One placement: a copy from `pool` goes into the first empty slot, at `at` (an exhausted stock
+// hands out nothing: the slot stays empty and nothing is placed); then every copy of these slots
+// that `gone` says has left play goes back to the stock and its slot is emptied. The take-back
+// runs after the placement, and whether or not something was placed, so a full stock frees up.
+template <class Gone>
+void PlaceInSlots(MemoryPool& pool, std::vector<sky::ObjectRef>& slots, sky::Vec3 at, Gone&& gone) {
+    for (sky::ObjectRef& slot : slots) {
+        if (slot) continue;
+        slot = pool.NewObjects();
+        if (sky::GameObject* g = slot.get()) g->setPosition(at);
+        break;
+    }
+    for (sky::ObjectRef& slot : slots) {
+        sky::GameObject* g = slot.get();
+        if (!g || !gone(static_cast<const sky::GameObject&>(*g))) continue;
+        pool.RemoveObjects(slot);
+        slot.reset();
+    }
+}
+
 }  // namespace game

@@ -1,11 +1,12 @@
 #include "pickups/moving_item.h"
 
-#include "pickups/lookup.h"
 #include "platform/time.h"
 #include "player/player.h"
 #include "run/countdown.h"
 #include "run/game_maneger.h"
+#include "run/object_names.h"
 #include "run/pause_system.h"
+#include "run/play_rules.h"
 
 namespace game {
 
@@ -15,8 +16,6 @@ constexpr float kHardNormalSpeed = 4.75f;
 constexpr float kHardFeverSpeed = 14.25f;
 constexpr float kHiddenNormalSpeed = 5.f;
 constexpr float kHiddenFeverSpeed = 15.f;
-// Fever speed holds until this much of the phase is left.
-constexpr float kFeverSlowdownTime = 1.5f;
 }  // namespace
 
 void MovingItem::Reflect(sky::TypeBuilder<MovingItem>& t) {
@@ -32,10 +31,10 @@ void MovingItem::Reflect(sky::TypeBuilder<MovingItem>& t) {
 }
 
 void MovingItem::Start() {
-    PlayerCode = FindComponentOn<game::Player>("Player Character");
-    Countdown = FindComponentOn<game::Countdown>("Countdown System");
-    PauseSystem = FindComponentOn<game::PauseSystem>("Game Manager");
-    GameManeger = FindComponentOn<game::GameManeger>("Game Manager");
+    PlayerCode = play_rules::FindOn<game::Player>(names::kPlayerCharacter);
+    Countdown = play_rules::FindOn<game::Countdown>(names::kCountdownSystem);
+    PauseSystem = play_rules::FindOn<game::PauseSystem>(names::kGameManager);
+    GameManeger = play_rules::FindOn<game::GameManeger>(names::kGameManager);
     GameStart = false;
 }
 
@@ -54,27 +53,9 @@ void MovingItem::Update() {
         }
     }
 
-    if (auto* count = Countdown.get()) {
-        if (count->ReadyTime > 0) {
-            movingspeed3 = 0;
-        } else if (!GameStart) {
-            movingspeed3 = 1;
-            GameStart = true;
-        }
-    }
-    if (GameStart) {
-        if (auto* pause = PauseSystem.get()) movingspeed3 = pause->Paused ? 0.f : 1.f;
-    }
-
-    if (auto* player = PlayerCode.get()) {
-        if (player->life > 0) {
-            if (!player->FeverAble) movingspeed = NormalSpeed;
-            else if (player->FeverTime > kFeverSlowdownTime) movingspeed = FeverSpeed;
-            else movingspeed = NormalSpeed;
-        } else {
-            movingspeed = 0;
-        }
-    }
+    play_rules::UpdateStartGate(movingspeed3, GameStart, Countdown.get(), PauseSystem.get());
+    if (auto* player = PlayerCode.get())
+        movingspeed = play_rules::SpeedForFeverAndLife(NormalSpeed, FeverSpeed, *player);
 
     gameObject().Translate({-sky::Time::deltaTime() * movingspeed * movingspeed3, 0, 0});
 }

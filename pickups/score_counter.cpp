@@ -1,7 +1,8 @@
 #include "pickups/score_counter.h"
 
-#include "pickups/lookup.h"
 #include "run/game_maneger.h"
+#include "run/object_names.h"
+#include "run/play_rules.h"
 
 namespace game {
 
@@ -13,8 +14,8 @@ void ScoreCounter::Reflect(sky::TypeBuilder<ScoreCounter>& t) {
 }
 
 void ScoreCounter::Start() {
-    GameManeger = FindComponentOn<game::GameManeger>("Game Manager");
-    ScoreManager = FindComponentOn<game::ScoreManager>("Score Manager");
+    GameManeger = play_rules::FindOn<game::GameManeger>(names::kGameManager);
+    ScoreManager = play_rules::FindOn<game::ScoreManager>(names::kScoreManager);
 }
 
 void ScoreCounter::Update() {

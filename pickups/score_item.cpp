@@ -1,7 +1,8 @@
 #include "pickups/score_item.h"
 
-#include "pickups/lookup.h"
 #include "run/game_maneger.h"
+#include "run/object_names.h"
+#include "run/play_rules.h"
 #include "scenery/sound_manager.h"
 
 namespace game {
@@ -10,7 +11,7 @@ void ScoreItem::Reflect(sky::TypeBuilder<ScoreItem>& t) {
     t.field("GameManeger", &ScoreItem::GameManeger).field("Item1Score", &ScoreItem::Item1Score);
 }
 
-void ScoreItem::Start() { GameManeger = FindComponentOn<game::GameManeger>("Game Manager"); }
+void ScoreItem::Start() { GameManeger = play_rules::FindOn<game::GameManeger>(names::kGameManager); }
 
 void ScoreItem::OnTriggerEnter2D(sky::GameObject& other) {
     if (!other.CompareTag("Player")) return;

@@ -1,7 +1,8 @@
 #include "pickups/score_item2.h"
 
-#include "pickups/lookup.h"
 #include "run/game_maneger.h"
+#include "run/object_names.h"
+#include "run/play_rules.h"
 #include "scenery/sound_manager.h"
 
 namespace game {
@@ -10,7 +11,7 @@ void ScoreItem2::Reflect(sky::TypeBuilder<ScoreItem2>& t) {
     t.field("GameManeger", &ScoreItem2::GameManeger).field("ItemScore", &ScoreItem2::ItemScore);
 }
 
-void ScoreItem2::Start() { GameManeger = FindComponentOn<game::GameManeger>("Game Manager"); }
+void ScoreItem2::Start() { GameManeger = play_rules::FindOn<game::GameManeger>(names::kGameManager); }
 
 void ScoreItem2::OnTriggerEnter2D(sky::GameObject& other) {
     if (!other.CompareTag("Player")) return;

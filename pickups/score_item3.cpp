@@ -2,8 +2,9 @@
 
 #include "achievements/achievement_counter.h"
 #include "achievements/count_up.h"
-#include "pickups/lookup.h"
 #include "run/game_maneger.h"
+#include "run/object_names.h"
+#include "run/play_rules.h"
 #include "scenery/sound_manager.h"
 
 namespace game {
@@ -15,8 +16,8 @@ void ScoreItem3::Reflect(sky::TypeBuilder<ScoreItem3>& t) {
 }
 
 void ScoreItem3::Start() {
-    GameManeger = FindComponentOn<game::GameManeger>("Game Manager");
-    AchievementCounter = FindComponentOn<game::AchievementCounter>("Achievement Counter");
+    GameManeger = play_rules::FindOn<game::GameManeger>(names::kGameManager);
+    AchievementCounter = play_rules::FindOn<game::AchievementCounter>(names::kAchievementCounter);
 }
 
 void ScoreItem3::OnTriggerEnter2D(sky::GameObject& other) {

@@ -2,11 +2,12 @@
 
 #include <string>
 
-#include "pickups/lookup.h"
+#include "run/object_names.h"
+#include "run/play_rules.h"
 
 namespace game {
 
-void ScoreManager2::Start() { ScoreManager = FindComponentOn<game::ScoreManager>("Score Manager"); }
+void ScoreManager2::Start() { ScoreManager = play_rules::FindOn<game::ScoreManager>(names::kScoreManager); }
 
 void ScoreManager2::Update() {
     auto* best = ScoreManager.get();

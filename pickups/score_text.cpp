@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "pickups/lookup.h"
 #include "run/game_maneger.h"
+#include "run/object_names.h"
+#include "run/play_rules.h"
 
 namespace game {
 
@@ -11,7 +12,7 @@ void ScoreText::Reflect(sky::TypeBuilder<ScoreText>& t) {
     t.field("GameManeger", &ScoreText::GameManeger).field("GameScore", &ScoreText::GameScore);
 }
 
-void ScoreText::Start() { GameManeger = FindComponentOn<game::GameManeger>("Game Manager"); }
+void ScoreText::Start() { GameManeger = play_rules::FindOn<game::GameManeger>(names::kGameManager); }
 
 void ScoreText::Update() {
     auto* run = GameManeger.get();

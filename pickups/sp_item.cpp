@@ -1,8 +1,9 @@
 #include "pickups/sp_item.h"
 
-#include "pickups/lookup.h"
 #include "player/player.h"
 #include "run/game_maneger.h"
+#include "run/object_names.h"
+#include "run/play_rules.h"
 #include "scenery/sound_manager.h"
 
 namespace game {
@@ -21,8 +22,8 @@ void SPItem::Reflect(sky::TypeBuilder<SPItem>& t) {
 }
 
 void SPItem::Start() {
-    Player = FindComponentOn<game::Player>("Player Character");
-    GameManeger = FindComponentOn<game::GameManeger>("Game Manager");
+    Player = play_rules::FindOn<game::Player>(names::kPlayerCharacter);
+    GameManeger = play_rules::FindOn<game::GameManeger>(names::kGameManager);
     SPRegen = kSPRegen;
 }
 

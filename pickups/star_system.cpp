@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "pickups/lookup.h"
 #include "run/game_maneger.h"
+#include "run/object_names.h"
+#include "run/play_rules.h"
 
 namespace game {
 
@@ -43,7 +44,7 @@ void StarSystem::Start() {
     StarCheck1 = true;
     StarCheck2 = true;
     StarCheck3 = true;
-    GameManeger = FindComponentOn<game::GameManeger>("Game Manager");
+    GameManeger = play_rules::FindOn<game::GameManeger>(names::kGameManager);
     GoldEggCount = 0;
     HitCount = 0;
     StarCount = 0;

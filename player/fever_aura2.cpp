@@ -1,11 +1,13 @@
 #include "player/fever_aura2.h"
 
 #include "player/player.h"
+#include "run/object_names.h"
+#include "run/play_rules.h"
 
 namespace game {
 
 void FeverAura2::Start() {
-    if (auto* g = sky::Objects::Find("Player Character").get()) Player = g->GetRef<game::Player>();
+    play_rules::TakeFrom(Player, names::kPlayerCharacter);
 }
 
 void FeverAura2::Update() {

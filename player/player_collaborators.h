@@ -1,6 +1,6 @@
 // What the three Player sources share: the headers of the components the chicken reaches into
-// (each optional at run time: a missing reference stops only the step that needs it) and two
-// small helpers.
+// (each optional at run time: a missing reference stops only the step that needs it) and the
+// shared play rules they use.
 #pragma once
 #include "player/player.h"
 
@@ -10,20 +10,16 @@
 #include "player/cam_shaker.h"
 #include "run/countdown.h"
 #include "run/game_maneger.h"
-#include "run/lookup.h"
 #include "run/pause_system.h"
+#include "run/play_rules.h"
 #include "scenery/moving_bg.h"
 #include "scenery/player_sound.h"
 #include "scenery/sound_manager.h"
 
 namespace game::player_detail {
 
-using run_detail::FindIfEmpty;
-using run_detail::Show;
-
-inline bool IsPaused(const sky::Ref<game::PauseSystem>& p) {
-    auto* s = p.get();
-    return s && s->Paused;
-}
+using play_rules::FindIfEmpty;
+using play_rules::IsPaused;
+using play_rules::Show;
 
 }  // namespace game::player_detail

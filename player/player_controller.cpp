@@ -7,6 +7,8 @@
 #include "platform/render.h"
 #include "platform/time.h"
 #include "player/player_collaborators.h"
+#include "run/object_names.h"
+#include "run/play_rules.h"
 
 namespace game {
 
@@ -86,20 +88,20 @@ void Player::Start() {
     rb = gameObject().GetRef<sky::Rigidbody2D>();
 
     using player_detail::FindIfEmpty;
-    FindIfEmpty(GameManeger, "Game Manager", "GameManeger");
-    FindIfEmpty(PauseSystem, "Game Manager", "PauseSystem");
-    FindIfEmpty(Countdown, "Countdown System", "Countdown");
+    FindIfEmpty(GameManeger, names::kGameManager, "GameManeger");
+    FindIfEmpty(PauseSystem, names::kGameManager, "PauseSystem");
+    FindIfEmpty(Countdown, names::kCountdownSystem, "Countdown");
     FindIfEmpty(CamShaker, "", "CamShaker");
     FindIfEmpty(GameClearSystem, "", "GameClearSystem");
     FindIfEmpty(MovingBG, "", "MovingBG");
-    FindIfEmpty(Achieve, "Achievement Counter", "AchievementCounter");
+    FindIfEmpty(Achieve, names::kAchievementCounter, "AchievementCounter");
 }
 
 // The per-frame rules, in an order that matters: later steps correct what earlier ones wrote
 // (the Fever phase overrides the controls, the limits bring the gauges back into range).
 void Player::Update() {
     const float dt = sky::Time::deltaTime();
-    const bool paused = IsPaused(PauseSystem);
+    const bool paused = IsPaused(PauseSystem.get());
     updating_ = true;
     pendingAnimation_ = nullptr;
 
@@ -256,11 +258,11 @@ void Player::JumpAction() {
         jumppower = 50;
         SPdown = 190;
     } else {
-        if (FeverTime >= 1.5f) {
+        if (FeverTime >= play_rules::kFeverSlowdownTime) {
             jumppower = 0;
             SPdown = 0;
         }
-        if (FeverTime <= 1.5f) {
+        if (FeverTime <= play_rules::kFeverSlowdownTime) {
             jumppower = 50;
             SPdown = 0;
         }
@@ -276,7 +278,7 @@ void Player::JumpButton() {
 
 void Player::OnGlideButton() {
     ButtonPushed = true;
-    if (IsPaused(PauseSystem) && !FeverAble) return;
+    if (IsPaused(PauseSystem.get()) && !FeverAble) return;
     Jumpdelay = true;
     JumpAnimationDealy = true;
     if (auto* s = GlideSound.get()) s->Play();
@@ -286,7 +288,7 @@ void Player::OnGlideButton() {
 
 void Player::OffGlideButton() {
     ButtonPushed = true;
-    if (IsPaused(PauseSystem)) {
+    if (IsPaused(PauseSystem.get())) {
         // Let go while paused: no jump and no count, but the hold is over, so the chicken does
         // not go on hovering after the resume with nothing held, nor the flutter loop sound on.
         if (auto* s = GlideSound.get()) s->Stop();
@@ -314,7 +316,7 @@ void Player::GlideStep(float dt) {
     if (GlideDelay > 0) return;
     if (!hit && GlideAniDelay <= 0 && !FeverAble) PlayAnimation(kGlideAnimation);
     HoveringDelay -= dt;
-    if (IsPaused(PauseSystem) || HoveringDelay > 0) return;
+    if (IsPaused(PauseSystem.get()) || HoveringDelay > 0) return;
     HoveringDelay = 0;
     if (SP >= 10) jumppower = -0.5f;
     if (SP <= 10) jumppower = -30;

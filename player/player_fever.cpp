@@ -1,6 +1,7 @@
 // The Fever phase: 7 seconds of invulnerability with a big trigger box, strong gravity and the
 // rise control, handing back the normal controls for its last 1.5 seconds.
 #include "player/player_collaborators.h"
+#include "run/play_rules.h"
 
 namespace game {
 
@@ -62,7 +63,7 @@ void Player::FeverStep(float dt) {
         SetGravity(10);
     }
     if (FeverTime <= 6.1f) Show(SmokePuffEffect, false);
-    if (FeverTime <= 1.5f) {
+    if (FeverTime <= play_rules::kFeverSlowdownTime) {
         FeverJump = false;
         Show(JumpButton1, true);
         Show(JumpButton2, false);

@@ -1,11 +1,13 @@
 #include "player/player_life_bar.h"
 
 #include "player/player.h"
+#include "run/object_names.h"
+#include "run/play_rules.h"
 
 namespace game {
 
 void PlayerLifeBar::Start() {
-    if (auto* g = sky::Objects::Find("Life 1").get()) Chicken1 = g->GetRef<sky::SpriteRenderer>();
+    play_rules::TakeFrom(Chicken1, names::kLife1);
 }
 
 void PlayerLifeBar::Show(int shownBar, int icons) {

@@ -1,11 +1,13 @@
 #include "player/player_poof_ani.h"
 
 #include "player/player.h"
+#include "run/object_names.h"
+#include "run/play_rules.h"
 
 namespace game {
 
 void PlayerPoofAni::Start() {
-    if (auto* g = sky::Objects::Find("Player Character").get()) Player = g->GetRef<game::Player>();
+    play_rules::TakeFrom(Player, names::kPlayerCharacter);
 }
 
 void PlayerPoofAni::Reflect(sky::TypeBuilder<PlayerPoofAni>& t) {

@@ -4,15 +4,16 @@
 #include "platform/time.h"
 #include "player/player.h"
 #include "run/game_maneger.h"
-#include "run/lookup.h"
+#include "run/object_names.h"
+#include "run/play_rules.h"
 
 namespace game {
 
-using run_detail::Show;
+using play_rules::Show;
 
 void Countdown::Start() {
-    run_detail::FindIfEmpty(Player, "Player Character", "Player");
-    run_detail::FindIfEmpty(GameMan, "Game Manager", "GameManeger");
+    play_rules::FindIfEmpty(Player, names::kPlayerCharacter, "Player");
+    play_rules::FindIfEmpty(GameMan, names::kGameManager, "GameManeger");
     Countdowning = true;
     UpdateCheck = true;
     if (auto* p = Player.get()) p->FeverRegen = 0;

@@ -12,13 +12,14 @@
 #include "platform/time.h"
 #include "player/player.h"
 #include "run/countdown.h"
-#include "run/lookup.h"
+#include "run/object_names.h"
 #include "run/pause_system.h"
+#include "run/play_rules.h"
 
 namespace game {
 
-using run_detail::FindIfEmpty;
-using run_detail::Show;
+using play_rules::FindIfEmpty;
+using play_rules::Show;
 
 namespace {
 void SetLabel(const sky::Ref<sky::Text>& t, const std::string& s) {
@@ -33,15 +34,15 @@ void GameManeger::Load() { TutorialTime = sky::Settings::GetInt(kTutorialKey, Tu
 void GameManeger::Save() { sky::Settings::SetInt(kTutorialKey, TutorialTime); }
 
 void GameManeger::Start() {
-    FindIfEmpty(Player, "Player Character", "Player");
-    FindIfEmpty(Count, "Countdown System", "Countdown");
-    FindIfEmpty(PauseSystem, "Game Manager", "PauseSystem");
-    FindIfEmpty(SceneChanger, "Scene Changer", "SceneChanger");
-    FindIfEmpty(ScoreManager, "Score Manager", "ScoreManager");
-    FindIfEmpty(AchievementCounter, "Achievement Counter", "AchievementCounter");
+    FindIfEmpty(Player, names::kPlayerCharacter, "Player");
+    FindIfEmpty(Count, names::kCountdownSystem, "Countdown");
+    FindIfEmpty(PauseSystem, names::kGameManager, "PauseSystem");
+    FindIfEmpty(SceneChanger, names::kSceneChanger, "SceneChanger");
+    FindIfEmpty(ScoreManager, names::kScoreManager, "ScoreManager");
+    FindIfEmpty(AchievementCounter, names::kAchievementCounter, "AchievementCounter");
     // The store survives from the menu scene, so a play scene cannot name it.
     if (!AchievementSystem2.get()) AchievementSystem2 = game::AchievementSystem2::Instance;
-    FindIfEmpty(AchievementSystem2, "Achievement System", "AchievementSystem2");
+    FindIfEmpty(AchievementSystem2, names::kAchievementSystem, "AchievementSystem2");
 
     TutorialButtonCount = 1;
     PlayerDead = false;
@@ -69,8 +70,7 @@ void GameManeger::Update() {
         // The Hard clock stands while the run is held: a pause stops time anyway, but the
         // stage-clear screen holds the run with time still running, and the clock spawners
         // would go on piling hazards behind it.
-        auto* pause = PauseSystem.get();
-        if (!pause || !pause->Paused) HardModeTime += dt;
+        if (!play_rules::IsPaused(PauseSystem.get())) HardModeTime += dt;
         if (player && player->life > 0) ScorePerTime = 100;
         Show(HardModeObjects, true);
     } else {

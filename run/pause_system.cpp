@@ -8,17 +8,18 @@
 #include "player/player.h"
 #include "run/countdown.h"
 #include "run/game_maneger.h"
-#include "run/lookup.h"
+#include "run/object_names.h"
+#include "run/play_rules.h"
 
 namespace game {
 
-using run_detail::Show;
+using play_rules::Show;
 
 void PauseSystem::Start() {
     ResumeTime = 0;
-    run_detail::FindIfEmpty(Player, "Player Character", "Player");
-    run_detail::FindIfEmpty(Countdown, "Countdown System", "Countdown");
-    run_detail::FindIfEmpty(GameManeger, "Game Manager", "GameManeger");
+    play_rules::FindIfEmpty(Player, names::kPlayerCharacter, "Player");
+    play_rules::FindIfEmpty(Countdown, names::kCountdownSystem, "Countdown");
+    play_rules::FindIfEmpty(GameManeger, names::kGameManager, "GameManeger");
 }
 
 void PauseSystem::SetSpawning(bool on) {

@@ -2,7 +2,6 @@
 
 #include "platform/time.h"
 #include "player/player.h"
-#include "scenery/pool_spawn.h"
 
 namespace game {
 
@@ -10,9 +9,9 @@ void BGSpawner::Start() {
     Mpool.Create(BGImage1, BG1MaxPool);
     Mpool2.Create(BGImage2, BG2MaxPool);
     Mpool3.Create(BGImage3, BG3MaxPool);
-    BG1Array = scenery_detail::EmptySlots(BG1MaxPool);
-    BG2Array = scenery_detail::EmptySlots(BG2MaxPool);
-    BG3Array = scenery_detail::EmptySlots(BG3MaxPool);
+    BG1Array = EmptySlots(BG1MaxPool);
+    BG2Array = EmptySlots(BG2MaxPool);
+    BG3Array = EmptySlots(BG3MaxPool);
 }
 
 void BGSpawner::Update() {
@@ -28,12 +27,12 @@ void BGSpawner::Update() {
 
 void BGSpawner::SpawnFirstKind() {
     SpawnDelay = kSpawnDelay;
-    scenery_detail::SpawnIntoSlots(Mpool, BG1Array, kSpawnPosition, kTakeBackX);
+    PlaceInSlots(Mpool, BG1Array, kSpawnPosition, PassedX(kTakeBackX));
 }
 
 void BGSpawner::SpawnSecondKind() {
     SpawnDelay2 = kFeverSpawnDelay;
-    scenery_detail::SpawnIntoSlots(Mpool2, BG2Array, kSpawnPosition, kTakeBackX);
+    PlaceInSlots(Mpool2, BG2Array, kSpawnPosition, PassedX(kTakeBackX));
 }
 
 void BGSpawner::OnApplicationQuit() {

@@ -3,7 +3,10 @@
 #include "platform/render.h"
 #include "platform/time.h"
 #include "run/game_maneger.h"
-#include "scenery/scroll_rules.h"
+#include "player/player.h"
+#include "run/countdown.h"
+#include "run/pause_system.h"
+#include "run/play_rules.h"
 
 namespace game {
 
@@ -12,10 +15,10 @@ void MovingBG::Start() {
 }
 
 void MovingBG::Update() {
-    scenery_detail::ApplyStartPauseGate(Countdown, PauseSystem, GameStart, movingspeed3);
+    play_rules::UpdateStartGate(movingspeed3, GameStart, Countdown.get(), PauseSystem.get(), play_rules::MissingPause::Running);
     if (auto* p = Player.get()) {
         if (p->life > 0)
-            movingspeed = scenery_detail::InFastFever(*p) ? 0.15f : 0.05f;
+            movingspeed = play_rules::InFastFever(*p) ? 0.15f : 0.05f;
         else
             movingspeed = 0;
     }

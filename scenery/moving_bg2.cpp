@@ -1,23 +1,27 @@
 #include "scenery/moving_bg2.h"
 
 #include "platform/time.h"
-#include "scenery/scroll_rules.h"
+#include "player/player.h"
+#include "run/countdown.h"
+#include "run/object_names.h"
+#include "run/pause_system.h"
+#include "run/play_rules.h"
 
 namespace game {
 
 void MovingBG2::Start() {
-    Countdown = scenery_detail::FindOn<game::Countdown>("Countdown System");
-    Player = scenery_detail::FindOn<game::Player>("Player Character");
-    PauseSystem = scenery_detail::FindOn<game::PauseSystem>("Game Manager");
+    Countdown = play_rules::FindOn<game::Countdown>(names::kCountdownSystem);
+    Player = play_rules::FindOn<game::Player>(names::kPlayerCharacter);
+    PauseSystem = play_rules::FindOn<game::PauseSystem>(names::kGameManager);
     GameStart = false;
 }
 
 void MovingBG2::Update() {
-    scenery_detail::ApplyStartPauseGate(Countdown, PauseSystem, GameStart, movingspeed3);
+    play_rules::UpdateStartGate(movingspeed3, GameStart, Countdown.get(), PauseSystem.get(), play_rules::MissingPause::Running);
     gameObject().Translate({-sky::Time::deltaTime() * movingspeed * movingspeed2 * movingspeed3, 0, 0});
     if (auto* p = Player.get()) {
         if (p->life > 0) {
-            movingspeed2 = scenery_detail::InFastFever(*p) ? 3.5f : 1.f;
+            movingspeed2 = play_rules::InFastFever(*p) ? 3.5f : 1.f;
         } else {
             movingspeed = 0;
             movingspeed2 = 0;

@@ -2,14 +2,18 @@
 
 #include "achievements/achievement_counter.h"
 #include "platform/time.h"
+#include "player/player.h"
+#include "run/countdown.h"
 #include "run/game_maneger.h"
-#include "scenery/scroll_rules.h"
+#include "run/object_names.h"
+#include "run/pause_system.h"
+#include "run/play_rules.h"
 #include "scenery/tint_fade.h"
 
 namespace game {
 
 void NewBGChanger::Start() {
-    AchievementCounter = scenery_detail::FindOn<game::AchievementCounter>("Achievement Counter");
+    AchievementCounter = play_rules::FindOn<game::AchievementCounter>(names::kAchievementCounter);
     Red = Green = Blue = 1;
     ChangeDelayTime = 1.5f;
     ChangeTime = 0;
@@ -75,8 +79,8 @@ void NewBGChanger::Update() {
 
     scenery_detail::StepTintFade(Red, Green, Blue, FadeIn, FadeOut, dt);
 
-    scenery_detail::ApplyStartPauseGate(Countdown, PauseSystem, GameStart, movespeed3);
-    if (auto* p = Player.get()) movespeed = p->FeverAble ? FeverSpeed : NormalSpeed;
+    play_rules::UpdateStartGate(movespeed3, GameStart, Countdown.get(), PauseSystem.get(), play_rules::MissingPause::Running);
+    if (auto* p = Player.get()) movespeed = play_rules::SpeedForFeverFlag(NormalSpeed, FeverSpeed, *p);
 
     if (CountTime >= kFadeInAfter) FadeIn = true;
     if (CountTime >= kChangeAfter) {

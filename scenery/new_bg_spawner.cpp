@@ -3,13 +3,12 @@
 #include "platform/render.h"
 #include "platform/time.h"
 #include "player/player.h"
-#include "scenery/pool_spawn.h"
 
 namespace game {
 
 void NewBGSpawner::Start() {
     Mpool.Create(CityBG, CityBGMaxPool);
-    CityBGArray = scenery_detail::EmptySlots(CityBGMaxPool);
+    CityBGArray = EmptySlots(CityBGMaxPool);
 }
 
 void NewBGSpawner::Update() {
@@ -25,11 +24,11 @@ void NewBGSpawner::Update() {
     if (!HasRoom()) return;
     if (!p->FeverAble && SpawnDelay <= 0) {
         SpawnDelay = kSpawnDelay;
-        scenery_detail::SpawnIntoSlots(Mpool, CityBGArray, kSpawnPosition, kTakeBackX);
+        PlaceInSlots(Mpool, CityBGArray, kSpawnPosition, PassedX(kTakeBackX));
     }
     if (p->FeverAble && SpawnDelay2 <= 0) {
         SpawnDelay2 = kFeverSpawnDelay;
-        scenery_detail::SpawnIntoSlots(Mpool, CityBGArray, kSpawnPosition, kTakeBackX);
+        PlaceInSlots(Mpool, CityBGArray, kSpawnPosition, PassedX(kTakeBackX));
     }
 }
 

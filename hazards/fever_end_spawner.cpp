@@ -1,0 +1,34 @@
+#include "hazards/fever_end_spawner.h"
+
+#include "platform/time.h"
+#include "player/player.h"
+#include "run/countdown.h"
+#include "run/play_rules.h"
+
+namespace game {
+
+namespace {
+// The pause takes hold once this much of a Fever phase is left.
+constexpr float kFeverEndTime = 2;
+}  // namespace
+
+void FeverEndSpawner::CountdownTest(bool& permission, bool mayStart) {
+    play_rules::CountdownTest(permission, GameStart, Countdown.get(), mayStart);
+}
+
+void FeverEndSpawner::FeverEndPause(bool& permission, float& timer, float reload) {
+    const game::Player* player = Player.get();
+    if (player && player->FeverTime <= kFeverEndTime) FeverEnd = true;
+    if (FeverEnd) {
+        permission = false;
+        timer -= sky::Time::deltaTime();
+        if (timer <= 0) {
+            FeverEnd = false;
+            timer = reload;
+        }
+    }
+    if (!FeverEnd) permission = true;
+    if (player && player->life <= 0) permission = false;
+}
+
+}  // namespace game
