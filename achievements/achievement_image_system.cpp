@@ -36,8 +36,8 @@ void AchievementImageSystem::Update() {
     for (int n = 1; n <= 31; ++n) {
         // A locked achievement keeps whatever the scene shows.
         if (!a->Unlocked(n)) continue;
-        if (auto* on = (this->*kUnlocked[n - 1]).get()) on->SetActive(true);
-        if (auto* off = (this->*kLocked[n - 1]).get()) off->SetActive(false);
+        play_rules::Show(this->*kUnlocked[n - 1], true);
+        play_rules::Show(this->*kLocked[n - 1], false);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/time.h"
+#include "run/play_rules.h"
 
 namespace game {
 
@@ -89,8 +90,8 @@ void AchievementScroll::Apply() {
         }
         ++i;
     }
-    if (sky::GameObject* up = UpButton.get()) up->SetActive(Offset > 0.5f);
-    if (sky::GameObject* down = DownButton.get()) down->SetActive(Offset < MaxOffset() - 0.5f);
+    play_rules::Show(UpButton, Offset > 0.5f);
+    play_rules::Show(DownButton, Offset < MaxOffset() - 0.5f);
 }
 
 void AchievementScroll::Reflect(sky::TypeBuilder<AchievementScroll>& t) {

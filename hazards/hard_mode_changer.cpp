@@ -41,7 +41,7 @@ void HardModeChanger::Update() {
         if (gm->HardMode && gm->HiddenMode) {
             NormalSpeed = 5;
             FeverSpeed = 15;
-            if (auto* o = HardModeObjects.get()) o->SetActive(true);
+            play_rules::Show(HardModeObjects, true);
         }
         // With exactly one of the two flags set the speeds stay as they were.
         if (!gm->HardMode && !gm->HiddenMode) {

@@ -3,6 +3,7 @@
 #include "player/player.h"
 #include "run/countdown.h"
 #include "run/pause_system.h"
+#include "run/play_rules.h"
 
 namespace game {
 
@@ -43,8 +44,7 @@ void PresetSpawner::OnTriggerEnter2D(sky::GameObject& other) {
                                                 PresetG, PresetH, PresetI, PresetJ, PresetK, PresetL,
                                                 PresetM, PresetN, PresetO, PresetP, PresetQ, PresetR};
     for (int k = 0; k < kSections; ++k)
-        if (flags[k])
-            if (auto* s = sections[k].get()) s->SetActive(true);
+        if (flags[k]) play_rules::Show(sections[k], true);
 }
 
 }  // namespace game

@@ -137,7 +137,7 @@ void MainMenu::StartGame() {
     menus::Show(DiffcultySelect);
     menus::Show(AchieveMenuB);
     menus::Show(TutorialB);
-    menus::SetShown(EndingB, EndingSwitch);
+    menus::Show(EndingB, EndingSwitch);
 }
 
 void MainMenu::TutorialButton1() {

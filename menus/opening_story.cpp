@@ -15,7 +15,7 @@ constexpr int kPanels = 4;
 constexpr float kPi = 3.14159265f;
 
 void ShowIf(const sky::ObjectRef& o, float alpha) {
-    menus::SetShown(o, alpha > 0.001f);
+    menus::Show(o, alpha > 0.001f);
     SetAlpha(o, alpha);
 }
 }  // namespace

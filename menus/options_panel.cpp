@@ -7,6 +7,7 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/settings.h"
+#include "run/play_rules.h"
 
 namespace game {
 
@@ -20,20 +21,20 @@ bool SoundOn() { return sky::Settings::GetInt(sky::kMuteKey, 0) == 0; }
 }  // namespace
 
 void OptionsPanel::Start() {
-    if (auto* p = Panel.get()) p->SetActive(IsOpen);
+    play_rules::Show(Panel, IsOpen);
 }
 
 void OptionsPanel::Open() {
     IsOpen = true;
     Focus = 0;
     ShowPointer = false;
-    if (auto* p = Panel.get()) p->SetActive(true);
+    play_rules::Show(Panel, true);
     Refresh();
 }
 
 void OptionsPanel::Close() {
     IsOpen = false;
-    if (auto* p = Panel.get()) p->SetActive(false);
+    play_rules::Show(Panel, false);
 }
 
 void OptionsPanel::ChangeVolume(bool music, int by) {

@@ -5,15 +5,14 @@
 
 #include "platform/display.h"
 #include "platform/object.h"
+#include "run/play_rules.h"
 
 namespace game::menus {
 
 // A missing reference is skipped: it stops only its own show or hide.
-inline void SetShown(const sky::ObjectRef& o, bool on) {
-    if (auto* g = o.get()) g->SetActive(on);
-}
-inline void Show(const sky::ObjectRef& o) { SetShown(o, true); }
-inline void Hide(const sky::ObjectRef& o) { SetShown(o, false); }
+using play_rules::Show;
+inline void Show(const sky::ObjectRef& o) { Show(o, true); }
+inline void Hide(const sky::ObjectRef& o) { Show(o, false); }
 inline void Hide(std::initializer_list<const sky::ObjectRef*> list) {
     for (auto* o : list) Hide(*o);
 }

@@ -13,9 +13,6 @@ namespace {
 void SetLabel(const sky::Ref<sky::Text>& label, const std::string& s) {
     if (auto* l = label.get()) l->text = s;
 }
-void Show(const sky::ObjectRef& o, bool on) {
-    if (auto* g = o.get()) g->SetActive(on);
-}
 // General form with up to 7 significant digits; a whole value shows no decimal point.
 std::string RealText(float v) {
     char buf[32];
@@ -59,9 +56,9 @@ void StarSystem::Update() {
 
     // Pictures first, so a star earned below shows from the next frame on.
     if (StarCount >= 4) StarCount = 3;
-    Show(Star1, StarCount >= 1);
-    Show(Star2, StarCount >= 2);
-    Show(Star3, StarCount >= 3);
+    play_rules::Show(Star1, StarCount >= 1);
+    play_rules::Show(Star2, StarCount >= 2);
+    play_rules::Show(Star3, StarCount >= 3);
 
     if (run && run->Score > 4999 && StarCheck1) {
         StarCheck1 = false;

@@ -4,14 +4,9 @@
 #include "platform/time.h"
 #include "player/player.h"
 #include "run/game_maneger.h"
+#include "run/play_rules.h"
 
 namespace game {
-
-namespace {
-void SetOn(const sky::ObjectRef& tune, bool on) {
-    if (auto* g = tune.get()) g->SetActive(on);
-}
-}  // namespace
 
 void MusicManager::Start() {
     StageBGMDelay = kStageTuneDelay;
@@ -20,9 +15,9 @@ void MusicManager::Start() {
 }
 
 void MusicManager::StageTunes(bool easy, bool normal, bool hard) {
-    SetOn(StageBGM, easy);
-    SetOn(StageBGM2, normal);
-    SetOn(StageBGM3, hard);
+    play_rules::Show(StageBGM, easy);
+    play_rules::Show(StageBGM2, normal);
+    play_rules::Show(StageBGM3, hard);
 }
 
 void MusicManager::Update() {
@@ -36,13 +31,13 @@ void MusicManager::Update() {
         MusicChangeDelay -= dt;
         if (MusicChangeDelay <= 0) {
             MusicChangeDelay = 0;
-            SetOn(GameOverBGM, true);
-            SetOn(GameOverBGM2, true);
+            play_rules::Show(GameOverBGM, true);
+            play_rules::Show(GameOverBGM2, true);
         }
     }
     if (p->FeverAble && alive) {
         StageTunes(false, false, false);
-        SetOn(FeverBGM, true);
+        play_rules::Show(FeverBGM, true);
     }
     if (p->FeverAble || !alive) return;
 
@@ -64,7 +59,7 @@ void MusicManager::Update() {
             }
         }
     }
-    SetOn(FeverBGM, false);
+    play_rules::Show(FeverBGM, false);
 }
 
 void MusicManager::Reflect(sky::TypeBuilder<MusicManager>& t) {
