@@ -25,11 +25,7 @@ void Enemy::Reflect(sky::TypeBuilder<Enemy>& t) {
 }
 
 void Enemy::Start() {
-    PlayerCode = play_rules::FindOn<game::Player>(names::kPlayerCharacter);
-    PauseSystem = play_rules::FindOn<game::PauseSystem>(names::kGameManager);
-    Countdown = play_rules::FindOn<game::Countdown>(names::kCountdownSystem);
-    GameManeger = play_rules::FindOn<game::GameManeger>(names::kGameManager);
-    GameStart = false;
+    SetUpMover();
     movespeed2 = 0;
     NormalSpeed = 0;
     FeverSpeed = 0;
@@ -55,7 +51,7 @@ void Enemy::Update() {
         // twice a frame.
         if (gm->HiddenMode) MoveHard(dt);
     }
-    play_rules::UpdateStartGate(movespeed3, GameStart, Countdown.get(), PauseSystem.get());
+    UpdateGate(movespeed3);
     if (auto* p = PlayerCode.get()) movespeed = play_rules::SpeedForFeverAndLife(NormalSpeed, FeverSpeed, *p);
 
     if (gm && gm->HardMode && gameObject().position().x <= kRemoveX) gameObject().SetActive(false);

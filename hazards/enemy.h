@@ -4,17 +4,12 @@
 #pragma once
 #include "platform/object.h"
 #include "platform/reflect.h"
+#include "run/run_mover.h"
 
 namespace game {
 
-class Player;
-class Countdown;
-class PauseSystem;
-class GameManeger;
-
-class Enemy : public sky::Component {
+class Enemy : public RunMover {
 public:
-    bool GameStart = false;
     float movespeed = 0;   // current speed
     float movespeed2 = 0;  // boost: 0 until the boost area is met, then 4
     float movespeed3 = 0;  // start-and-pause gate
@@ -32,11 +27,6 @@ public:
 
 private:
     void MoveHard(float dt);
-
-    sky::Ref<game::Player> PlayerCode;
-    sky::Ref<game::Countdown> Countdown;
-    sky::Ref<game::PauseSystem> PauseSystem;
-    sky::Ref<game::GameManeger> GameManeger;
 };
 
 }  // namespace game

@@ -5,7 +5,6 @@
 #include "player/player.h"
 #include "run/countdown.h"
 #include "run/game_maneger.h"
-#include "run/object_names.h"
 #include "run/pause_system.h"
 #include "run/play_rules.h"
 
@@ -26,12 +25,8 @@ void Enemy2::Reflect(sky::TypeBuilder<Enemy2>& t) {
 }
 
 void Enemy2::Start() {
-    PlayerCode = play_rules::FindOn<game::Player>(names::kPlayerCharacter);
-    PauseSystem = play_rules::FindOn<game::PauseSystem>(names::kGameManager);
-    Countdown = play_rules::FindOn<game::Countdown>(names::kCountdownSystem);
-    GameManeger = play_rules::FindOn<game::GameManeger>(names::kGameManager);
+    SetUpMover();
     Sprite = gameObject().GetRef<sky::SpriteRenderer>();
-    GameStart = false;
     NormalSpeed = 6;
     FeverSpeed = 18;
     AlphaLevel = 0;
@@ -47,7 +42,7 @@ void Enemy2::Update() {
     const float dt = sky::Time::deltaTime();
     // The shared gate; the enemy fades in once for each test that opens it, so twice in the
     // frame the end of the count is first seen.
-    int opened = play_rules::UpdateStartGate(movespeed3, GameStart, Countdown.get(), PauseSystem.get());
+    int opened = UpdateGate(movespeed3);
     for (int i = 0; i < opened; ++i) FadeStep(dt);
     // A lost run leaves the speed as it was: this enemy keeps flying.
     if (auto* p = PlayerCode.get(); p && p->life > 0)

@@ -4,17 +4,12 @@
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/render.h"
+#include "run/run_mover.h"
 
 namespace game {
 
-class Player;
-class Countdown;
-class PauseSystem;
-class GameManeger;
-
-class Enemy2 : public sky::Component {
+class Enemy2 : public RunMover {
 public:
-    bool GameStart = false;
     bool HardCheck = false;  // kept for the scenes; nothing reads it
     float movespeed = 0;
     float movespeed3 = 0;  // start-and-pause gate
@@ -34,10 +29,6 @@ public:
 private:
     void FadeStep(float dt);
 
-    sky::Ref<game::Player> PlayerCode;
-    sky::Ref<game::Countdown> Countdown;
-    sky::Ref<game::PauseSystem> PauseSystem;
-    sky::Ref<game::GameManeger> GameManeger;
     sky::Ref<sky::SpriteRenderer> Sprite;
 };
 

@@ -1,6 +1,5 @@
 #include "hazards/enemy_preset_mover.h"
 
-#include "hazards/preset_scroll.h"
 #include "player/player.h"
 #include "run/countdown.h"
 #include "run/pause_system.h"
@@ -23,11 +22,6 @@ void EnemyPresetMover::Reflect(sky::TypeBuilder<EnemyPresetMover>& t) {
 void EnemyPresetMover::Start() {
     NormalSpeed = SpeedSetting1 ? 2.f : 3.75f;
     FeverSpeed = SpeedSetting1 ? 6.f : 11.25f;
-}
-
-void EnemyPresetMover::Update() {
-    preset_scroll::Step(gameObject(), Countdown.get(), PauseSystem.get(), PlayerCode.get(), NormalSpeed,
-                        FeverSpeed, GameStart, movingspeed2, movingspeed);
 }
 
 }  // namespace game

@@ -4,13 +4,10 @@
 #pragma once
 #include "platform/object.h"
 #include "platform/reflect.h"
+#include "run/run_fwd.h"
 
 namespace game {
 
-class Player;
-class Countdown;
-class PauseSystem;
-class GameManeger;
 class AchievementCounter;
 
 class HardModeChanger : public sky::Component {

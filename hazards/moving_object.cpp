@@ -24,11 +24,7 @@ void MovingObject::Reflect(sky::TypeBuilder<MovingObject>& t) {
 }
 
 void MovingObject::Start() {
-    PlayerCode = play_rules::FindOn<game::Player>(names::kPlayerCharacter);
-    PauseSystem = play_rules::FindOn<game::PauseSystem>(names::kGameManager);
-    Countdown = play_rules::FindOn<game::Countdown>(names::kCountdownSystem);
-    GameManeger = play_rules::FindOn<game::GameManeger>(names::kGameManager);
-    GameStart = false;
+    SetUpMover();
 }
 
 void MovingObject::Update() {
@@ -36,7 +32,7 @@ void MovingObject::Update() {
         NormalSpeed = gm->HardMode ? kHardSpeed : 0.f;
         FeverSpeed = gm->HardMode ? kHardFeverSpeed : 0.f;
     }
-    play_rules::UpdateStartGate(movingspeed3, GameStart, Countdown.get(), PauseSystem.get());
+    UpdateGate(movingspeed3);
     if (auto* p = PlayerCode.get()) movingspeed = play_rules::SpeedForFeverAndLife(NormalSpeed, FeverSpeed, *p);
 
     gameObject().Translate({-sky::Time::deltaTime() * movingspeed * movingspeed3, 0, 0});

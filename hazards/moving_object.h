@@ -3,21 +3,16 @@
 #pragma once
 #include "platform/object.h"
 #include "platform/reflect.h"
+#include "run/run_mover.h"
 
 namespace game {
 
-class Player;
-class Countdown;
-class PauseSystem;
-class GameManeger;
-
-class MovingObject : public sky::Component {
+class MovingObject : public RunMover {
 public:
     float movingspeed = 0;   // current speed from the Fever rule
     float movingspeed3 = 0;  // start-and-pause gate, 0 or 1
     float NormalSpeed = 0;   // rewritten every frame from the mode
     float FeverSpeed = 0;
-    bool GameStart = false;
 
     static constexpr float kHardSpeed = 4.75f;
     static constexpr float kHardFeverSpeed = 14.25f;
@@ -28,12 +23,6 @@ public:
     void OnTriggerEnter2D(sky::GameObject& other) override;
 
     static void Reflect(sky::TypeBuilder<MovingObject>& t);
-
-private:
-    sky::Ref<game::Player> PlayerCode;
-    sky::Ref<game::Countdown> Countdown;
-    sky::Ref<game::PauseSystem> PauseSystem;
-    sky::Ref<game::GameManeger> GameManeger;
 };
 
 }  // namespace game

@@ -5,7 +5,6 @@
 #include "player/player.h"
 #include "run/countdown.h"
 #include "run/game_maneger.h"
-#include "run/object_names.h"
 #include "run/pause_system.h"
 #include "run/play_rules.h"
 
@@ -25,11 +24,7 @@ void MovingObject2::Reflect(sky::TypeBuilder<MovingObject2>& t) {
 }
 
 void MovingObject2::Start() {
-    PlayerCode = play_rules::FindOn<game::Player>(names::kPlayerCharacter);
-    PauseSystem = play_rules::FindOn<game::PauseSystem>(names::kGameManager);
-    Countdown = play_rules::FindOn<game::Countdown>(names::kCountdownSystem);
-    GameManeger = play_rules::FindOn<game::GameManeger>(names::kGameManager);
-    GameStart = false;
+    SetUpMover();
     NormalSpeed = 4;
     FeverSpeed = 12;
 }
@@ -42,7 +37,7 @@ void MovingObject2::Update() {
     auto* p = PlayerCode.get();
     // The speed ignores life here; a lost run stops the meteor through its gate instead.
     if (p) movespeed = play_rules::SpeedForFever(NormalSpeed, FeverSpeed, *p);
-    play_rules::UpdateStartGate(movespeed3, GameStart, Countdown.get(), PauseSystem.get());
+    UpdateGate(movespeed3);
     if (p && p->life <= 0) movespeed3 = 0;
 
     if (gameObject().position().y <= kRemoveY) gameObject().SetActive(false);

@@ -3,17 +3,12 @@
 #pragma once
 #include "platform/object.h"
 #include "platform/reflect.h"
+#include "run/run_mover.h"
 
 namespace game {
 
-class Player;
-class Countdown;
-class PauseSystem;
-class GameManeger;
-
-class MovingObject2 : public sky::Component {
+class MovingObject2 : public RunMover {
 public:
-    bool GameStart = false;
     float movespeed = 0;   // current speed
     float movespeed2 = 0;  // kept for the scenes; nothing reads it
     float movespeed3 = 0;  // start-and-pause gate
@@ -27,12 +22,6 @@ public:
     void OnTriggerEnter2D(sky::GameObject& other) override;
 
     static void Reflect(sky::TypeBuilder<MovingObject2>& t);
-
-private:
-    sky::Ref<game::Player> PlayerCode;
-    sky::Ref<game::Countdown> Countdown;
-    sky::Ref<game::PauseSystem> PauseSystem;
-    sky::Ref<game::GameManeger> GameManeger;
 };
 
 }  // namespace game

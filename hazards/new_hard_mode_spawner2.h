@@ -3,12 +3,9 @@
 #include "hazards/obstacle_kinds.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
+#include "run/run_fwd.h"
 
 namespace game {
-
-class Player;
-class Countdown;
-class GameManeger;
 
 class NewHardModeSpawner2 : public sky::Component, public ObstacleKinds {
 public:

@@ -5,12 +5,9 @@
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/scenes.h"
+#include "run/run_fwd.h"
 
 namespace game {
-
-class Player;
-class Countdown;
-class GameManeger;
 
 class NewHardModeSpawner3 : public sky::Component {
 public:

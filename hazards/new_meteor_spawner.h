@@ -5,13 +5,9 @@
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/scenes.h"
+#include "run/run_fwd.h"
 
 namespace game {
-
-class Player;
-class Countdown;
-class PauseSystem;
-class GameManeger;
 
 class NewMeteorSpawner : public sky::Component {
 public:

@@ -1,6 +1,5 @@
 #include "hazards/preset_mover.h"
 
-#include "hazards/preset_scroll.h"
 #include "player/player.h"
 #include "run/countdown.h"
 #include "run/pause_system.h"
@@ -22,11 +21,6 @@ void PresetMover::Reflect(sky::TypeBuilder<PresetMover>& t) {
 void PresetMover::Start() {
     NormalSpeed = 5;
     FeverSpeed = 15;
-}
-
-void PresetMover::Update() {
-    preset_scroll::Step(gameObject(), Countdown.get(), PauseSystem.get(), PlayerCode.get(), NormalSpeed,
-                        FeverSpeed, GameStart, movingspeed2, movingspeed);
 }
 
 }  // namespace game

@@ -3,12 +3,9 @@
 #include "pickups/memory_pool.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
+#include "run/run_fwd.h"
 
 namespace game {
-
-class Player;
-class Countdown;
-class PauseSystem;
 
 class PresetSpawner : public sky::Component {
 public:

@@ -5,14 +5,11 @@
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/ui.h"
+#include "run/run_fwd.h"
 
 namespace game {
 
-class Player;
-class GameManeger;
 class BGSpawner;
-class PauseSystem;
-class Countdown;
 
 class GameClearSystem : public sky::Component {
 public:

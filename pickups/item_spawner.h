@@ -8,12 +8,9 @@
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/scenes.h"
+#include "run/run_fwd.h"
 
 namespace game {
-
-class Player;
-class Countdown;
-class GameManeger;
 
 class ItemSpawner : public sky::Component {
 public:

@@ -4,7 +4,6 @@
 #include "player/player.h"
 #include "run/countdown.h"
 #include "run/game_maneger.h"
-#include "run/object_names.h"
 #include "run/pause_system.h"
 #include "run/play_rules.h"
 
@@ -31,11 +30,7 @@ void MovingItem::Reflect(sky::TypeBuilder<MovingItem>& t) {
 }
 
 void MovingItem::Start() {
-    PlayerCode = play_rules::FindOn<game::Player>(names::kPlayerCharacter);
-    Countdown = play_rules::FindOn<game::Countdown>(names::kCountdownSystem);
-    PauseSystem = play_rules::FindOn<game::PauseSystem>(names::kGameManager);
-    GameManeger = play_rules::FindOn<game::GameManeger>(names::kGameManager);
-    GameStart = false;
+    SetUpMover();
 }
 
 void MovingItem::Update() {
@@ -53,7 +48,7 @@ void MovingItem::Update() {
         }
     }
 
-    play_rules::UpdateStartGate(movingspeed3, GameStart, Countdown.get(), PauseSystem.get());
+    UpdateGate(movingspeed3);
     if (auto* player = PlayerCode.get())
         movingspeed = play_rules::SpeedForFeverAndLife(NormalSpeed, FeverSpeed, *player);
 

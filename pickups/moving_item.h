@@ -3,21 +3,17 @@
 #pragma once
 #include "platform/object.h"
 #include "platform/reflect.h"
+#include "run/run_mover.h"
 
 namespace game {
 
-class Player;
-class Countdown;
-class PauseSystem;
-class GameManeger;
-
-class MovingItem : public sky::Component {
+class MovingItem : public RunMover {
 public:
-    sky::Ref<game::Player> PlayerCode;        // found on "Player Character"
-    sky::Ref<game::Countdown> Countdown;      // found on "Countdown System"
-    sky::Ref<game::PauseSystem> PauseSystem;  // found on "Game Manager"
-    sky::Ref<game::GameManeger> GameManeger;  // found on "Game Manager"
-    bool GameStart = false;
+    // An item's collaborators are public, unlike a hazard's.
+    using RunMover::Countdown;
+    using RunMover::GameManeger;
+    using RunMover::PauseSystem;
+    using RunMover::PlayerCode;
     float movingspeed = 0;   // world units per second
     float movingspeed3 = 0;  // 0 or 1: the start-and-pause gate
     float NormalSpeed = 0;

@@ -11,17 +11,15 @@
 #include "platform/reflect.h"
 #include "platform/scenes.h"
 #include "platform/ui.h"
+#include "run/run_fwd.h"
 
 namespace game {
 
-class GameManeger;
 class ScoreItem;
 class CamShaker;
 class MovingBG;
 class GameClearSystem;
-class PauseSystem;
 class AchievementCounter;
-class Countdown;
 
 class Player : public sky::Component {
 public:

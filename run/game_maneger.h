@@ -4,12 +4,10 @@
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/ui.h"
+#include "run/run_fwd.h"
 
 namespace game {
 
-class Player;
-class Countdown;
-class PauseSystem;
 class SceneChanger;
 class ScoreManager;
 class AchievementCounter;

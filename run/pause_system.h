@@ -3,12 +3,10 @@
 #pragma once
 #include "platform/object.h"
 #include "platform/reflect.h"
+#include "run/run_fwd.h"
 
 namespace game {
 
-class Player;
-class Countdown;
-class GameManeger;
 class EnemySpawner;
 class ObstacleSpawner;
 class ObstacleSpawner2;

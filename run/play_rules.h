@@ -8,15 +8,9 @@
 #include <string_view>
 
 #include "platform/object.h"
+#include "run/run_fwd.h"
 
-namespace game {
-
-class Player;
-class Countdown;
-class PauseSystem;
-class GameManeger;
-
-namespace play_rules {
+namespace game::play_rules {
 
 // A Fever phase scrolls the world at its fast speed until this much of it is left; for these
 // last seconds the chicken also gets its normal controls back.
@@ -101,5 +95,4 @@ inline void Show(const sky::ObjectRef& o, bool on) {
     if (sky::GameObject* g = o.get()) g->SetActive(on);
 }
 
-}  // namespace play_rules
-}  // namespace game
+}  // namespace game::play_rules

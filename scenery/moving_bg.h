@@ -3,13 +3,9 @@
 #pragma once
 #include "platform/object.h"
 #include "platform/reflect.h"
+#include "run/run_fwd.h"
 
 namespace game {
-
-class Player;
-class GameManeger;
-class PauseSystem;
-class Countdown;
 
 class MovingBG : public sky::Component {
 public:

@@ -3,12 +3,9 @@
 #pragma once
 #include "platform/object.h"
 #include "platform/reflect.h"
+#include "run/run_fwd.h"
 
 namespace game {
-
-class Player;
-class PauseSystem;
-class Countdown;
 
 class MovingBG2 : public sky::Component {
 public:

@@ -8,13 +8,10 @@
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/render.h"
+#include "run/run_fwd.h"
 
 namespace game {
 
-class GameManeger;
-class Player;
-class Countdown;
-class PauseSystem;
 class AchievementCounter;
 
 class NewBGChanger : public sky::Component {
