@@ -31,4 +31,28 @@ void FeverEndSpawner::FeverEndPause(bool& permission, float& timer, float reload
     if (player && player->life <= 0) permission = false;
 }
 
+void ObstacleSpawnerBase::Start() {
+    FeverEnd = false;
+    ObstacleSpawnAble = true;
+}
+
+void ObstacleSpawnerBase::TestCountdown() {
+    if (SpawnOK2) CountdownTest(SpawnOK);
+}
+
+void ObstacleSpawnerBase::PauseAroundFeverEnd() { FeverEndPause(ObstacleSpawnAble, SpawnDelayFever, kFeverReload); }
+
+void MeteorSpawnerBase::Start() {
+    FeverEnd = false;
+    GameStart = false;
+    ObstacleSpawnAble = true;
+}
+
+void MeteorSpawnerBase::Drop(const sky::TemplateRef& t, sky::Vec3 at, float reload) {
+    if (t) copies_.Make(t, at);
+    SpawnDelay = reload;
+}
+
+void MeteorSpawnerBase::PauseAroundFeverEnd() { FeverEndPause(ObstacleSpawnAble, SpawnDelayFever, kFeverReload); }
+
 }  // namespace game

@@ -9,36 +9,22 @@ namespace game {
 
 void HardModeSpawner2::Reflect(sky::TypeBuilder<HardModeSpawner2>& t) {
     using S = HardModeSpawner2;
-    t.field("Player", &S::Player)
-     .field("Countdown", &S::Countdown)
-     .field("GameStart", &S::GameStart)
-     .field("SpawnOK", &S::SpawnOK)
-     .field("SpawnOK2", &S::SpawnOK2)
-     .field("ObstacleSpawnAble", &S::ObstacleSpawnAble)
-     .field("SpawnDelayFever", &S::SpawnDelayFever)
-     .field("SpawnDelayFeverTime", &S::SpawnDelayFeverTime)
-     .field("FeverEnd", &S::FeverEnd)
-     .field("SpawnNumber", &S::SpawnNumber);
+    ReflectPermissions(t);
     ReflectTemplates(t);
     t.field("SpawnDelay", &S::SpawnDelay)
      .field("StartTime", &S::StartTime);
     ReflectOperations(t);
 }
 
-void HardModeSpawner2::Start() {
-    ObstacleSpawnAble = true;
-    FeverEnd = false;
-}
-
 void HardModeSpawner2::Update() {
-    if (SpawnOK2) CountdownTest(SpawnOK);
+    TestCountdown();
     const float dt = sky::Time::deltaTime();
     StartTime += dt;
     SpawnDelay -= dt;
     SpawnNumber = sky::Random::Range(1, 10);
     // A 9 places nothing; the delay stays run out and the next frame draws again.
     if (SpawnOK && ObstacleSpawnAble && SpawnDelay <= 0 && StartTime >= kStartWait) SpawnDrawn(SpawnNumber);
-    FeverEndPause(ObstacleSpawnAble, SpawnDelayFever, kFeverReload);
+    PauseAroundFeverEnd();
 }
 
 }  // namespace game

@@ -7,29 +7,16 @@
 
 namespace game {
 
-namespace {
-constexpr sky::Vec3 kDrop1{-12, 9, 1};
-constexpr sky::Vec3 kDrop2{-13, 6, 1};
-constexpr sky::Vec3 kDrop3{-13, 3, 1};
-constexpr sky::Vec3 kDrop4{-15, 10, 1};
-}  // namespace
-
 void HardModeSpawner3::Reflect(sky::TypeBuilder<HardModeSpawner3>& t) {
     using S = HardModeSpawner3;
     t.field("Player", &S::Player)
      .field("Countdown", &S::Countdown)
      .field("ChickenMetror", &S::ChickenMetror)
-     .field("DeathMetror", &S::DeathMetror)
-     .field("GameStart", &S::GameStart)
-     .field("ObstacleSpawnAble", &S::ObstacleSpawnAble)
-     .field("ObstacleSpawnAble2", &S::ObstacleSpawnAble2)
-     .field("ObstacleSpawnOK", &S::ObstacleSpawnOK)
-     .field("A", &S::A).field("B", &S::B).field("C", &S::C).field("D", &S::D)
-     .field("SpawnDelayFever", &S::SpawnDelayFever)
-     .field("SpawnDelayFeverTime", &S::SpawnDelayFeverTime)
-     .field("FeverEnd", &S::FeverEnd)
-     .field("SpawnDelay", &S::SpawnDelay)
-     .field("ChangeTime", &S::ChangeTime)
+     .field("DeathMetror", &S::DeathMetror);
+    ReflectSwitches(t);
+    t.field("A", &S::A).field("B", &S::B).field("C", &S::C).field("D", &S::D);
+    ReflectTimers(t);
+    t.field("ChangeTime", &S::ChangeTime)
      .field("SpawnNumber", &S::SpawnNumber)
      .op("SpawnMetror", &S::SpawnMetror).op("SpawnMetror2", &S::SpawnMetror2)
      .op("SpawnMetror3", &S::SpawnMetror3).op("SpawnMetror4", &S::SpawnMetror4)
@@ -39,12 +26,6 @@ void HardModeSpawner3::Reflect(sky::TypeBuilder<HardModeSpawner3>& t) {
      .op("SpawnMetror11", &S::SpawnMetror11).op("SpawnMetror12", &S::SpawnMetror12)
      .op("DeathMetror1", &S::DeathMetror1).op("DeathMetror2", &S::DeathMetror2)
      .op("DeathMetror3", &S::DeathMetror3).op("DeathMetror4", &S::DeathMetror4);
-}
-
-void HardModeSpawner3::Start() {
-    FeverEnd = false;
-    GameStart = false;
-    ObstacleSpawnAble = true;
 }
 
 void HardModeSpawner3::Update() {
@@ -86,29 +67,24 @@ void HardModeSpawner3::Update() {
             if (SpawnNumber == 12) DeathMetror4();
         }
     }
-    FeverEndPause(ObstacleSpawnAble, SpawnDelayFever, kFeverReload);
+    PauseAroundFeverEnd();
 }
 
-void HardModeSpawner3::Drop(const sky::TemplateRef& t, sky::Vec3 at, float reload) {
-    if (t) copies_.Make(t, at);
-    SpawnDelay = reload;
-}
-
-void HardModeSpawner3::SpawnMetror() { Drop(ChickenMetror, kDrop1, 4.5f); }
-void HardModeSpawner3::SpawnMetror2() { Drop(ChickenMetror, kDrop2, 4.5f); }
-void HardModeSpawner3::SpawnMetror3() { Drop(ChickenMetror, kDrop3, 4.5f); }
-void HardModeSpawner3::SpawnMetror4() { Drop(ChickenMetror, kDrop4, 4.5f); }
-void HardModeSpawner3::SpawnMetror5() { Drop(ChickenMetror, kDrop1, 2.5f); }
-void HardModeSpawner3::SpawnMetror6() { Drop(ChickenMetror, kDrop2, 2.5f); }
-void HardModeSpawner3::SpawnMetror7() { Drop(ChickenMetror, kDrop3, 2.5f); }
-void HardModeSpawner3::SpawnMetror8() { Drop(ChickenMetror, kDrop4, 2.5f); }
-void HardModeSpawner3::SpawnMetror9() { Drop(ChickenMetror, kDrop1, 2); }
-void HardModeSpawner3::SpawnMetror10() { Drop(ChickenMetror, kDrop2, 2); }
-void HardModeSpawner3::SpawnMetror11() { Drop(ChickenMetror, kDrop3, 2); }
-void HardModeSpawner3::SpawnMetror12() { Drop(ChickenMetror, kDrop4, 2); }
-void HardModeSpawner3::DeathMetror1() { Drop(DeathMetror, kDrop1, 1); }
-void HardModeSpawner3::DeathMetror2() { Drop(DeathMetror, kDrop2, 1); }
-void HardModeSpawner3::DeathMetror3() { Drop(DeathMetror, kDrop3, 1); }
-void HardModeSpawner3::DeathMetror4() { Drop(DeathMetror, kDrop4, 1); }
+void HardModeSpawner3::SpawnMetror() { Drop(ChickenMetror, kDrops[0], 4.5f); }
+void HardModeSpawner3::SpawnMetror2() { Drop(ChickenMetror, kDrops[1], 4.5f); }
+void HardModeSpawner3::SpawnMetror3() { Drop(ChickenMetror, kDrops[2], 4.5f); }
+void HardModeSpawner3::SpawnMetror4() { Drop(ChickenMetror, kDrops[3], 4.5f); }
+void HardModeSpawner3::SpawnMetror5() { Drop(ChickenMetror, kDrops[0], 2.5f); }
+void HardModeSpawner3::SpawnMetror6() { Drop(ChickenMetror, kDrops[1], 2.5f); }
+void HardModeSpawner3::SpawnMetror7() { Drop(ChickenMetror, kDrops[2], 2.5f); }
+void HardModeSpawner3::SpawnMetror8() { Drop(ChickenMetror, kDrops[3], 2.5f); }
+void HardModeSpawner3::SpawnMetror9() { Drop(ChickenMetror, kDrops[0], 2); }
+void HardModeSpawner3::SpawnMetror10() { Drop(ChickenMetror, kDrops[1], 2); }
+void HardModeSpawner3::SpawnMetror11() { Drop(ChickenMetror, kDrops[2], 2); }
+void HardModeSpawner3::SpawnMetror12() { Drop(ChickenMetror, kDrops[3], 2); }
+void HardModeSpawner3::DeathMetror1() { Drop(DeathMetror, kDrops[0], 1); }
+void HardModeSpawner3::DeathMetror2() { Drop(DeathMetror, kDrops[1], 1); }
+void HardModeSpawner3::DeathMetror3() { Drop(DeathMetror, kDrops[2], 1); }
+void HardModeSpawner3::DeathMetror4() { Drop(DeathMetror, kDrops[3], 1); }
 
 }  // namespace game

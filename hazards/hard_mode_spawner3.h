@@ -2,28 +2,15 @@
 // deadly meteors.
 #pragma once
 #include "hazards/fever_end_spawner.h"
-#include "hazards/runtime_copies.h"
-#include "platform/object.h"
 #include "platform/reflect.h"
-#include "platform/scenes.h"
 
 namespace game {
 
-class HardModeSpawner3 : public FeverEndSpawner {
+class HardModeSpawner3 : public MeteorSpawnerBase {
 public:
-    sky::TemplateRef ChickenMetror;
     sky::TemplateRef DeathMetror;
-    bool ObstacleSpawnAble = false;  // start permission and fever-end permission at once
-    bool ObstacleSpawnAble2 = false;
-    bool ObstacleSpawnOK = false;
-    float SpawnDelayFever = 5;
-    float SpawnDelayFeverTime = 0;  // kept for the scenes; nothing reads it
-    float SpawnDelay = 1;
     float ChangeTime = 0;
 
-    static constexpr float kFeverReload = 5;
-
-    void Start() override;
     void Update() override;
 
     void SpawnMetror();
@@ -46,11 +33,8 @@ public:
     static void Reflect(sky::TypeBuilder<HardModeSpawner3>& t);
 
 private:
-    void Drop(const sky::TemplateRef& t, sky::Vec3 at, float reload);
-
     bool A = false, B = false, C = false, D = false;
     int SpawnNumber = 0;
-    RuntimeCopies copies_;  // not a field: the scene never sets it
 };
 
 }  // namespace game

@@ -10,23 +10,11 @@ void NormalModeSpawner::Reflect(sky::TypeBuilder<NormalModeSpawner>& t) {
     using S = NormalModeSpawner;
     t.field("Player", &S::Player)
      .field("Countdown", &S::Countdown)
-     .field("ChickenMetror", &S::ChickenMetror)
-     .field("GameStart", &S::GameStart)
-     .field("ObstacleSpawnAble", &S::ObstacleSpawnAble)
-     .field("ObstacleSpawnAble2", &S::ObstacleSpawnAble2)
-     .field("ObstacleSpawnOK", &S::ObstacleSpawnOK)
-     .field("A", &S::A).field("B", &S::B).field("C", &S::C).field("D", &S::D)
-     .field("SpawnDelayFever", &S::SpawnDelayFever)
-     .field("SpawnDelayFeverTime", &S::SpawnDelayFeverTime)
-     .field("FeverEnd", &S::FeverEnd)
-     .field("SpawnDelay", &S::SpawnDelay)
-     .op("SpawnMetror", &S::SpawnMetror);
-}
-
-void NormalModeSpawner::Start() {
-    FeverEnd = false;
-    GameStart = false;
-    ObstacleSpawnAble = true;
+     .field("ChickenMetror", &S::ChickenMetror);
+    ReflectSwitches(t);
+    t.field("A", &S::A).field("B", &S::B).field("C", &S::C).field("D", &S::D);
+    ReflectTimers(t);
+    t.op("SpawnMetror", &S::SpawnMetror);
 }
 
 void NormalModeSpawner::Update() {
@@ -40,9 +28,6 @@ void NormalModeSpawner::Update() {
     }
 }
 
-void NormalModeSpawner::SpawnMetror() {
-    if (ChickenMetror) copies_.Make(ChickenMetror, kPlace);
-    SpawnDelay = kReload;
-}
+void NormalModeSpawner::SpawnMetror() { Drop(ChickenMetror, kPlace, kReload); }
 
 }  // namespace game

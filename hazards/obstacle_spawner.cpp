@@ -9,17 +9,8 @@ namespace game {
 
 void ObstacleSpawner::Reflect(sky::TypeBuilder<ObstacleSpawner>& t) {
     using S = ObstacleSpawner;
-    t.field("Player", &S::Player)
-     .field("Countdown", &S::Countdown)
-     .field("GameStart", &S::GameStart)
-     .field("SpawnOK", &S::SpawnOK)
-     .field("SpawnOK2", &S::SpawnOK2)
-     .field("ObstacleSpawnAble", &S::ObstacleSpawnAble)
-     .field("SpawnDelayFever", &S::SpawnDelayFever)
-     .field("SpawnDelayFeverTime", &S::SpawnDelayFeverTime)
-     .field("FeverEnd", &S::FeverEnd)
-     .field("SpawnNumber", &S::SpawnNumber)
-     .field("Buliding1", &S::Buliding1).field("Buliding2", &S::Buliding2)
+    ReflectPermissions(t);
+    t.field("Buliding1", &S::Buliding1).field("Buliding2", &S::Buliding2)
      .field("Buliding3", &S::Buliding3).field("Buliding4", &S::Buliding4)
      .field("Buliding5", &S::Buliding5).field("Buliding6", &S::Buliding6)
      .field("Buliding7", &S::Buliding7).field("Buliding8", &S::Buliding8)
@@ -57,8 +48,7 @@ const sky::TemplateRef& ObstacleSpawner::Template(int kind) const {
 }
 
 void ObstacleSpawner::Start() {
-    FeverEnd = false;
-    ObstacleSpawnAble = true;
+    ObstacleSpawnerBase::Start();
     for (int k = 0; k < 8; ++k) {
         int n = MaxPool(k);
         if (n > 0 && Template(k)) Mpool[k].Create(Template(k), n);
@@ -69,14 +59,14 @@ void ObstacleSpawner::Start() {
 void ObstacleSpawner::Update() {
     const float dt = sky::Time::deltaTime();
     SpawnStartTime += dt;
-    if (SpawnOK2) CountdownTest(SpawnOK);
+    TestCountdown();
     SpawnDelay -= dt;
     SpawnNumber = sky::Random::Range(1, 3);
     if (SpawnOK && ObstacleSpawnAble && SpawnDelay <= 0 && SpawnStartTime >= kStartWait) {
         if (SpawnNumber == 1) SpawnObstacle1();
         if (SpawnNumber == 2) SpawnObstacle2();
     }
-    FeverEndPause(ObstacleSpawnAble, SpawnDelayFever, kFeverReload);
+    PauseAroundFeverEnd();
 }
 
 void ObstacleSpawner::Place(int kind) {

@@ -13,13 +13,9 @@
 
 namespace game {
 
-class ObstacleSpawner : public FeverEndSpawner {
+class ObstacleSpawner : public ObstacleSpawnerBase {
 public:
-    bool SpawnOK = false;   // start permission; the pause system clears and sets it too
-    bool SpawnOK2 = false;  // enables this spawner's own countdown test
-    bool ObstacleSpawnAble = false;
-    float SpawnDelayFever = 5;
-    float SpawnDelayFeverTime = 0;  // kept for the scenes; nothing reads it
+    // SpawnOK, the start permission, is also cleared and set by the pause system.
     std::vector<sky::ObjectRef> Buliding1, Buliding2, Buliding3, Buliding4, Buliding5, Buliding6,
         Buliding7, Buliding8;
     sky::TemplateRef Bulid1, Bulid2, Bulid3, Bulid4, Bulid5, Bulid6, Bulid7, Bulid8;
@@ -29,7 +25,6 @@ public:
     float SpawnStartTime = 0;
 
     static constexpr float kReload = 10;
-    static constexpr float kFeverReload = 5;
     static constexpr float kStartWait = 60;
     static constexpr sky::Vec3 kPlace{135, -9, 2};
     static constexpr float kTakeBackX = 20;
@@ -55,7 +50,6 @@ private:
     int MaxPool(int kind) const;
     const sky::TemplateRef& Template(int kind) const;
 
-    int SpawnNumber = 0;
     // One stock per kind, so every placement operation puts out its own building.
     std::array<MemoryPool, 8> Mpool;
 };
