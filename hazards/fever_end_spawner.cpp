@@ -40,7 +40,9 @@ void ObstacleSpawnerBase::TestCountdown() {
     if (SpawnOK2) CountdownTest(SpawnOK);
 }
 
-void ObstacleSpawnerBase::PauseAroundFeverEnd() { FeverEndPause(ObstacleSpawnAble, SpawnDelayFever, kFeverReload); }
+void ObstacleSpawnerBase::PauseAroundFeverEnd() {
+    FeverEndPause(ObstacleSpawnAble, SpawnDelayFever, kFeverReload);
+}
 
 void MeteorSpawnerBase::Start() {
     FeverEnd = false;
@@ -53,6 +55,8 @@ void MeteorSpawnerBase::Drop(const sky::TemplateRef& t, sky::Vec3 at, float relo
     SpawnDelay = reload;
 }
 
-void MeteorSpawnerBase::PauseAroundFeverEnd() { FeverEndPause(ObstacleSpawnAble, SpawnDelayFever, kFeverReload); }
+void MeteorSpawnerBase::PauseAroundFeverEnd() {
+    FeverEndPause(ObstacleSpawnAble, SpawnDelayFever, kFeverReload);
+}
 
 }  // namespace game

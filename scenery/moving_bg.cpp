@@ -2,9 +2,9 @@
 
 #include "platform/render.h"
 #include "platform/time.h"
-#include "run/game_maneger.h"
 #include "player/player.h"
 #include "run/countdown.h"
+#include "run/game_maneger.h"
 #include "run/pause_system.h"
 #include "run/play_rules.h"
 
@@ -15,7 +15,8 @@ void MovingBG::Start() {
 }
 
 void MovingBG::Update() {
-    play_rules::UpdateStartGate(movingspeed3, GameStart, Countdown.get(), PauseSystem.get(), play_rules::MissingPause::Running);
+    play_rules::UpdateStartGate(movingspeed3, GameStart, Countdown.get(), PauseSystem.get(),
+                                play_rules::MissingPause::Running);
     if (auto* p = Player.get()) {
         if (p->life > 0)
             movingspeed = play_rules::InFastFever(*p) ? 0.15f : 0.05f;

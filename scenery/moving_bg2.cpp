@@ -17,7 +17,8 @@ void MovingBG2::Start() {
 }
 
 void MovingBG2::Update() {
-    play_rules::UpdateStartGate(movingspeed3, GameStart, Countdown.get(), PauseSystem.get(), play_rules::MissingPause::Running);
+    play_rules::UpdateStartGate(movingspeed3, GameStart, Countdown.get(), PauseSystem.get(),
+                                play_rules::MissingPause::Running);
     gameObject().Translate({-sky::Time::deltaTime() * movingspeed * movingspeed2 * movingspeed3, 0, 0});
     if (auto* p = Player.get()) {
         if (p->life > 0) {

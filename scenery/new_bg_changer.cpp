@@ -79,7 +79,8 @@ void NewBGChanger::Update() {
 
     scenery_detail::StepTintFade(Red, Green, Blue, FadeIn, FadeOut, dt);
 
-    play_rules::UpdateStartGate(movespeed3, GameStart, Countdown.get(), PauseSystem.get(), play_rules::MissingPause::Running);
+    play_rules::UpdateStartGate(movespeed3, GameStart, Countdown.get(), PauseSystem.get(),
+                                play_rules::MissingPause::Running);
     if (auto* p = Player.get()) movespeed = play_rules::SpeedForFeverFlag(NormalSpeed, FeverSpeed, *p);
 
     if (CountTime >= kFadeInAfter) FadeIn = true;
