@@ -10,6 +10,7 @@
 #include <functional>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "platform/sdl/input_router.h"
 #include "platform/sdl/overlays.h"
 #include "platform/sdl/offscreen.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/window.h"
 #include "platform/settings.h"
@@ -746,6 +748,88 @@ TEST(SdlWindow, WithNoDisplayItSaysHowToRunHeadlessAndFails) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("--headless"), std::string::npos) << said;
+}
+
+// ---- the renderer that fits the machine -------------------------------------------------------
+
+TEST(SdlRenderer, ChosenFromTheMachinesFactsWithoutMakingAGlRenderer) {
+    using Nodes = std::optional<std::vector<std::string>>;
+    struct Case {
+        const char* what;
+        sdl::MachineFacts facts;
+        bool gpu;
+        bool warns;
+    };
+    auto x11 = [](std::optional<bool> direct, Nodes nodes) {
+        sdl::MachineFacts f;
+        f.videoDriver = "x11";
+        f.xDirectRendering = direct;
+        f.renderNodeDrivers = nodes;
+        return f;
+    };
+    auto with = [](sdl::MachineFacts f, auto change) {
+        change(f);
+        return f;
+    };
+    const Nodes intel = std::vector<std::string>{"i915"}, none = std::vector<std::string>{};
+    const sdl::MachineFacts desktop = x11(true, intel);
+    const Case cases[] = {
+        {"a desktop with an Intel GPU", desktop, true, false},
+        {"Xvfb: no DRI on the server", x11(false, none), false, false},
+        {"a remote X display, a GPU in the box", x11(false, intel), false, false},
+        {"NVIDIA's own driver, no render node", x11(true, none), true, false},
+        {"Wayland on amdgpu", with(sdl::MachineFacts{}, [](auto& f) { f.videoDriver = "wayland"; f.renderNodeDrivers = std::vector<std::string>{"amdgpu"}; }), true, false},
+        {"Wayland with no GPU device", with(sdl::MachineFacts{}, [&](auto& f) { f.videoDriver = "wayland"; f.renderNodeDrivers = none; }), false, false},
+        {"only a virtual GEM device", x11(true, std::vector<std::string>{"vgem"}), false, false},
+        {"the dummy video driver", with(desktop, [](auto& f) { f.videoDriver = "dummy"; }), false, false},
+        {"LIBGL_ALWAYS_SOFTWARE=1", with(desktop, [](auto& f) { f.libglAlwaysSoftware = "1"; }), false, false},
+        {"LIBGL_ALWAYS_SOFTWARE=0", with(desktop, [](auto& f) { f.libglAlwaysSoftware = "0"; }), true, false},
+        {"GALLIUM_DRIVER=llvmpipe", with(desktop, [](auto& f) { f.galliumDriver = "llvmpipe"; }), false, false},
+        {"SKYHEN_RENDERER=gpu under Xvfb", with(x11(false, none), [](auto& f) { f.skyhenRenderer = "gpu"; }), true, false},
+        {"SKYHEN_RENDERER=software on a desktop", with(desktop, [](auto& f) { f.skyhenRenderer = "software"; }), false, false},
+        {"SKYHEN_RENDERER=fast: warned, then chosen", with(x11(false, none), [](auto& f) { f.skyhenRenderer = "fast"; }), false, true},
+        {"SDL_RENDER_DRIVER=opengl under Xvfb", with(x11(false, none), [](auto& f) { f.renderDriver = "opengl"; }), true, false},
+        {"SDL_RENDER_DRIVER=software", with(desktop, [](auto& f) { f.renderDriver = "software"; }), false, false},
+        {"a system that says nothing", sdl::MachineFacts{}, true, false},
+    };
+    for (const Case& c : cases) {
+        sdl::RendererChoice got = sdl::DecideRenderer(c.facts);
+        EXPECT_EQ(got.gpu, c.gpu) << c.what << ": " << got.reason;
+        EXPECT_FALSE(got.reason.empty()) << c.what;
+        EXPECT_EQ(!got.warning.empty(), c.warns) << c.what << ": " << got.warning;
+    }
+    std::string warning = sdl::DecideRenderer(cases[13].facts).warning;
+    EXPECT_NE(warning.find("SKYHEN_RENDERER"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("software or gpu"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("'fast'"), std::string::npos) << warning;
+
+    for (const char* name : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Software Rasterizer", "SWR (LLVM)"})
+        EXPECT_TRUE(sdl::SoftwareGlName(name)) << name;
+    for (const char* name : {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)",
+                             "NVIDIA GeForce GTX 1060/PCIe/SSE2"})
+        EXPECT_FALSE(sdl::SoftwareGlName(name)) << name;
+}
+
+TEST(SdlRenderer, AnUnknownOverrideIsOneLineAndTheGameStillRuns) {
+    WindowRun run;
+    WindowOptions o;
+    o.scene = 2;
+    o.frames = 2;
+    int status = -1;
+    std::string said;
+    WithEnv("SDL_VIDEODRIVER", "dummy", [&] {
+        WithEnv("SDL_AUDIODRIVER", "dummy", [&] {
+            WithEnv("SKYHEN_RENDERER", "vulkan", [&] {
+                ::testing::internal::CaptureStderr();
+                status = RunWindow(*run.f->engine, o);
+                said = ::testing::internal::GetCapturedStderr();
+            });
+        });
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("SKYHEN_RENDERER: expected software or gpu, got 'vulkan'"), std::string::npos) << said;
+    EXPECT_EQ(run.f->engine->frame, 2);
 }
 
 // ---- pacing ---------------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/input_router.h"
 #include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/window_loss.h"
 #include "platform/settings.h"
@@ -118,6 +119,8 @@ private:
     Clock::time_point toastUntil_{};
     // Measurements for the overlay.
     double updateMs_ = 0, drawMs_ = 0, fps_ = 0;
+    double probeMs_ = 0;       // what deciding on the renderer cost
+    std::string rendererWhy_;  // why this renderer, for the overlay
     int fpsFrames_ = 0;
     Clock::time_point fpsSince_ = Clock::now();
 };
@@ -129,7 +132,8 @@ int Window::RefreshRate() const {
     return mode.refresh_rate;
 }
 
-// Whether an OpenGL renderer's driver is a software rasteriser.
+// Whether an OpenGL renderer's driver is a software rasteriser (asked only of a GL renderer
+// already made, so Mesa is loaded by then anyway).
 bool RendersOnCpu(SDL_Renderer* r) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0) return false;
@@ -137,26 +141,45 @@ bool RendersOnCpu(SDL_Renderer* r) {
     auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     if (!glGetString) return false;
     const unsigned char* name = glGetString(0x1F01);  // GL_RENDERER
-    if (!name) return false;
-    std::string n(reinterpret_cast<const char*>(name));
-    return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
-           n.find("Software Rasterizer") != std::string::npos || n.find("SWR") != std::string::npos;
+    return name && SoftwareGlName(reinterpret_cast<const char*>(name));
+}
+
+int SoftwareDriverIndex() {
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && std::string(info.name) == "software") return i;
+    }
+    return -1;
 }
 
 void Window::MakeRenderer(bool vsync) {
-    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    renderer_ = SDL_CreateRenderer(window_, -1, flags);
-    if (renderer_ && !SDL_RenderTargetSupported(renderer_)) {
-        SDL_DestroyRenderer(renderer_);
-        renderer_ = nullptr;
+    auto t0 = Clock::now();
+    RendererChoice choice = DecideRenderer(ReadMachineFacts(window_));
+    probeMs_ = Ms(Clock::now() - t0);
+    if (!choice.warning.empty()) std::cerr << "skyhen: " << choice.warning << "\n";
+    rendererWhy_ = choice.reason;
+    if (choice.gpu) {
+        Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        renderer_ = SDL_CreateRenderer(window_, -1, flags);
+        if (renderer_ && !SDL_RenderTargetSupported(renderer_)) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+        if (renderer_ && !choice.forced && RendersOnCpu(renderer_)) {
+            // The facts said hardware, the driver says otherwise: SDL's own software renderer
+            // does the same work on fewer threads.
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            rendererWhy_ = "GL turned out to be software";
+        }
+        if (!renderer_ && rendererWhy_ == choice.reason) rendererWhy_ = "no GPU renderer could be made";
     }
-    if (renderer_ && !Set("SDL_RENDER_DRIVER") && RendersOnCpu(renderer_)) {
-        // A GL driver that rasterises on the CPU (llvmpipe under Xvfb, say) spends several
-        // threads on what SDL's own software renderer does faster here.
-        SDL_DestroyRenderer(renderer_);
-        renderer_ = nullptr;
+    if (!renderer_) {
+        // The window's pixels go to the display as they are (X11's shared memory), not through
+        // a GL texture: with acceleration on, SDL would load a GL driver for that too.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, SoftwareDriverIndex(), SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return;
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
@@ -292,8 +315,10 @@ std::vector<std::string> Window::InfoLines() {
     lines.push_back(buf);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
-    std::snprintf(buf, sizeof buf, "%s, canvas at %.2fx, art %dx (%d pictures)", info.name ? info.name : "?",
-                  rasterScale_, scene_->sprites().level(), scene_->sprites().cachedTextures());
+    std::snprintf(buf, sizeof buf, "renderer %s: %s", info.name ? info.name : "?", rendererWhy_.c_str());
+    lines.push_back(buf);
+    std::snprintf(buf, sizeof buf, "canvas at %.2fx, art %dx (%d pictures)", rasterScale_, scene_->sprites().level(),
+                  scene_->sprites().cachedTextures());
     lines.push_back(buf);
     return lines;
 }
@@ -550,6 +575,10 @@ bool Window::Step() {
         auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
             std::chrono::system_clock::now().time_since_epoch()).count();
         std::cerr << "skyhen: first frame presented at " << ns << "\n";
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer_, &info);
+        std::cerr << "skyhen: renderer " << (info.name ? info.name : "?") << " (" << rendererWhy_ << "), chosen in "
+                  << probeMs_ << " ms\n";
     }
     ++fpsFrames_;
     if (double since = std::chrono::duration<double>(Clock::now() - fpsSince_).count(); since >= 0.5) {
