@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <vector>
 #include <regex>
@@ -19,6 +20,7 @@
 
 #include "app/register_all.h"
 #include "platform/reflect.h"
+#include "platform/sdl/qoi_decode.h"
 #include "platform/sdl/sprite_cache.h"
 #include "support/harness.h"
 #include "tools/artbake/drawn_sizes.h"
@@ -195,6 +197,53 @@ TEST(ArtQoi, WhatIsWrittenDecodesToTheSamePixels) {
     EXPECT_EQ(file[12], 4);  // channels: some pixels see through
     uint8_t solid[8] = {1, 2, 3, 255, 1, 2, 3, 255};
     EXPECT_EQ(art::EncodeQoi(solid, 2, 1, 8)[12], 3);
+
+    // The game's own decoder reads the same pixels, as 0xAARRGGBB words, into rows of any pitch.
+    sdl::QoiInfo info;
+    std::string error;
+    ASSERT_TRUE(sdl::ReadQoiInfo(file.data(), file.size(), info, error)) << error;
+    EXPECT_EQ(info.width, w);
+    EXPECT_EQ(info.height, h);
+    const int pitch = (w + 3) * 4;
+    std::vector<uint32_t> argb(static_cast<size_t>(pitch / 4) * h);
+    sdl::QoiFacts facts;
+    ASSERT_TRUE(sdl::DecodeQoi(file.data(), file.size(), info, argb.data(), pitch, facts, error)) << error;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = &rgba[static_cast<size_t>(y) * stride + x * 4];
+            uint32_t want = uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+            ASSERT_EQ(argb[static_cast<size_t>(y) * (pitch / 4) + x], want) << x << ", " << y;
+        }
+    EXPECT_FALSE(facts.opaque);
+    EXPECT_FALSE(facts.flat);
+
+    // One colour throughout, and opaque: said so, with the colour.
+    std::vector<uint8_t> one(static_cast<size_t>(64) * 4 * 3);
+    for (size_t i = 0; i < one.size(); i += 4) std::memcpy(&one[i], solid, 4);
+    std::vector<uint8_t> flat = art::EncodeQoi(one.data(), 64, 3, 64 * 4);
+    ASSERT_TRUE(sdl::ReadQoiInfo(flat.data(), flat.size(), info, error)) << error;
+    std::vector<uint32_t> out(64 * 3);
+    ASSERT_TRUE(sdl::DecodeQoi(flat.data(), flat.size(), info, out.data(), 64 * 4, facts, error)) << error;
+    EXPECT_TRUE(facts.flat);
+    EXPECT_TRUE(facts.opaque);
+    EXPECT_EQ(facts.first, 0xff010203u);
+    EXPECT_EQ(out.back(), 0xff010203u);
+
+    // Cut short anywhere, or not a picture at all: refused with a reason, never read past.
+    for (size_t n = 0; n + 8 < file.size(); n += 7) {
+        std::vector<uint8_t> cut(file.begin(), file.begin() + static_cast<long>(n));
+        cut.insert(cut.end(), {0, 0, 0, 0, 0, 0, 0, 1});  // a well-formed end, too early
+        error.clear();
+        bool ok = sdl::ReadQoiInfo(cut.data(), cut.size(), info, error) &&
+                  sdl::DecodeQoi(cut.data(), cut.size(), info, argb.data(), pitch, facts, error);
+        EXPECT_FALSE(ok) << n << " bytes";
+        EXPECT_FALSE(error.empty()) << n << " bytes";
+    }
+    const uint8_t huge[22] = {'q', 'o', 'i', 'f', 0, 1, 0, 0, 0, 1, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    EXPECT_FALSE(sdl::ReadQoiInfo(huge, sizeof huge, info, error));
+    EXPECT_NE(error.find("65536 x 65536"), std::string::npos) << error;
+    const uint8_t png[22] = {0x89, 'P', 'N', 'G'};
+    EXPECT_FALSE(sdl::ReadQoiInfo(png, sizeof png, info, error));
 }
 
 // ---- the game's own art, as the build baked it ---------------------------------------------
@@ -264,10 +313,27 @@ TEST(BakedArt, EveryPictureTheScenesNameIsBakedAtItsDrawnSizeAndDecodes) {
     for (const auto& [name, m] : manifest)
         for (int i = 0; i < sdl::kArtLevelCount; ++i) {
             fs::path file = art / (std::to_string(sdl::kArtLevels[i]) + "x") / (name + sdl::kArtExtension);
-            SDL_Surface* s = IMG_Load(file.c_str());
-            ASSERT_NE(s, nullptr) << file << ": " << IMG_GetError();
+            SDL_Surface* loaded = IMG_Load(file.c_str());
+            ASSERT_NE(loaded, nullptr) << file << ": " << IMG_GetError();
+            SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(loaded);
             EXPECT_EQ(s->w, m.w[i]) << file;
             EXPECT_EQ(s->h, m.h[i]) << file;
+            // The game's decoder reads what SDL_image reads.
+            std::ifstream in(file, std::ios::binary);
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            sdl::QoiInfo info;
+            sdl::QoiFacts facts;
+            std::string error;
+            std::vector<uint32_t> px(static_cast<size_t>(s->w) * s->h);
+            ASSERT_TRUE(sdl::ReadQoiInfo(bytes.data(), bytes.size(), info, error) &&
+                        sdl::DecodeQoi(bytes.data(), bytes.size(), info, px.data(), s->w * 4, facts, error))
+                << file << ": " << error;
+            for (int y = 0; y < s->h; ++y)
+                ASSERT_EQ(std::memcmp(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
+                                      &px[static_cast<size_t>(y) * s->w], static_cast<size_t>(s->w) * 4),
+                          0)
+                    << file << " row " << y;
             SDL_FreeSurface(s);
         }
 }

@@ -31,6 +31,7 @@
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "support/harness.h"
+#include "tools/artbake/qoi_encode.h"
 
 namespace sky {
 namespace {
@@ -329,6 +330,153 @@ TEST(SdlDraw, PicturesComeFromTheLevelTheOutputNeeds) {
             EXPECT_TRUE(lines.empty()) << lines[0];
         }
     }
+}
+
+// ---- pictures held once ----------------------------------------------------------------------
+
+// The fixture's art plus pictures made here: "grad" (128 x 128 at 1x, 256 x 256 at 2x), a
+// diagonal colour ramp with a see-through border; "flat", one colour throughout.
+struct MadeArt {
+    test::TempDir dir;
+    MadeArt() {
+        fs::copy(kData / "assets", dir.path() / "assets", fs::copy_options::recursive);
+        for (int level : {1, 2}) {
+            int n = 128 * level;
+            std::vector<uint8_t> rgba(static_cast<size_t>(n) * n * 4);
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x) {
+                    uint8_t* p = &rgba[(static_cast<size_t>(y) * n + x) * 4];
+                    bool edge = x < 4 * level || y < 4 * level || x >= n - 4 * level || y >= n - 4 * level;
+                    p[0] = static_cast<uint8_t>(x * 255 / (n - 1));
+                    p[1] = static_cast<uint8_t>(y * 255 / (n - 1));
+                    p[2] = 90;
+                    p[3] = edge ? 0 : 255;
+                }
+            Write(level, "grad", art::EncodeQoi(rgba.data(), n, n, n * 4));
+            std::vector<uint8_t> one(16 * 16 * 4);
+            for (size_t i = 0; i < one.size(); i += 4) one[i] = 200, one[i + 1] = 100, one[i + 2] = 50, one[i + 3] = 255;
+            Write(level, "flat", art::EncodeQoi(one.data(), 16, 16, 16 * 4));
+        }
+    }
+    void Write(int level, const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(dir.path() / "assets/art" / (std::to_string(level) + "x") / (name + ".qoi"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    fs::path assets() const { return dir.path(); }  // the asset root: assets/art/... under it
+};
+
+TEST(SdlDraw, APictureIsHeldOnceAtTheSizeItIsShownAndNoCopyOfItIsMade) {
+    struct Case {
+        int outW, outH;
+        int held;  // texture side of "grad", drawn 128 canvas pixels wide
+    } cases[] = {{700, 1280, 128}, {568, 1039, 104}, {1050, 1920, 192}, {1400, 2560, 256}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.outW) + " x " + std::to_string(c.outH));
+        MadeArt art;
+        Fixture f("scene.json", art.assets());
+        auto& red = *f.Find("Red").Get<SpriteRenderer>();
+        red.sprite = "grad";
+        red.color = {1, 1, 1, 1};
+        sdl::OffscreenRenderer out(*f.engine, c.outW, c.outH);
+        ASSERT_TRUE(out.ok()) << out.error();
+        for (int i = 0; i < 3; ++i) out.Render();
+        sdl::SpriteCache& cache = out.scene().sprites();
+        const sdl::SpriteImage& img = cache.Get("grad");
+        EXPECT_EQ(img.width, c.held);
+        EXPECT_EQ(img.height, c.held);
+        EXPECT_FALSE(img.opaque);
+        // The squares of the scene are one colour: filled, no texture.
+        EXPECT_TRUE(cache.Get("square").flat);
+        EXPECT_EQ(cache.Get("square").texture, nullptr);
+        EXPECT_EQ(cache.bytes(), static_cast<size_t>(c.held) * c.held * 4);
+        // Shown at the size it is held: a plain copy, so no scaled copy was made of anything.
+        EXPECT_EQ(out.scene().variants().made(), 0);
+        // The ramp lands where the camera puts it, in its colours (the middle: about half red,
+        // half green).
+        float k = sdl::FitCanvas(c.outW, c.outH).scale;
+        int cx = static_cast<int>(sdl::FitCanvas(c.outW, c.outH).x + CanvasX(2) * k);
+        int cy = static_cast<int>(sdl::FitCanvas(c.outW, c.outH).y + CanvasY(5) * k);
+        EXPECT_TRUE(Near(At(out, cx, cy), {128, 128, 90}, 8));
+        EXPECT_TRUE(Near(At(out, cx + static_cast<int>(40 * k), cy), {208, 128, 90}, 10));
+        // Its see-through border does not darken what is under it into a dark frame.
+        EXPECT_TRUE(Near(At(out, cx, cy - static_cast<int>(62 * k)), kBlack, 6));
+    }
+}
+
+TEST(SdlDraw, AOneColourPictureIsAFillOfItsColourTimesTheTint) {
+    MadeArt art;
+    Fixture f("scene.json", art.assets());
+    auto& red = *f.Find("Red").Get<SpriteRenderer>();
+    red.sprite = "flat";
+    red.color = {0.5f, 1, 1, 0.5f};
+    f.Find("Red").transform().localRotation = 30;
+    sdl::OffscreenRenderer out(*f.engine);
+    ASSERT_TRUE(out.ok()) << out.error();
+    out.Render();
+    // (200, 100, 50) x (0.5, 1, 1), half over black.
+    EXPECT_TRUE(Near(At(out, CanvasX(2), CanvasY(5)), {50, 50, 25}, 3));
+    // Turned 30 degrees: the square's corner is bare, the middle of its edge covered.
+    EXPECT_TRUE(Near(At(out, CanvasX(2) + 62, CanvasY(5) - 62), kBlack));
+    EXPECT_TRUE(Near(At(out, CanvasX(2) + 30, CanvasY(5) - 52), {50, 50, 25}, 3));
+    EXPECT_EQ(out.scene().sprites().bytes(), 0u);
+}
+
+TEST(SdlDraw, APictureNotDrawnForAWhileIsLetGoAndComesBackWhenDrawnAgain) {
+    MadeArt art;
+    Fixture f("scene.json", art.assets());
+    GameObject& red = f.Find("Red");
+    red.Get<SpriteRenderer>()->sprite = "grad";
+    red.Get<SpriteRenderer>()->color = {1, 1, 1, 1};
+    sdl::OffscreenRenderer out(*f.engine);
+    ASSERT_TRUE(out.ok()) << out.error();
+    sdl::SpriteCache& cache = out.scene().sprites();
+    out.Render();
+    const int decoded = cache.decoded();
+    EXPECT_EQ(cache.bytes(), 128u * 128 * 4);
+    red.SetActive(false);
+    for (long i = 0; i < sdl::SpriteCache::kIdleFrames - 60; ++i) out.Render();
+    EXPECT_EQ(cache.bytes(), 128u * 128 * 4);  // a short absence keeps it
+    for (int i = 0; i < 120; ++i) out.Render();
+    EXPECT_EQ(cache.bytes(), 0u);
+    red.SetActive(true);
+    out.Render();
+    EXPECT_EQ(cache.decoded(), decoded + 1);
+    EXPECT_EQ(cache.bytes(), 128u * 128 * 4);
+    EXPECT_TRUE(Near(At(out, CanvasX(2), CanvasY(5)), {128, 128, 90}, 8));
+}
+
+// A tinted picture fades to black, stays black (the look then has a copy of its own), and comes
+// back: every frame shows the tint it has in that frame, at the window's scale and flipped too.
+TEST(SdlDraw, ATintDarkeningAndBrighteningShowsItsOwnValueInEveryFrame) {
+    for (bool flip : {false, true})
+        for (int outW : {700, 568}) {
+            SCOPED_TRACE(std::string(flip ? "flipped, " : "") + std::to_string(outW) + " wide");
+            MadeArt art;
+            Fixture f("scene.json", art.assets());
+            auto& red = *f.Find("Red").Get<SpriteRenderer>();
+            red.sprite = "grad";
+            red.flipX = flip;
+            sdl::OffscreenRenderer out(*f.engine, outW, outW * 1280 / 700);
+            ASSERT_TRUE(out.ok()) << out.error();
+            sdl::Letterbox box = sdl::FitCanvas(out.width(), out.height());
+            int cx = static_cast<int>(box.x + CanvasX(2) * box.scale), cy = static_cast<int>(box.y + CanvasY(5) * box.scale);
+            std::vector<float> tints;
+            for (int i = 0; i <= 30; ++i) tints.push_back(1 - i / 30.f);
+            tints.insert(tints.end(), 60, 0.f);
+            for (int i = 0; i <= 30; ++i) tints.push_back(i / 30.f);
+            tints.insert(tints.end(), 10, 1.f);
+            for (size_t i = 0; i < tints.size(); ++i) {
+                float t = tints[i];
+                red.color = {t, t, t, 1};
+                out.Render();
+                int want = static_cast<int>(std::lround(128 * t));
+                ASSERT_TRUE(Near(At(out, cx, cy), {want, want, static_cast<int>(std::lround(90 * t))}, 8))
+                    << "frame " << i << ", tint " << t;
+            }
+            const sdl::VariantCache& v = out.scene().variants();
+            EXPECT_GT(v.made(), 0);  // the held black had a copy of its own
+            EXPECT_LE(v.pixels(), v.budget());
+        }
 }
 
 TEST(SdlDraw, HeadlessShotWritesAPng) {

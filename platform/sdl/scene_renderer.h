@@ -64,6 +64,7 @@ public:
                       float fill = 1);
 
     SpriteCache& sprites() { return sprites_; }
+    const VariantCache& variants() const { return variants_; }
     TextRenderer& text() { return text_; }
     // SDL's software renderer: scaled, turned and tinted copies go through ready-made variants.
     bool software() const { return software_; }
@@ -90,6 +91,9 @@ private:
 
     // Primitives in output pixels.
     void Copy(SDL_Texture* tex, const int* src, const Quad& q, const Color& c, int flip = 0);
+    // A picture of the cache: copied, or filled with its colour when it is one colour throughout.
+    void DrawPicture(const SpriteImage& img, const int* src, const Quad& q, const Color& c, int flip = 0);
+    static Color FlatColour(const SpriteImage& img, const Color& tint);
     void Fill(const Quad& q, const Color& c);
     void RadialFill(SDL_Texture* tex, const Quad& q, float amount, int origin, const Color& c);
 
@@ -102,7 +106,6 @@ private:
     bool useVariants_ = true;
     VariantCache variants_;
     int spriteGeneration_ = -1;
-    SDL_Texture* white_ = nullptr;  // one white pixel, for large tinted fills as variants
     Stats stats_;
     std::vector<SpriteRenderer*> order_;
 };

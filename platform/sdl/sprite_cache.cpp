@@ -1,9 +1,12 @@
 #include "platform/sdl/sprite_cache.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "platform/core/engine.h"
+#include "platform/sdl/qoi_decode.h"
 
 namespace sky::sdl {
 
@@ -14,16 +17,84 @@ int ArtLevelFor(float scale) {
 }
 
 namespace {
+
 std::string LevelFolder(int index) { return "art/" + std::to_string(kArtLevels[index]) + "x"; }
+
+// Pictures larger than this are refused as broken rather than given a gigabyte.
+constexpr int64_t kMostPixels = 64ll * 1024 * 1024;
+
+bool ReadFile(const std::string& file, std::vector<uint8_t>& out, std::string& error) {
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw) {
+        error = SDL_GetError();
+        return false;
+    }
+    Sint64 size = SDL_RWsize(rw);
+    bool ok = size > 0 && size <= kMostPixels * 5;
+    if (ok) {
+        out.resize(static_cast<size_t>(size));
+        ok = SDL_RWread(rw, out.data(), 1, out.size()) == out.size();
+    }
+    if (!ok) error = size > 0 ? "cannot read it" : "the file is empty";
+    SDL_RWclose(rw);
+    return ok;
+}
+
+// Linear filtering of straight alpha pulls the colour of clear pixels (black) into the edges:
+// a see-through picture is scaled with its colour weighted by its alpha, then divided back.
+void Premultiply(uint32_t* px, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t p = px[i], a = p >> 24;
+        if (a == 255) continue;
+        if (a == 0) {
+            px[i] = 0;
+            continue;
+        }
+        auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
+        px[i] = a << 24 | mul((p >> 16) & 0xff) << 16 | mul((p >> 8) & 0xff) << 8 | mul(p & 0xff);
+    }
+}
+
+void Unpremultiply(uint8_t* pixels, int w, int h, int pitch) {
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch);
+        for (int x = 0; x < w; ++x) {
+            uint32_t p = row[x], a = p >> 24;
+            if (a == 255 || a == 0) continue;
+            auto div = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+            row[x] = a << 24 | div((p >> 16) & 0xff) << 16 | div((p >> 8) & 0xff) << 8 | div(p & 0xff);
+        }
+    }
+}
+
 }  // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, Engine& engine) : renderer_(renderer), engine_(engine) {
     log_ = [this](const std::string& line) { engine_.LogOnce(line); };
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::string(info.name) == "software";
+    fit_ = software_;
 }
 
 SpriteCache::~SpriteCache() {
     DropImages();
     if (placeholder_.texture) SDL_DestroyTexture(placeholder_.texture);
+}
+
+int SpriteCache::cachedTextures() const {
+    int n = 0;
+    for (auto& [name, e] : images_)
+        for (const SpriteImage& img : e.level) n += img.drawable() ? 1 : 0;
+    return n;
+}
+
+void SpriteCache::Release(SpriteImage& img) {
+    if (img.texture) {
+        if (onRelease_) onRelease_(img.texture);
+        SDL_DestroyTexture(img.texture);
+        bytes_ -= static_cast<size_t>(img.width) * img.height * 4;
+    }
+    img = SpriteImage{};
 }
 
 void SpriteCache::DropImages() {
@@ -32,15 +103,36 @@ void SpriteCache::DropImages() {
         for (SpriteImage& img : e.level)
             if (img.texture) SDL_DestroyTexture(img.texture);
     images_.clear();
+    bytes_ = 0;
 }
 
 void SpriteCache::setPixelScale(float scale) {
     if (!(scale > 0)) return;
-    scale_ = scale;
     int level = ArtLevelFor(scale);
-    if (level == level_) return;
+    bool changed = level != level_ || (fit_ && std::abs(scale - scale_) > 1e-4f);
+    scale_ = scale;
+    if (!changed) return;
     level_ = level;
     DropImages();
+}
+
+void SpriteCache::EndFrame() {
+    ++frame_;
+    if (!scratchUsed_ && (!scratch_.empty() || !file_.empty())) {
+        // Decoding is over for now: the buffers go rather than sit at the largest picture's size.
+        std::vector<uint32_t>().swap(scratch_);
+        std::vector<uint8_t>().swap(file_);
+    }
+    scratchUsed_ = false;
+    if (frame_ % 60 != 0) return;
+    for (auto& [name, e] : images_) {
+        if (frame_ - e.lastUsed <= kIdleFrames) continue;
+        for (int i = 0; i < kArtLevelCount; ++i)
+            if (e.level[i].drawable()) {
+                Release(e.level[i]);
+                e.tried[i] = false;  // decoded again if it is drawn again
+            }
+    }
 }
 
 const SpriteImage& SpriteCache::Placeholder() {
@@ -64,69 +156,111 @@ const SpriteImage& SpriteCache::Placeholder() {
     return placeholder_;
 }
 
-SpriteImage SpriteCache::Upload(SDL_Surface* decoded) {
-    SpriteImage img;
-    // Straight alpha in the word order the software renderer blends fastest (ARGB8888). The
-    // decoder's RGBA bytes are turned round in place, so the largest pictures are not held
-    // three times over while they go up.
-    SDL_Surface* s = nullptr;
-    if (decoded->format->format == SDL_PIXELFORMAT_ARGB8888) {
-        s = decoded;
-    } else if (decoded->format->format == SDL_PIXELFORMAT_ABGR8888 && SDL_LockSurface(decoded) == 0) {
-        for (int y = 0; y < decoded->h; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(decoded->pixels) +
-                                                    static_cast<size_t>(y) * decoded->pitch);
-            for (int x = 0; x < decoded->w; ++x) {
-                uint32_t p = row[x];
-                row[x] = (p & 0xff00ff00u) | ((p & 0xffu) << 16) | ((p >> 16) & 0xffu);
+bool SpriteCache::Load(const std::string& file, int level, SpriteImage& img, std::string& problem) {
+    std::string error;
+    QoiInfo info;
+    scratchUsed_ = true;
+    bool readable = ReadFile(file, file_, error) && ReadQoiInfo(file_.data(), file_.size(), info, error);
+    if (readable && static_cast<int64_t>(info.width) * info.height > kMostPixels) {
+        error = "a picture of " + std::to_string(info.width) + " x " + std::to_string(info.height) + " pixels";
+        readable = false;
+    }
+    if (!readable) {
+        problem = file + ": cannot be read as a picture (" + error + ")";
+        return false;
+    }
+    const int w = info.width, h = info.height;
+    // On the software renderer the picture is held at the size it is shown at this scale.
+    float k = fit_ && level == level_ ? scale_ / static_cast<float>(kArtLevels[level]) : 1.f;
+    int tw = w, th = h;
+    if (std::abs(k - 1) > 1e-3f) {
+        tw = std::max(1, static_cast<int>(std::lround(w * k)));
+        th = std::max(1, static_cast<int>(std::lround(h * k)));
+    }
+    auto textureError = [&] { problem = file + ": cannot be made a texture (" + SDL_GetError() + ")"; };
+    QoiFacts facts;
+    SDL_Texture* tex = nullptr;
+    bool decodedOk = false;
+    if (software_ && tw == w && th == h) {
+        // Straight into the texture's own pixels: the picture is written once, where it stays.
+        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (!tex || SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) {
+            textureError();
+            if (tex) SDL_DestroyTexture(tex);
+            return false;
+        }
+        decodedOk = DecodeQoi(file_.data(), file_.size(), info, static_cast<uint32_t*>(pixels), pitch, facts, error);
+        SDL_UnlockTexture(tex);
+    } else {
+        scratch_.resize(static_cast<size_t>(w) * h);
+        decodedOk = DecodeQoi(file_.data(), file_.size(), info, scratch_.data(), w * 4, facts, error);
+        if (decodedOk && !facts.flat) {
+            tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                    software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, tw, th);
+            if (!tex) {
+                textureError();
+                return false;
+            }
+            if (tw == w && th == h) {
+                SDL_UpdateTexture(tex, nullptr, scratch_.data(), w * 4);
+            } else {
+                if (!facts.opaque) Premultiply(scratch_.data(), scratch_.size());
+                void* pixels = nullptr;
+                int pitch = 0;
+                SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(scratch_.data(), w, h, 32, w * 4,
+                                                                       SDL_PIXELFORMAT_ARGB8888);
+                bool scaled = from && SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0;
+                if (scaled) {
+                    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(pixels, tw, th, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+                    scaled = to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
+                    if (scaled && !facts.opaque) Unpremultiply(static_cast<uint8_t*>(pixels), tw, th, pitch);
+                    SDL_FreeSurface(to);
+                    SDL_UnlockTexture(tex);
+                }
+                SDL_FreeSurface(from);
+                if (!scaled) {
+                    textureError();
+                    SDL_DestroyTexture(tex);
+                    return false;
+                }
             }
         }
-        SDL_UnlockSurface(decoded);
-        s = SDL_CreateRGBSurfaceWithFormatFrom(decoded->pixels, decoded->w, decoded->h, 32, decoded->pitch,
-                                               SDL_PIXELFORMAT_ARGB8888);
-    } else {
-        s = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
     }
-    if (!s) return img;
-    // A picture with no see-through pixel is copied without blending, which is cheaper.
-    bool opaque = true;
-    for (int y = 0; y < s->h && opaque; ++y) {
-        auto* row = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(s->pixels) +
-                                                      static_cast<size_t>(y) * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            if ((row[x] >> 24) != 0xff) {
-                opaque = false;
-                break;
-            }
+    if (!decodedOk) {
+        if (tex) SDL_DestroyTexture(tex);
+        problem = file + ": cannot be read as a picture (" + error + ")";
+        return false;
     }
-    img.texture = SDL_CreateTextureFromSurface(renderer_, s);
-    img.width = s->w;
-    img.height = s->h;
-    if (s != decoded) SDL_FreeSurface(s);
-    if (!img.texture) return img;
-    SDL_SetTextureBlendMode(img.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(img.texture, SDL_ScaleModeLinear);
-    img.opaque = opaque;
-    return img;
+    img = SpriteImage{};
+    img.width = tw;
+    img.height = th;
+    img.opaque = facts.opaque;
+    if (facts.flat) {
+        // One colour throughout (a fade, a filler): a filled rectangle draws it, no texture.
+        if (tex) SDL_DestroyTexture(tex);
+        img.flat = true;
+        img.colour = facts.first;
+        return true;
+    }
+    img.texture = tex;
+    SDL_SetTextureBlendMode(tex, facts.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    bytes_ += static_cast<size_t>(tw) * th * 4;
+    return true;
 }
 
 const SpriteImage* SpriteCache::AtLevel(const std::string& name, Entry& e, int level) {
-    if (e.tried[level]) return e.level[level].texture ? &e.level[level] : nullptr;
+    if (e.tried[level]) return e.level[level].drawable() ? &e.level[level] : nullptr;
     e.tried[level] = true;
     auto file = engine_.FindAsset(LevelFolder(level), name, kArtExtension);
     // The browser build ships the pictures as palette PNGs, the smaller download.
     if (file.empty()) file = engine_.FindAsset(LevelFolder(level), name, ".png");
     if (file.empty()) return nullptr;
-    SDL_Surface* s = IMG_Load(file.c_str());
-    if (!s) {
-        if (e.problem.empty())
-            e.problem = file.string() + ": cannot be read as a picture (" + IMG_GetError() + ")";
-        return nullptr;
-    }
-    e.level[level] = Upload(s);
-    SDL_FreeSurface(s);
-    if (!e.level[level].texture) {
-        if (e.problem.empty()) e.problem = file.string() + ": cannot be made a texture (" + SDL_GetError() + ")";
+    std::string problem;
+    if (!Load(file.string(), level, e.level[level], problem)) {
+        if (e.problem.empty()) e.problem = problem;
         return nullptr;
     }
     ++decoded_;
@@ -135,8 +269,13 @@ const SpriteImage* SpriteCache::AtLevel(const std::string& name, Entry& e, int l
 
 const SpriteImage& SpriteCache::Get(const std::string& name, float drawWidth, float drawHeight) {
     Entry& e = images_[name];
+    e.lastUsed = frame_;
     if (e.failed) return Placeholder();
-    if (e.fallback >= 0) return e.level[e.fallback];
+    if (e.fallback >= 0) {
+        if (const SpriteImage* img = AtLevel(name, e, e.fallback)) return *img;
+        e.failed = true;
+        return Placeholder();
+    }
     int i = level_;
     const SpriteImage* img = AtLevel(name, e, i);
     // Drawn larger than this level holds it (a picture scaled up by the game): the next one.

@@ -1,17 +1,26 @@
 // The game's pictures as SDL textures. The build bakes every SVG (tools/artbake) into
 // assets/art/<level>x/<name>.qoi at the size the game draws it, for each level of output
-// pixels per canvas pixel; this cache decodes the level the output needs when a picture is
-// first drawn and keeps it for the life of the renderer, so a scene change decodes nothing
-// twice. No SVG is read at run time.
+// pixels per canvas pixel. This cache decodes a picture the first time it is drawn, straight
+// into its texture, and holds it once:
+//   - on SDL's software renderer, at the size it is shown at the window's scale (a window at
+//     0.81 of the canvas, say, on a 1080-line screen), so drawing it is a plain copy and no
+//     scaled copy of it is kept anywhere else; a GPU renderer takes the level as it is and
+//     scales it for nothing;
+//   - a picture of one colour throughout is no texture at all: it is drawn as a filled
+//     rectangle of that colour;
+//   - a picture not drawn for a while is let go (a stage's sky once the next stage has its own),
+//     so memory follows what is on screen, not everything ever shown.
+// No SVG is read at run time.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
-struct SDL_Surface;
 
 namespace sky {
 class Engine;
@@ -22,14 +31,17 @@ namespace sky::sdl {
 // The baked levels, smallest first (the build's SKYHEN_ART_LEVELS).
 constexpr int kArtLevels[] = {SKYHEN_ART_LEVELS};
 constexpr int kArtLevelCount = static_cast<int>(std::size(kArtLevels));
-// The baked files' format: QOI, which SDL_image decodes about ten times faster than PNG.
+// The baked files' format: QOI, which decodes about ten times faster than PNG.
 constexpr const char* kArtExtension = ".qoi";
 
 struct SpriteImage {
-    SDL_Texture* texture = nullptr;
-    int width = 0, height = 0;  // texture pixels
-    bool placeholder = false;   // the file was missing or broken: a checker stands in
-    bool opaque = false;        // no see-through pixel: drawn without blending
+    SDL_Texture* texture = nullptr;  // null for a flat picture
+    int width = 0, height = 0;       // pixels as held (a flat picture: as baked)
+    bool placeholder = false;        // the file was missing or broken: a checker stands in
+    bool opaque = false;             // no see-through pixel: drawn without blending
+    bool flat = false;               // one colour throughout: drawn as a filled rectangle
+    uint32_t colour = 0;             // that colour, 0xAARRGGBB
+    bool drawable() const { return texture || flat; }
 };
 
 class SpriteCache {
@@ -40,22 +52,33 @@ public:
     SpriteCache& operator=(const SpriteCache&) = delete;
 
     // Output pixels per canvas pixel. Pictures come from the smallest level at least this
-    // large (the largest when none is); a change of level drops the textures of the old one.
+    // large (the largest when none is); on the software renderer they are held at this scale.
+    // A change that alters what is held lets every picture go (they are decoded again as they
+    // are drawn).
     void setPixelScale(float scale);
     float pixelScale() const { return scale_; }
     int level() const { return kArtLevels[level_]; }
+    // Whether pictures are held at the output's scale (SDL's software renderer) or as baked.
+    bool fitsToScale() const { return fit_; }
     // Hears one line per picture that cannot be drawn (default: the engine's log, once each).
     void setLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
+    // Hears every texture the cache lets go, so copies made from it can go too.
+    void setOnRelease(std::function<void(SDL_Texture*)> f) { onRelease_ = std::move(f); }
 
     // The picture for drawing at `drawWidth` x `drawHeight` output pixels: the pixel scale's
     // level, or a larger one when the picture is drawn larger than that level holds it.
-    // Never null: a missing or broken file yields the placeholder (and one log line).
+    // Never undrawable: a missing or broken file yields the placeholder (and one log line).
     const SpriteImage& Get(const std::string& name, float drawWidth = 0, float drawHeight = 0);
 
-    // Counters for the debug overlay and the start-up measurements.
+    // Ends a frame: pictures not drawn for `idleFrames()` frames are let go.
+    void EndFrame();
+    static constexpr long kIdleFrames = 10 * 60;
+
+    // Counters for the debug overlay and the measurements.
     int decoded() const { return decoded_; }
-    int cachedTextures() const { return static_cast<int>(images_.size()); }
-    // Goes up whenever textures are released, so copies made from them can be dropped too.
+    int cachedTextures() const;
+    size_t bytes() const { return bytes_; }  // pixel memory of the textures held
+    // Goes up whenever every texture is released, so copies made from them can be dropped too.
     int generation() const { return generation_; }
 
 private:
@@ -65,21 +88,31 @@ private:
         bool failed = false;  // no level could be read: the placeholder, logged once
         int fallback = -1;    // its own level could not be read: this one stands in
         std::string problem;  // why a file that is there could not be used
+        long lastUsed = 0;
     };
     const SpriteImage* AtLevel(const std::string& name, Entry& e, int level);
-    SpriteImage Upload(SDL_Surface* s);
+    bool Load(const std::string& file, int level, SpriteImage& img, std::string& problem);
     const SpriteImage& Placeholder();
+    void Release(SpriteImage& img);
     void DropImages();
 
     SDL_Renderer* renderer_;
     Engine& engine_;
     std::function<void(const std::string&)> log_;
+    std::function<void(SDL_Texture*)> onRelease_;
+    bool software_ = false;  // the renderer keeps textures in memory we can write into
+    bool fit_ = false;
     float scale_ = 1;
     int level_ = 0;  // index into kArtLevels
     int decoded_ = 0;
     int generation_ = 0;
+    long frame_ = 1;
+    size_t bytes_ = 0;
     std::unordered_map<std::string, Entry> images_;
     SpriteImage placeholder_;
+    std::vector<uint8_t> file_;      // the file being read
+    std::vector<uint32_t> scratch_;  // a picture decoded before it is scaled
+    bool scratchUsed_ = false;
 };
 
 // The level index for `scale` output pixels per canvas pixel.

@@ -8,10 +8,10 @@
 namespace sky::sdl {
 
 namespace {
-// Variants not drawn for this many frames go; and the whole cache stays under this many
-// pixels (64 MB), oldest first.
+// Variants not drawn for this many frames go; and the whole cache stays within its budget,
+// oldest first. A single variant may take at most half of it, so one large look cannot push
+// out all the others in every frame.
 constexpr long kKeepFrames = 90;
-constexpr int64_t kMostPixels = 16 * 1024 * 1024;
 // Angles are kept to tenths of a degree: finer turns cannot be told apart on screen.
 constexpr float kAngleSteps = 10;
 }  // namespace
@@ -32,15 +32,16 @@ VariantCache::Variant VariantCache::Get(SDL_Texture* tex, const SDL_Rect& src, i
         it->second.lastUsed = frame_;
         return it->second.v;
     }
-    long& asked = asked_[key];
-    bool settled = asked == frame_ - 1 || asked == frame_;
-    asked = frame_;
+    auto [asked, fresh] = asked_.try_emplace(key, frame_);
+    bool settled = !fresh && asked->second >= frame_ - 1;
+    asked->second = frame_;
     if (!settled) return {};
     float a = key.angle / kAngleSteps * 3.14159265f / 180.f;
     float c = std::abs(std::cos(a)), s = std::abs(std::sin(a));
     Variant v;
     v.w = std::max(1, static_cast<int>(std::ceil(w * c + h * s - 1e-3f)));
     v.h = std::max(1, static_cast<int>(std::ceil(w * s + h * c - 1e-3f)));
+    if (int64_t{v.w} * v.h * 2 > budget()) return {};  // too large to keep: drawn directly
     v.texture = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, v.w, v.h);
     if (!v.texture) return {};
     SDL_Texture* previous = SDL_GetRenderTarget(r_);
@@ -65,14 +66,15 @@ VariantCache::Variant VariantCache::Get(SDL_Texture* tex, const SDL_Rect& src, i
     bool opaque = blend == SDL_BLENDMODE_NONE && mod.a == 255 && key.angle == 0;
     SDL_SetTextureBlendMode(v.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     entries_.emplace(key, Entry{v, frame_});
+    ++made_;
     pixels_ += int64_t{v.w} * v.h;
-    if (pixels_ > kMostPixels) {
+    if (pixels_ > budget()) {
         // Over budget: the least recently used go, never the one just made.
         std::vector<std::pair<long, Key>> byAge;
         for (auto& [k, e] : entries_) byAge.emplace_back(e.lastUsed, k);
         std::sort(byAge.begin(), byAge.end(), [](auto& x, auto& y) { return x.first < y.first; });
         for (auto& [age, k] : byAge) {
-            if (pixels_ <= kMostPixels * 3 / 4) break;
+            if (pixels_ <= budget() * 3 / 4) break;
             if (k == key) continue;
             auto e = entries_.find(k);
             pixels_ -= int64_t{e->second.v.w} * e->second.v.h;
@@ -97,6 +99,24 @@ void VariantCache::EndFrame() {
             ++it;
         }
     }
+}
+
+void VariantCache::setScale(float scale) {
+    float k = std::max(1.f, scale);
+    budget_ = static_cast<int64_t>(static_cast<double>(kBudgetPixels) * k * k);
+}
+
+void VariantCache::Forget(SDL_Texture* tex) {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->first.tex == tex) {
+            pixels_ -= int64_t{it->second.v.w} * it->second.v.h;
+            SDL_DestroyTexture(it->second.v.texture);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = asked_.begin(); it != asked_.end();) it = it->first.tex == tex ? asked_.erase(it) : std::next(it);
 }
 
 void VariantCache::Clear() {

@@ -2,7 +2,10 @@
 // unturned, unmodulated copy quickly, but a copy that is scaled, turned or tinted takes it
 // several times longer (about 9 ms for a tinted full-screen layer, 20 ms for a turned one at
 // 700 x 1280). A variant is the texture drawn once the way it is shown, kept while it is in use,
-// so each frame after the first is a plain copy. Hardware renderers do not need it.
+// so each frame after the first is a plain copy. Hardware renderers do not need it. The cache
+// holds only tinted, turned or flipped copies (pictures are already held at the size they are
+// shown, see sprite_cache.h) and stays within a few megabytes: a look that would not fit is
+// drawn directly.
 #pragma once
 #include <cstdint>
 #include <unordered_map>
@@ -30,7 +33,18 @@ public:
     void EndFrame();
     // Drops everything (the textures they were made from are going away).
     void Clear();
+    // Drops the variants made from `tex` (it is going away).
+    void Forget(SDL_Texture* tex);
+    // Output pixels per canvas pixel: the budget grows with the pixels a variant takes.
+    void setScale(float scale);
     int size() const { return static_cast<int>(entries_.size()); }
+    // Pixels the cache may hold at a scale of 1 (4 MB; the canvas itself is 0.9 million).
+    static constexpr int64_t kBudgetPixels = 1024 * 1024;
+    int64_t pixels() const { return pixels_; }
+    int64_t budget() const { return budget_; }
+    // How many variants were made since the cache was made (a count that climbs in steady play
+    // means looks that keep changing).
+    long made() const { return made_; }
 
 private:
     struct Key {
@@ -51,8 +65,10 @@ private:
     // When each look was last asked for. A variant is made only for a look asked for in two
     // frames running: one that changes every frame (a fade, a spin) is drawn directly instead.
     std::unordered_map<Key, long, KeyHash> asked_;
-    long frame_ = 1;  // asked_ reads 0 for never
+    long frame_ = 1;
     int64_t pixels_ = 0;
+    int64_t budget_ = kBudgetPixels;
+    long made_ = 0;
 };
 
 }  // namespace sky::sdl

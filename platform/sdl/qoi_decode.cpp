@@ -1,0 +1,116 @@
+#include "platform/sdl/qoi_decode.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace sky::sdl {
+
+namespace {
+
+constexpr size_t kHeaderBytes = 14;
+constexpr size_t kEndBytes = 8;  // seven zero bytes and a one
+
+uint32_t Get32(const uint8_t* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
+}
+
+// Pixels are carried as 0xAARRGGBB throughout; the format's hash is over r, g, b, a.
+int Slot(uint32_t px) {
+    uint32_t a = px >> 24, r = (px >> 16) & 0xff, g = (px >> 8) & 0xff, b = px & 0xff;
+    return static_cast<int>((r * 3 + g * 5 + b * 7 + a * 11) % 64);
+}
+
+uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    return (a & 0xff) << 24 | (r & 0xff) << 16 | (g & 0xff) << 8 | (b & 0xff);
+}
+
+}  // namespace
+
+bool ReadQoiInfo(const uint8_t* data, size_t size, QoiInfo& info, std::string& error) {
+    if (size < kHeaderBytes + kEndBytes || std::memcmp(data, "qoif", 4) != 0) {
+        error = "not a QOI picture";
+        return false;
+    }
+    uint32_t w = Get32(data + 4), h = Get32(data + 8);
+    if (w == 0 || h == 0 || w > static_cast<uint32_t>(kQoiLargestSide) || h > static_cast<uint32_t>(kQoiLargestSide)) {
+        error = "a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels (expected 1 to " +
+                std::to_string(kQoiLargestSide) + " a side)";
+        return false;
+    }
+    info.width = static_cast<int>(w);
+    info.height = static_cast<int>(h);
+    return true;
+}
+
+bool DecodeQoi(const uint8_t* data, size_t size, const QoiInfo& info, uint32_t* out, int pitch, QoiFacts& facts,
+               std::string& error) {
+    std::array<uint32_t, 64> seen{};
+    uint32_t px = 0xff000000u;
+    const uint8_t* p = data + kHeaderBytes;
+    const uint8_t* end = data + size - kEndBytes;  // the chunks stop where the end marker starts
+    int run = 0;
+    // Facts are gathered once a chunk, not once a pixel: a run repeats one pixel.
+    uint32_t alphaAll = 0xffu, differs = 0;
+    facts.first = 0;
+    bool started = false;
+    auto note = [&](uint32_t v) {
+        if (!started) {
+            facts.first = v;
+            started = true;
+        }
+        alphaAll &= v >> 24;
+        differs |= v ^ facts.first;
+    };
+    auto early = [&](int y) {
+        error = "the picture's data ends early (row " + std::to_string(y + 1) + " of " + std::to_string(info.height) +
+                ")";
+        return false;
+    };
+    for (int y = 0; y < info.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + static_cast<ptrdiff_t>(y) * pitch);
+        for (int x = 0; x < info.width;) {
+            if (run > 0) {
+                // A run repeats the pixel: write as much of it as this row holds.
+                int n = std::min(run, info.width - x);
+                for (int i = 0; i < n; ++i) row[x + i] = px;
+                x += n;
+                run -= n;
+                continue;
+            }
+            if (p >= end) return early(y);
+            uint8_t b1 = *p++;
+            if (b1 == 0xfe) {  // RGB
+                if (end - p < 3) return early(y);
+                px = Pack(p[0], p[1], p[2], px >> 24);
+                p += 3;
+            } else if (b1 == 0xff) {  // RGBA
+                if (end - p < 4) return early(y);
+                px = Pack(p[0], p[1], p[2], p[3]);
+                p += 4;
+            } else if ((b1 >> 6) == 0) {  // index
+                px = seen[b1];
+            } else if ((b1 >> 6) == 1) {  // small difference
+                uint32_t r = (px >> 16) + ((b1 >> 4) & 3) - 2, g = (px >> 8) + ((b1 >> 2) & 3) - 2,
+                         b = px + (b1 & 3) - 2;
+                px = Pack(r, g, b, px >> 24);
+            } else if ((b1 >> 6) == 2) {  // difference carried by green
+                if (p >= end) return early(y);
+                uint8_t b2 = *p++;
+                uint32_t dg = static_cast<uint32_t>((b1 & 0x3f) - 32);
+                uint32_t r = (px >> 16) + dg - 8 + ((b2 >> 4) & 0x0f), g = (px >> 8) + dg, b = px + dg - 8 + (b2 & 0x0f);
+                px = Pack(r, g, b, px >> 24);
+            } else {  // a run of 1 to 62 (this pixel included)
+                run = (b1 & 0x3f) + 1;
+            }
+            seen[static_cast<size_t>(Slot(px))] = px;
+            note(px);
+            if (run == 0) row[x++] = px;
+        }
+    }
+    facts.opaque = alphaAll == 0xffu;
+    facts.flat = differs == 0;
+    return true;
+}
+
+}  // namespace sky::sdl
