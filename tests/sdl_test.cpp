@@ -28,6 +28,7 @@
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/window.h"
+#include "platform/sdl/x11_probe.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "support/harness.h"
@@ -400,6 +401,35 @@ TEST(SdlDraw, APictureIsHeldOnceAtTheSizeItIsShownAndNoCopyOfItIsMade) {
         EXPECT_TRUE(Near(At(out, cx + static_cast<int>(40 * k), cy), {208, 128, 90}, 10));
         // Its see-through border does not darken what is under it into a dark frame.
         EXPECT_TRUE(Near(At(out, cx, cy - static_cast<int>(62 * k)), kBlack, 6));
+    }
+}
+
+// Drawn straight into a letterboxed output at a scale that is not 1 (no canvas in between), a
+// turned picture lands where it does on the canvas, scaled and moved into the letterbox.
+TEST(SdlDraw, TurnedPicturesLandInPlaceAtAnyScaleAndOffset) {
+    for (auto [w, h] : {std::pair{700, 1280}, std::pair{1000, 640}, std::pair{568, 1039}, std::pair{900, 1300}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        MadeArt art;
+        Fixture f("scene.json", art.assets());
+        auto& turned = *f.Find("Turned").Get<SpriteRenderer>();
+        turned.sprite = "grad";
+        sdl::OffscreenRenderer out(*f.engine, w, h);
+        ASSERT_TRUE(out.ok()) << out.error();
+        out.Render();
+        out.Render();  // the second frame: with the turned look's copy
+        sdl::Letterbox box = sdl::FitCanvas(w, h);
+        auto at = [&](float cx, float cy) {
+            return At(out, static_cast<int>(std::lround(box.x + cx * box.scale)), static_cast<int>(std::lround(box.y + cy * box.scale)));
+        };
+        // A diamond around canvas (CanvasX(0), CanvasY(-5)): its ramp runs from dark at the left
+        // corner (x 4 px in) to bright red at the right one, its see-through border all round.
+        float cx = CanvasX(0), cy = CanvasY(-5);
+        EXPECT_TRUE(Near(at(cx, cy), {128, 128, 90}, 12));
+        EXPECT_GT(at(cx + 55, cy).r, 200);   // towards the right corner: red
+        EXPECT_LT(at(cx - 55, cy).r, 60);    // towards the left corner: little red
+        EXPECT_GT(at(cx, cy + 55).g, 200);   // towards the bottom corner: green
+        EXPECT_TRUE(Near(at(cx + 60, cy - 60), kBlack));  // outside the diamond
+        EXPECT_TRUE(Near(at(cx, cy - 100), kBlack));
     }
 }
 
@@ -896,6 +926,62 @@ TEST(SdlWindow, WithNoDisplayItSaysHowToRunHeadlessAndFails) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("--headless"), std::string::npos) << said;
+}
+
+// ---- on an X server ----------------------------------------------------------------------------
+
+// Run by the SdlX11.UnderXvfb test (a virtual X display with no window manager).
+TEST(SdlX11, FullScreenWithNoWindowManagerCoversTheDisplayAndComesBack) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!std::getenv("DISPLAY") || (driver && std::string(driver) != "x11")) GTEST_SKIP() << "needs an X display";
+    WindowRun run;
+    WindowOptions o;
+    o.scene = 2;
+    o.frames = 40;
+    struct Seen {
+        SDL_Rect x{};       // where the server has the window
+        int outW = 0, outH = 0;  // what the renderer draws into
+    };
+    std::vector<Seen> seen;
+    SDL_Rect display{};
+    o.beforeFrame = [&](Engine& e) {
+        SDL_Window* w = SDL_GetWindowFromID(1);
+        if (!w) return;
+        if (e.frame == 5 || e.frame == 20) {  // F11, as a player presses it
+            SDL_Event ev{};
+            ev.type = SDL_KEYDOWN;
+            ev.key.windowID = SDL_GetWindowID(w);
+            ev.key.keysym.sym = SDLK_F11;
+            ev.key.keysym.scancode = SDL_SCANCODE_F11;
+            SDL_PushEvent(&ev);
+            ev.type = SDL_KEYUP;
+            SDL_PushEvent(&ev);
+        }
+        if (e.frame == 4 || e.frame == 15 || e.frame == 30) {
+            Seen s;
+            sdl::XWindowGeometry(w, s.x);
+            SDL_GetRendererOutputSize(SDL_GetRenderer(w), &s.outW, &s.outH);
+            seen.push_back(s);
+            SDL_GetDisplayBounds(0, &display);
+        }
+    };
+    int status = RunWindow(*run.f->engine, o);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(seen.size(), 3u);
+    for (const Seen& s : seen) {
+        // The picture is drawn into the window as it is: never larger, so never cropped.
+        EXPECT_EQ(s.outW, s.x.w);
+        EXPECT_EQ(s.outH, s.x.h);
+    }
+    EXPECT_LT(seen[0].x.w, display.w);  // a window first
+    EXPECT_EQ(seen[1].x.x, display.x);  // then the whole display
+    EXPECT_EQ(seen[1].x.y, display.y);
+    EXPECT_EQ(seen[1].x.w, display.w);
+    EXPECT_EQ(seen[1].x.h, display.h);
+    EXPECT_EQ(seen[2].x.w, seen[0].x.w);  // and the window again, where it was
+    EXPECT_EQ(seen[2].x.h, seen[0].x.h);
+    EXPECT_EQ(seen[2].x.x, seen[0].x.x);
+    EXPECT_EQ(seen[2].x.y, seen[0].x.y);
 }
 
 // ---- the renderer that fits the machine -------------------------------------------------------

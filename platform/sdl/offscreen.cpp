@@ -30,11 +30,9 @@ OffscreenRenderer::OffscreenRenderer(Engine& engine, int width, int height)
         return;
     }
     scene_ = std::make_unique<SceneRenderer>(renderer_, engine_);
-    composer_ = std::make_unique<FrameComposer>(renderer_);
 }
 
 OffscreenRenderer::~OffscreenRenderer() {
-    composer_.reset();
     scene_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -42,16 +40,14 @@ OffscreenRenderer::~OffscreenRenderer() {
 
 void OffscreenRenderer::Render() {
     if (!renderer_) return;
+    // As the window draws: straight into the output, in the letterbox, at its scale.
     Letterbox box = FitCanvas(width_, height_);
     scene_->setPixelScale(box.scale);
-    bool canvasShaped = box.x == 0 && box.y == 0 && static_cast<int>(box.w) == width_ &&
-                        static_cast<int>(box.h) == height_;
-    if (!canvasShaped && composer_->BeginCanvas(scene_->outputWidth(), scene_->outputHeight())) {
-        scene_->Draw();
-        composer_->EndCanvas(box);
-    } else {
-        scene_->Draw();
-    }
+    SDL_Rect vp{static_cast<int>(box.x), static_cast<int>(box.y), static_cast<int>(box.w), static_cast<int>(box.h)};
+    SDL_RenderSetViewport(renderer_, &vp);
+    scene_->Draw();
+    SDL_RenderSetViewport(renderer_, nullptr);
+    FillBars(renderer_, box);
     SDL_RenderFlush(renderer_);
 }
 

@@ -20,7 +20,6 @@ bool RenderShot(Engine& engine, const std::string& pngFile, std::string& error);
 namespace sdl {
 
 class SceneRenderer;
-class FrameComposer;
 
 class OffscreenRenderer {
 public:
@@ -50,7 +49,6 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SceneRenderer> scene_;
-    std::unique_ptr<FrameComposer> composer_;
     std::string error_;
 };
 

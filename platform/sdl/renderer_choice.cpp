@@ -7,12 +7,8 @@
 #include <system_error>
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
-#if defined(__linux__) && defined(SDL_VIDEO_DRIVER_X11)
-#include <dlfcn.h>
-#define SKYHEN_ASK_X_SERVER 1
-#endif
+#include "platform/sdl/x11_probe.h"
 
 namespace sky::sdl {
 
@@ -36,36 +32,6 @@ bool Truthy(const std::string& v) {
 // Kernel drivers of a render node that do no rendering of their own: Mesa rasterises on the CPU.
 bool SoftwareNode(const std::string& driver) { return driver == "vgem" || driver == "vkms"; }
 
-#ifdef SKYHEN_ASK_X_SERVER
-// Asks the X server which extensions it has, on SDL's own connection, through the libX11 that
-// SDL has already loaded (nothing new is loaded or linked for it).
-std::optional<bool> XDirectRendering(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
-        return std::nullopt;
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (!x11) return std::nullopt;
-    using List = char** (*)(Display*, int*);
-    using Free = int (*)(char**);
-    auto list = reinterpret_cast<List>(dlsym(x11, "XListExtensions"));
-    auto release = reinterpret_cast<Free>(dlsym(x11, "XFreeExtensionList"));
-    std::optional<bool> direct;
-    if (list && release) {
-        int n = 0;
-        if (char** names = list(info.info.x11.display, &n)) {
-            direct = false;
-            for (int i = 0; i < n; ++i) {
-                std::string name = names[i] ? names[i] : "";
-                if (name == "DRI3" || name == "DRI2" || name == "NV-GLX") direct = true;
-            }
-            release(names);
-        }
-    }
-    dlclose(x11);
-    return direct;
-}
-#endif
 
 std::optional<std::vector<std::string>> RenderNodeDrivers() {
     namespace fs = std::filesystem;
@@ -153,11 +119,7 @@ MachineFacts ReadMachineFacts(SDL_Window* window) {
     if (const char* v = SDL_GetCurrentVideoDriver()) f.videoDriver = v;
     f.libglAlwaysSoftware = Env("LIBGL_ALWAYS_SOFTWARE");
     f.galliumDriver = Env("GALLIUM_DRIVER");
-#ifdef SKYHEN_ASK_X_SERVER
     if (f.videoDriver == "x11") f.xDirectRendering = XDirectRendering(window);
-#else
-    (void)window;
-#endif
     f.renderNodeDrivers = RenderNodeDrivers();
     return f;
 }

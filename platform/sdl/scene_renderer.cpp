@@ -539,6 +539,18 @@ void FrameComposer::EndCanvas(const Letterbox& box) {
     SDL_RenderCopyF(r_, target_, nullptr, &dst);
 }
 
+void FillBars(SDL_Renderer* renderer, const Letterbox& box) {
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0) return;
+    int x0 = static_cast<int>(box.x), y0 = static_cast<int>(box.y);
+    int x1 = x0 + static_cast<int>(box.w), y1 = y0 + static_cast<int>(box.h);
+    SDL_Rect bars[4] = {{0, 0, ow, y0}, {0, y1, ow, oh - y1}, {0, y0, x0, y1 - y0}, {x1, y0, ow - x1, y1 - y0}};
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    for (const SDL_Rect& b : bars)
+        if (b.w > 0 && b.h > 0) SDL_RenderFillRect(renderer, &b);
+}
+
 bool SavePng(SDL_Renderer* renderer, int w, int h, const std::string& file, std::string& error) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) {

@@ -140,6 +140,9 @@ private:
     int w_ = 0, h_ = 0;
 };
 
+// Paints the output outside `box` black (the frame's clear painted it the background colour).
+void FillBars(SDL_Renderer* renderer, const Letterbox& box);
+
 // Reads `w` x `h` pixels of the current target and writes them as a PNG.
 bool SavePng(SDL_Renderer* renderer, int w, int h, const std::string& file, std::string& error);
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include <SDL.h>
 
@@ -29,6 +30,7 @@
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/window_loss.h"
 #include "platform/settings.h"
+#include "platform/sdl/x11_probe.h"
 
 namespace sky {
 
@@ -72,7 +74,10 @@ private:
     void Close();
     void MakeRenderer(bool vsync);
     int RefreshRate() const;
-    void Layout();
+    // Where the canvas goes in the output, and the scale it is drawn at. A new size settles
+    // first (a drag), unless `now` (a change of mode).
+    void Layout(bool now = false);
+    void SetFullscreen(bool on);
     void DrawFrame();
     void Act(WindowAction a);
     void ApplyDisplayRequest();
@@ -105,6 +110,8 @@ private:
     bool videoStarted_ = false;
     bool fullscreen_ = false;
     int storedFull_ = 0;  // the stored full-screen choice last seen (the options panel writes it)
+    bool ownFullscreen_ = false;  // no window manager: full screen is the window covering the display
+    SDL_Rect windowed_{};         // where the window was before it covered the display
     int requestW_ = 0, requestH_ = 0;
     bool requestFull_ = false;
     // Layout: where the canvas goes, and the scale it is drawn at.
@@ -242,11 +249,12 @@ bool Window::Open() {
         NoWindow(std::string("no renderer (") + SDL_GetError() + ")");
         return false;
     }
+    // With no window manager nobody acts on a request for full screen, though SDL takes the
+    // window to be as large as the display from then on (the picture is drawn that large into
+    // the window as it is, and cropped).
+    ownFullscreen_ = XWindowManagerRuns(window_) == std::optional<bool>(false);
     storedFull_ = Settings::GetInt(Display::kFullscreenKey, 0);
-    if (o_.fullscreen || requestFull_ || storedFull_) {
-        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-        fullscreen_ = true;
-    }
+    if (o_.fullscreen || requestFull_ || storedFull_) SetFullscreen(true);
     scene_ = std::make_unique<SceneRenderer>(renderer_, e_);
     composer_ = std::make_unique<FrameComposer>(renderer_);
     SDL_ShowWindow(window_);
@@ -269,7 +277,7 @@ void Window::Close() {
     }
 }
 
-void Window::Layout() {
+void Window::Layout(bool now) {
     int ow = 0, oh = 0, ww = 0, wh = 0;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     SDL_GetWindowSize(window_, &ww, &wh);
@@ -284,8 +292,9 @@ void Window::Layout() {
     m.outputH = oh;
     router_.setMap(m);
     if (!(box_.scale > 0)) return;
-    if (rasterScale_ <= 0) {
+    if (rasterScale_ <= 0 || now) {
         rasterScale_ = box_.scale;
+        pendingScale_ = box_.scale;
     } else if (std::abs(box_.scale - rasterScale_) > 1e-3f) {
         // Until the new size has settled, the canvas made at the old scale is stretched.
         if (std::abs(box_.scale - pendingScale_) > 1e-3f) {
@@ -295,7 +304,7 @@ void Window::Layout() {
             rasterScale_ = box_.scale;
         }
     }
-    scene_->setPixelScale(rasterScale_);
+    if (scene_) scene_->setPixelScale(rasterScale_);
 }
 
 std::vector<std::string> Window::InfoLines() {
@@ -325,10 +334,12 @@ std::vector<std::string> Window::InfoLines() {
 
 void Window::DrawFrame() {
     auto t0 = Clock::now();
-    int cw = scene_->outputWidth(), ch = scene_->outputHeight();
-    bool onCanvas = composer_->BeginCanvas(cw, ch);
+    // Drawn straight into the output at the scale it is shown; through a canvas, stretched,
+    // only while a new window size settles (see Layout).
+    bool settled = std::abs(rasterScale_ - box_.scale) <= 1e-3f;
+    bool onCanvas = !settled && composer_->BeginCanvas(scene_->outputWidth(), scene_->outputHeight());
     if (!onCanvas) {
-        // No render targets: draw in place, in the letterbox.
+        composer_->Reset();  // not needed while the size holds
         SDL_Rect vp{static_cast<int>(box_.x), static_cast<int>(box_.y), static_cast<int>(box_.w), static_cast<int>(box_.h)};
         SDL_RenderSetViewport(renderer_, &vp);
     }
@@ -343,8 +354,12 @@ void Window::DrawFrame() {
         shotPending_ = false;
         TakeScreenshot();
     }
-    if (onCanvas) composer_->EndCanvas(box_);
-    else SDL_RenderSetViewport(renderer_, nullptr);
+    if (onCanvas) {
+        composer_->EndCanvas(box_);
+    } else {
+        SDL_RenderSetViewport(renderer_, nullptr);
+        FillBars(renderer_, box_);
+    }
     SDL_RenderPresent(renderer_);
     drawMs_ = Ms(Clock::now() - t0);
 }
@@ -380,8 +395,7 @@ void Window::Act(WindowAction a) {
     case WindowAction::None:
     case WindowAction::Quit: break;
     case WindowAction::ToggleFullscreen:
-        fullscreen_ = !fullscreen_;
-        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        SetFullscreen(!fullscreen_);
         // The player's choice, as the options panel would keep it.
         storedFull_ = fullscreen_ ? 1 : 0;
         Settings::SetInt(Display::kFullscreenKey, storedFull_);
@@ -403,6 +417,31 @@ void Window::Act(WindowAction a) {
         Toast(toast_ + " (muted: M)");
 }
 
+void Window::SetFullscreen(bool on) {
+    if (on == fullscreen_) return;
+    fullscreen_ = on;
+    if (ownFullscreen_) {
+        if (on) {
+            SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+            SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+            SDL_Rect b{};
+            int display = SDL_GetWindowDisplayIndex(window_);
+            if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &b) == 0 && b.w > 0 && b.h > 0) {
+                SDL_SetWindowPosition(window_, b.x, b.y);
+                SDL_SetWindowSize(window_, b.w, b.h);
+            }
+        } else if (windowed_.w > 0 && windowed_.h > 0) {
+            SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        }
+    } else {
+        SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+    // The output has its new size now: the next frame is drawn to fit it, not to the old one.
+    SDL_PumpEvents();
+    Layout(true);
+}
+
 // The game's own display request (a scene asking for a size or full screen) is applied when
 // it changes; the player's F11 and window size stand otherwise.
 void Window::ApplyDisplayRequest() {
@@ -411,11 +450,9 @@ void Window::ApplyDisplayRequest() {
     requestW_ = e_.requestedWidth;
     requestH_ = e_.requestedHeight;
     requestFull_ = e_.requestedFullscreen;
-    if (requestFull_ != fullscreen_) {
-        fullscreen_ = requestFull_;
-        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    }
+    if (requestFull_ != fullscreen_) SetFullscreen(requestFull_);
     if (!fullscreen_) FitWindow(requestW_, requestH_);
+    Layout(true);
 }
 
 // A change of the stored choice (the options panel) is applied; the window's state is
@@ -425,8 +462,7 @@ void Window::FollowFullscreenChoice() {
     if (stored != storedFull_) {
         storedFull_ = stored;
         if ((stored != 0) != fullscreen_) {
-            fullscreen_ = stored != 0;
-            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            SetFullscreen(stored != 0);
             if (!fullscreen_) FitWindow(requestW_, requestH_);
         }
     }
