@@ -7,6 +7,7 @@ namespace game {
 void SceneChanger::FadeToLevel(int levelIndex) {
     levelToLoad = levelIndex;
     fadeRequested_ = true;
+    sky::Scenes::PrepareScene(levelIndex);  // its pictures can be made ready during the fade
     if (auto* a = animator.get()) a->SetTrigger("Fade Out");
 }
 

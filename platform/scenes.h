@@ -29,6 +29,9 @@ ObjectRef Instantiate(const TemplateRef& t, Vec3 position);
 ObjectRef Instantiate(const TemplateRef& t, Vec3 position, ObjectRef parent);
 // A request to collect unused memory before loading (caches of unused assets are dropped).
 void RequestGarbageCollection();
+// Says which scene will load next (after a fade, say), so a backend can get its pictures ready
+// meanwhile. Changes nothing in the game.
+void PrepareScene(int index);
 }  // namespace Scenes
 
 }  // namespace sky

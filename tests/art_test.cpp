@@ -317,8 +317,11 @@ TEST(BakedArt, EveryPictureTheScenesNameIsBakedAtItsDrawnSizeAndDecodes) {
             ASSERT_NE(loaded, nullptr) << file << ": " << IMG_GetError();
             SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
             SDL_FreeSurface(loaded);
-            EXPECT_EQ(s->w, m.w[i]) << file;
-            EXPECT_EQ(s->h, m.h[i]) << file;
+            // A picture of one colour throughout is baked as one pixel of it.
+            if (s->w != 1 || s->h != 1) {
+                EXPECT_EQ(s->w, m.w[i]) << file;
+                EXPECT_EQ(s->h, m.h[i]) << file;
+            }
             // The game's decoder reads what SDL_image reads.
             std::ifstream in(file, std::ios::binary);
             std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -76,12 +76,15 @@ TEST(SceneChanger, TheLatestRequestBeforeTheFadeEndsIsTheSceneLoaded) {
     auto* sc = h.Find("Scene Changer")->Get<game::SceneChanger>();
     const int gcBefore = h.engine().gcRequests;
     sc->FadeToLevel(kPlay);
+    EXPECT_EQ(h.engine().preparedScene, kPlay);  // the window may get its pictures ready meanwhile
     h.Step(10);
     EXPECT_EQ(FadeState(h), "Fade Out");
     sc->FadeToLevel(kMenu);
     EXPECT_EQ(sc->levelToLoad, kMenu);
+    EXPECT_EQ(h.engine().preparedScene, kMenu);
     const int frames = StepUntil(h, [&] { return ActiveScene(h) != kEnding; }, 60);
     EXPECT_EQ(ActiveScene(h), kMenu);
+    EXPECT_EQ(h.engine().preparedScene, -1);
     // The half-second fade started by the first request is not restarted by the second.
     EXPECT_NEAR(10 + frames, 30, 2);
     EXPECT_EQ(h.engine().gcRequests, gcBefore + 1);

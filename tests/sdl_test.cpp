@@ -291,7 +291,8 @@ TEST(SdlDraw, MissingOrBrokenArtDrawsAPlaceholderAndSaysSoOnce) {
     }
 }
 
-// The fixture's "level" picture is red at 1x (128 px, the Red sprite's size) and green at 2x;
+// The fixture's "level" picture is red at 1x (128 px, the Red sprite's size) and green at 2x, both
+// in a black frame one pixel wide (a picture of one colour is sharp at any level: it is a fill);
 // "only2x" is baked at 2x only (blue).
 TEST(SdlDraw, PicturesComeFromTheLevelTheOutputNeeds) {
     struct Case {
@@ -472,6 +473,27 @@ TEST(SdlDraw, APictureNotDrawnForAWhileIsLetGoAndComesBackWhenDrawnAgain) {
     out.Render();
     EXPECT_EQ(cache.decoded(), decoded + 1);
     EXPECT_EQ(cache.bytes(), 128u * 128 * 4);
+    EXPECT_TRUE(Near(At(out, CanvasX(2), CanvasY(5)), {128, 128, 90}, 8));
+}
+
+TEST(SdlDraw, PicturesMadeReadyBeforeTheirSceneAreNotDecodedAgainWhenItIsDrawn) {
+    MadeArt art;
+    Fixture f("scene.json", art.assets());
+    f.Find("Red").Get<SpriteRenderer>()->sprite = "grad";
+    f.Find("Red").Get<SpriteRenderer>()->color = {1, 1, 1, 1};
+    f.Find("Canvas/Label").Get<Text>()->text = "";  // the letters' own pictures apart
+    sdl::OffscreenRenderer out(*f.engine);
+    ASSERT_TRUE(out.ok()) << out.error();
+    sdl::SpriteCache& cache = out.scene().sprites();
+    const std::vector<std::string> first{"grad", "square", "flat"};
+    // No time to spare: one picture all the same, so a long list still gets done.
+    EXPECT_FALSE(cache.Prefetch(first, 0));
+    EXPECT_EQ(cache.decoded(), 1);
+    EXPECT_TRUE(cache.Prefetch(first, 1.0));
+    EXPECT_EQ(cache.decoded(), 3);
+    EXPECT_TRUE(cache.Prefetch(first, 1.0));  // nothing left to do
+    out.Render();
+    EXPECT_EQ(cache.decoded(), 3);
     EXPECT_TRUE(Near(At(out, CanvasX(2), CanvasY(5)), {128, 128, 90}, 8));
 }
 

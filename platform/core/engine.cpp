@@ -83,6 +83,8 @@ bool Engine::LoadSceneFile(const std::filesystem::path& file, int index, LoadErr
         return false;
     }
     activeScene = index;
+    ++scenesLoaded;
+    preparedScene = -1;
     return true;
 }
 
@@ -259,6 +261,9 @@ ObjectRef Instantiate(const TemplateRef& t, Vec3 position, ObjectRef parent) {
     return g_current ? InstantiateTemplate(*g_current, t, &position, parent) : ObjectRef();
 }
 void RequestGarbageCollection() { if (g_current) ++g_current->gcRequests; }
+void PrepareScene(int index) {
+    if (g_current) g_current->preparedScene = index;
+}
 }  // namespace Scenes
 
 }  // namespace sky

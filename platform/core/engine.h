@@ -94,6 +94,8 @@ public:
     bool quitSent = false;
     int pendingScene = -1;
     int activeScene = -1;
+    int scenesLoaded = 0;  // goes up with every scene loaded (a scene loaded again counts too)
+    int preparedScene = -1;  // the scene said to load next (Scenes::PrepareScene), until it loads
     int gcRequests = 0;
     int targetFrameRate = 60;
     int requestedWidth = 700, requestedHeight = 1280;

@@ -100,7 +100,23 @@ void SceneRenderer::Copy(SDL_Texture* tex, const int* src, const Quad& q, const 
             SDL_RenderCopy(r_, tex, &s, &d);
             return;
         }
-        if (static_cast<float>(w) * h >= kVariantArea) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        if (scaled && !turned && (s.w != tw || s.h != th) && static_cast<float>(w) * h >= kVariantArea) {
+            // A part of a scaled picture (a gauge's fill, say) changes every few frames: the whole
+            // picture is scaled once and the part is cut from that, unscaled.
+            float kx = q.w / s.w, ky = q.h / s.h;
+            int W = std::max(1, static_cast<int>(std::lround(tw * kx))), H = std::max(1, static_cast<int>(std::lround(th * ky)));
+            VariantCache::Variant v = variants_.Get(tex, SDL_Rect{0, 0, tw, th}, W, H, 0, mod, 0);
+            if (v.texture) {
+                SDL_Rect part{static_cast<int>(std::lround(s.x * kx)), static_cast<int>(std::lround(s.y * ky)), w, h};
+                part.w = std::min(part.w, v.w - part.x);
+                part.h = std::min(part.h, v.h - part.y);
+                SDL_Rect d{static_cast<int>(std::lround(q.x)), static_cast<int>(std::lround(q.y)), part.w, part.h};
+                if (part.w > 0 && part.h > 0) SDL_RenderCopy(r_, v.texture, &part, &d);
+                return;
+            }
+        } else if (static_cast<float>(w) * h >= kVariantArea) {
             VariantCache::Variant v = variants_.Get(tex, s, w, h, angle, mod, flip);
             if (v.texture) {
                 SDL_Rect d{static_cast<int>(std::lround(centre.x - v.w * 0.5f)),

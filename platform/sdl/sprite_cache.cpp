@@ -267,6 +267,35 @@ const SpriteImage* SpriteCache::AtLevel(const std::string& name, Entry& e, int l
     return &e.level[level];
 }
 
+bool SpriteCache::Prefetch(const std::vector<std::string>& names, double seconds) {
+    // About 2 ns a pixel (fresh memory, the decoding and the texture), measured under load.
+    constexpr double kSecondsPerPixel = 2e-9;
+    const uint64_t freq = SDL_GetPerformanceFrequency(), start = SDL_GetPerformanceCounter();
+    auto spent = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(freq); };
+    bool made = false;
+    for (const std::string& name : names) {
+        Entry& e = images_[name];
+        if (e.failed || e.fallback >= 0 || e.tried[level_]) continue;
+        e.lastUsed = frame_;
+        // The pixels it will take, from the file's header.
+        double guess = 0;
+        auto file = engine_.FindAsset(LevelFolder(level_), name, kArtExtension);
+        if (SDL_RWops* rw = file.empty() ? nullptr : SDL_RWFromFile(file.string().c_str(), "rb")) {
+            uint8_t head[22] = {};  // the header, and room for the reader's check of the end
+            QoiInfo info;
+            std::string error;
+            if (SDL_RWread(rw, head, 1, 14) == 14 && ReadQoiInfo(head, sizeof head, info, error))
+                guess = static_cast<double>(info.width) * info.height * kSecondsPerPixel;
+            SDL_RWclose(rw);
+        }
+        if (made && spent() + guess > seconds) return false;
+        AtLevel(name, e, level_);
+        made = true;
+        if (spent() >= seconds) return false;
+    }
+    return true;
+}
+
 const SpriteImage& SpriteCache::Get(const std::string& name, float drawWidth, float drawHeight) {
     Entry& e = images_[name];
     e.lastUsed = frame_;
@@ -279,7 +308,9 @@ const SpriteImage& SpriteCache::Get(const std::string& name, float drawWidth, fl
     int i = level_;
     const SpriteImage* img = AtLevel(name, e, i);
     // Drawn larger than this level holds it (a picture scaled up by the game): the next one.
-    while (img && i + 1 < kArtLevelCount && (drawWidth > img->width + 1 || drawHeight > img->height + 1)) {
+    // (A picture of one colour is sharp at any size.)
+    while (img && !img->flat && i + 1 < kArtLevelCount &&
+           (drawWidth > img->width + 1 || drawHeight > img->height + 1)) {
         const SpriteImage* up = AtLevel(name, e, i + 1);
         if (!up) break;
         img = up;

@@ -70,6 +70,11 @@ public:
     // Never undrawable: a missing or broken file yields the placeholder (and one log line).
     const SpriteImage& Get(const std::string& name, float drawWidth = 0, float drawHeight = 0);
 
+    // Decodes pictures of `names` that are not held yet, at the pixel scale's level, one after
+    // the other while `seconds` last (a picture is begun only when it is likely to fit, or when
+    // none was made yet in this call). True once every one of them is held.
+    bool Prefetch(const std::vector<std::string>& names, double seconds);
+
     // Ends a frame: pictures not drawn for `idleFrames()` frames are let go.
     void EndFrame();
     static constexpr long kIdleFrames = 10 * 60;

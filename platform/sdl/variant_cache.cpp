@@ -41,7 +41,9 @@ VariantCache::Variant VariantCache::Get(SDL_Texture* tex, const SDL_Rect& src, i
     Variant v;
     v.w = std::max(1, static_cast<int>(std::ceil(w * c + h * s - 1e-3f)));
     v.h = std::max(1, static_cast<int>(std::ceil(w * s + h * c - 1e-3f)));
-    if (int64_t{v.w} * v.h * 2 > budget()) return {};  // too large to keep: drawn directly
+    const int64_t need = int64_t{v.w} * v.h;
+    if (need * 2 > budget()) return {};  // too large to keep: drawn directly
+    if (pixels_ + need > budget() && !MakeRoom(need)) return {};
     v.texture = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, v.w, v.h);
     if (!v.texture) return {};
     SDL_Texture* previous = SDL_GetRenderTarget(r_);
@@ -67,22 +69,31 @@ VariantCache::Variant VariantCache::Get(SDL_Texture* tex, const SDL_Rect& src, i
     SDL_SetTextureBlendMode(v.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     entries_.emplace(key, Entry{v, frame_});
     ++made_;
-    pixels_ += int64_t{v.w} * v.h;
-    if (pixels_ > budget()) {
-        // Over budget: the least recently used go, never the one just made.
-        std::vector<std::pair<long, Key>> byAge;
-        for (auto& [k, e] : entries_) byAge.emplace_back(e.lastUsed, k);
-        std::sort(byAge.begin(), byAge.end(), [](auto& x, auto& y) { return x.first < y.first; });
-        for (auto& [age, k] : byAge) {
-            if (pixels_ <= budget() * 3 / 4) break;
-            if (k == key) continue;
-            auto e = entries_.find(k);
-            pixels_ -= int64_t{e->second.v.w} * e->second.v.h;
-            SDL_DestroyTexture(e->second.v.texture);
-            entries_.erase(e);
-        }
-    }
+    pixels_ += need;
     return v;
+}
+
+bool VariantCache::MakeRoom(int64_t need) {
+    // Only copies not drawn in this frame or the last may go for a new one: when the looks in
+    // use do not fit, the new one is drawn directly rather than every look being made again in
+    // every frame.
+    std::vector<std::pair<long, Key>> idle;
+    int64_t freeable = 0;
+    for (auto& [k, e] : entries_)
+        if (e.lastUsed < frame_ - 1) {
+            idle.emplace_back(e.lastUsed, k);
+            freeable += int64_t{e.v.w} * e.v.h;
+        }
+    if (pixels_ - freeable + need > budget()) return false;
+    std::sort(idle.begin(), idle.end(), [](auto& x, auto& y) { return x.first < y.first; });
+    for (auto& [age, k] : idle) {
+        if (pixels_ + need <= budget()) break;
+        auto e = entries_.find(k);
+        pixels_ -= int64_t{e->second.v.w} * e->second.v.h;
+        SDL_DestroyTexture(e->second.v.texture);
+        entries_.erase(e);
+    }
+    return true;
 }
 
 void VariantCache::EndFrame() {

@@ -60,6 +60,8 @@ private:
         Variant v;
         long lastUsed = 0;
     };
+    // Frees copies not drawn lately until `need` more pixels fit; false when they cannot.
+    bool MakeRoom(int64_t need);
     SDL_Renderer* r_;
     std::unordered_map<Key, Entry, KeyHash> entries_;
     // When each look was last asked for. A variant is made only for a look asked for in two

@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <sstream>
+#include <map>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -124,6 +127,23 @@ private:
     bool shotPending_ = false;
     std::string toast_;
     Clock::time_point toastUntil_{};
+    // Frame times, for SKYHEN_FRAME_REPORT.
+    struct FrameTimes {
+        long frames = 0, over = 0, changes = 0, overAtChange = 0, changeFrame = 0;
+        double longest = 0, longestAtChange = 0;
+        int changeScene = -1, afterChange = 0;
+        int64_t mostCopies = 0;
+    };
+    void NoteFrameTime(int loadsBefore);
+    // The next scene's first pictures, decoded in the spare time of the frames before it loads
+    // (the game says which scene comes while the one before fades out).
+    void ReadFirstScreens();
+    void PrepareNextScene();
+    static constexpr double kPrepareSeconds = 0.008;
+    std::map<int, std::vector<std::string>> firstScreens_;
+    int prepared_ = -1;
+    FrameTimes frameTimes_;
+    Clock::time_point lastPresent_{};
     // Measurements for the overlay.
     double updateMs_ = 0, drawMs_ = 0, fps_ = 0;
     double probeMs_ = 0;       // what deciding on the renderer cost
@@ -326,8 +346,10 @@ std::vector<std::string> Window::InfoLines() {
     SDL_GetRendererInfo(renderer_, &info);
     std::snprintf(buf, sizeof buf, "renderer %s: %s", info.name ? info.name : "?", rendererWhy_.c_str());
     lines.push_back(buf);
-    std::snprintf(buf, sizeof buf, "canvas at %.2fx, art %dx (%d pictures)", rasterScale_, scene_->sprites().level(),
-                  scene_->sprites().cachedTextures());
+    const SpriteCache& art = scene_->sprites();
+    const VariantCache& v = scene_->variants();
+    std::snprintf(buf, sizeof buf, "drawn at %.2fx, art %dx: %d pictures %.1f MB, %d copies %.1f MB", rasterScale_,
+                  art.level(), art.cachedTextures(), art.bytes() / 1e6, v.size(), v.pixels() * 4 / 1e6);
     lines.push_back(buf);
     return lines;
 }
@@ -536,6 +558,7 @@ bool Window::Start() {
         status_ = 1;
         return false;
     }
+    ReadFirstScreens();
     started_ = true;
     return true;
 }
@@ -591,6 +614,7 @@ bool Window::Step() {
     }
     if (recorder_.isOpen() && dt != 1.f / 60.f) recorder_.Line(e_.frame, "dt " + Shortest(dt));
     auto t0 = Clock::now();
+    int loadsBefore = e_.scenesLoaded;
     e_.Frame(dt);
     for (Key k : replayKeys_) e_.KeyUp(k);  // a recorded key is down for its own frame
     replayKeys_.clear();
@@ -606,6 +630,8 @@ bool Window::Step() {
     int decodedBefore = scene_->sprites().decoded();
     if (!router_.applicationPaused() || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) DrawFrame();
     madeArt_ = scene_->sprites().decoded() != decodedBefore;
+    NoteFrameTime(loadsBefore);
+    PrepareNextScene();
     if (e_.frame == 1 && Set("SKYHEN_FIRST_FRAME_STAMP")) {
         // For bench/startup.sh: the wall clock when the first frame was presented.
         auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -626,9 +652,82 @@ bool Window::Step() {
     return !over_;
 }
 
+void Window::ReadFirstScreens() {
+    auto file = e_.FindAsset("art", "first-screens", ".txt");
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        int index = -1;
+        std::string name;
+        if (!(words >> index)) continue;
+        auto& names = firstScreens_[index];
+        while (words >> name) names.push_back(name);
+    }
+}
+
+void Window::PrepareNextScene() {
+    if (e_.preparedScene < 0) {
+        prepared_ = -1;
+        return;
+    }
+    if (e_.preparedScene == prepared_) return;
+    auto it = firstScreens_.find(e_.preparedScene);
+    if (it == firstScreens_.end()) {
+        prepared_ = e_.preparedScene;
+        return;
+    }
+    // What is left of this frame, keeping clear of the next one; a few milliseconds where the
+    // display paces the frames (or a browser calls them).
+    double budget = kPrepareSeconds;
+    if (pacer_.pacedByClock())
+        budget = std::min(budget, pacer_.SecondsToWake(SDL_GetPerformanceCounter()) - 0.003);
+    if (budget < 0.001) return;
+    if (scene_->sprites().Prefetch(it->second, budget)) prepared_ = e_.preparedScene;
+}
+
+void Window::NoteFrameTime(int loadsBefore) {
+    auto now = Clock::now();
+    double ms = lastPresent_ == Clock::time_point{} ? 0 : Ms(now - lastPresent_);
+    lastPresent_ = now;
+    FrameTimes& t = frameTimes_;
+    ++t.frames;
+    t.longest = std::max(t.longest, ms);
+    t.mostCopies = std::max<int64_t>(t.mostCopies, scene_->variants().pixels());
+    if (ms > 2000.0 / pacer_.fps()) ++t.over;
+    // A scene loaded at the end of this frame's update was drawn in this frame: this frame and
+    // the next show what the change costs.
+    if (e_.scenesLoaded != loadsBefore) {
+        ++t.changes;
+        t.afterChange = 2;
+    }
+    if (t.afterChange > 0) {
+        --t.afterChange;
+        if (ms > t.longestAtChange) {
+            t.longestAtChange = ms;
+            t.changeFrame = e_.frame;
+            t.changeScene = e_.activeScene;
+        }
+        if (ms > 2000.0 / pacer_.fps()) ++t.overAtChange;
+    }
+}
+
 int Window::Finish() {
     if (finished_) return status_;
     finished_ = true;
+    if (started_ && Set("SKYHEN_FRAME_REPORT")) {
+        // For bench/window.sh: how long frames took, those at a scene change apart.
+        const FrameTimes& t = frameTimes_;
+        char buf[320];
+        std::snprintf(buf, sizeof buf,
+                      "skyhen: frames %ld, longest %.1f ms, %ld over two frame periods; scene changes %ld, longest "
+                      "frame at one %.1f ms (scene %d, frame %ld), %ld over two frame periods; copies made %ld, "
+                      "at most %.1f MB",
+                      t.frames, t.longest, t.over, t.changes, t.longestAtChange, t.changeScene, t.changeFrame,
+                      t.overAtChange, scene_ ? scene_->variants().made() : 0L, t.mostCopies * 4 / 1e6);
+        std::cerr << buf << "\n";
+    }
     over_ = true;
     if (started_) e_.ApplicationQuit();
     if (recorder_.isOpen()) recorder_.Finish(e_.frame);

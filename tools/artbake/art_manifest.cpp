@@ -5,6 +5,8 @@
 //                       how the size was found (drawn, set, natural)
 //   SIZES_DIR/NAME.txt  the same widths and heights for one picture, rewritten only when they
 //                       change, so that the build rasterises again only what changed
+//   first-screens.txt   beside MANIFEST: for each scene, the pictures it shows as it loads (the
+//                       window makes them ready while the scene before it fades out)
 //
 // and removes the size files and baked pictures (MANIFEST's folder, <level>x/) of pictures
 // that are no longer there.
@@ -80,8 +82,9 @@ int main(int argc, char** argv) {
     Registry registry;
     RegisterAllComponents(registry);
     std::map<std::string, art::Size> drawn;
+    std::map<int, std::vector<std::string>> firstScreens;
     std::string error;
-    if (!art::MeasureScenes(registry, content, {0, 1, 2, 3, 4}, natural, drawn, error)) {
+    if (!art::MeasureScenes(registry, content, {0, 1, 2, 3, 4}, natural, drawn, error, &firstScreens)) {
         std::cerr << "skyhen-art-manifest: " << error << "\n";
         return 1;
     }
@@ -121,6 +124,18 @@ int main(int argc, char** argv) {
     for (int level : art::kLevels) prune(manifestFile.parent_path() / (std::to_string(level) + "x"), ".qoi");
     for (const fs::path& p : stale) fs::remove(p, ec);
 
+    std::ostringstream first;
+    first << "# For each scene index, the pictures its objects show as it loads\n";
+    for (const auto& [index, names] : firstScreens) {
+        first << index;
+        for (const std::string& n : names) first << " " << n;
+        first << "\n";
+    }
+    fs::path firstFile = manifestFile.parent_path() / "first-screens.txt";
+    if (!WriteFile(firstFile, first.str(), true)) {
+        std::cerr << "skyhen-art-manifest: cannot write " << firstFile.string() << "\n";
+        return 1;
+    }
     if (!WriteFile(manifestFile, manifest.str(), false)) {
         std::cerr << "skyhen-art-manifest: cannot write " << manifestFile.string() << "\n";
         return 1;

@@ -132,7 +132,7 @@ std::set<std::string> TemplateNames(const fs::path& contentRoot) {
 
 bool MeasureScenes(Registry& registry, const fs::path& contentRoot, const std::vector<int>& scenes,
                    const std::map<std::string, Size>& natural, std::map<std::string, Size>& drawn,
-                   std::string& error) {
+                   std::string& error, std::map<int, std::vector<std::string>>* firstScreens) {
     const std::set<std::string> templates = TemplateNames(contentRoot);
     std::set<std::string> copied;
     auto measure = [&](int index, std::vector<std::string> queue) {
@@ -145,6 +145,21 @@ bool MeasureScenes(Registry& registry, const fs::path& contentRoot, const std::v
         if (!e.LoadSceneNow(index, &le)) {
             error = le.message;
             return false;
+        }
+        if (firstScreens && queue.empty()) {
+            std::vector<std::string>& shown = (*firstScreens)[index];
+            std::set<std::string> seen;
+            auto add = [&](const std::string& n) {
+                if (!n.empty() && natural.count(n) && seen.insert(n).second) shown.push_back(n);
+            };
+            e.world().ForEachObject([&](GameObject& o) {
+                if (!o.activeInHierarchy()) return;
+                if (auto* sr = o.Get<SpriteRenderer>(); sr && sr->enabled) {
+                    auto m = sr->material.empty() ? e.world().materials.end() : e.world().materials.find(sr->material);
+                    add(m != e.world().materials.end() && !m->second.texture.empty() ? m->second.texture : sr->sprite);
+                }
+                if (auto* img = o.Get<Image>(); img && img->enabled) add(img->sprite);
+            });
         }
         // Copies of the templates the scene names, and of those the copies name in turn.
         e.world().ForEachObject([&](GameObject& o) {

@@ -39,9 +39,12 @@ constexpr int kLevels[] = {SKYHEN_ART_LEVELS};
 // template its objects name is copied into it and measured too; templates no scene names are
 // measured in the play scene. `natural` holds the pictures there are (name -> SVG size).
 // False with `error` (file and what) when a scene or template does not load.
+// `firstScreens`, when given, gets for each scene the pictures its objects show as it loads
+// (active renderers and images, before anything runs): what its first frame will decode, so the
+// window can make them ready while the scene before it fades out.
 bool MeasureScenes(Registry& registry, const std::filesystem::path& contentRoot, const std::vector<int>& scenes,
                    const std::map<std::string, Size>& natural, std::map<std::string, Size>& drawn,
-                   std::string& error);
+                   std::string& error, std::map<int, std::vector<std::string>>* firstScreens = nullptr);
 
 // The SVG's own size from the width and height of its root element, else its viewBox.
 bool ReadSvgSize(const std::filesystem::path& file, Size& size, std::string& error);

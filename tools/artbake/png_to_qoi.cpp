@@ -1,6 +1,9 @@
 // skyhen-png-to-qoi: re-encodes a picture (as rsvg-convert writes it) as QOI, for the game to
-// decode quickly. Usage: skyhen-png-to-qoi IN.png OUT.qoi
+// decode quickly. A picture of one colour throughout is written as a single pixel of it: the
+// game draws such a picture as a filled rectangle at whatever size it is shown.
+// Usage: skyhen-png-to-qoi IN.png OUT.qoi
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <vector>
@@ -26,8 +29,15 @@ int main(int argc, char** argv) {
         std::cerr << "skyhen-png-to-qoi: " << argv[1] << ": " << SDL_GetError() << "\n";
         return 1;
     }
-    std::vector<uint8_t> qoi =
-        sky::art::EncodeQoi(static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch);
+    const auto* px = static_cast<const uint8_t*>(rgba->pixels);
+    bool flat = true;
+    for (int y = 0; y < rgba->h && flat; ++y)
+        for (int x = 0; x < rgba->w; ++x)
+            if (std::memcmp(px + static_cast<size_t>(y) * rgba->pitch + x * 4, px, 4) != 0) {
+                flat = false;
+                break;
+            }
+    std::vector<uint8_t> qoi = flat ? sky::art::EncodeQoi(px, 1, 1, 4) : sky::art::EncodeQoi(px, rgba->w, rgba->h, rgba->pitch);
     SDL_FreeSurface(rgba);
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(qoi.data()), static_cast<std::streamsize>(qoi.size()));
