@@ -434,6 +434,36 @@ TEST(SdlDraw, TurnedPicturesLandInPlaceAtAnyScaleAndOffset) {
     }
 }
 
+// Scaled up and reaching past the output's edges, a picture shows the part of it that is on
+// screen, in place (only that part is copied).
+TEST(SdlDraw, AScaledPictureReachingPastTheEdgesIsDrawnInPlace) {
+    for (int outW : {700, 568}) {
+        SCOPED_TRACE(std::to_string(outW) + " wide");
+        MadeArt art;
+        Fixture f("scene.json", art.assets());
+        GameObject& red = f.Find("Red");
+        red.Get<SpriteRenderer>()->sprite = "grad";
+        red.Get<SpriteRenderer>()->color = {1, 1, 1, 1};
+        red.Get<SpriteRenderer>()->sortingOrder = 5;
+        red.transform().localScale = {6, 6, 1};  // 768 canvas pixels a side
+        red.setPosition({-4, 0, 0});              // centred at canvas x 93: the left 291 px off screen
+        sdl::OffscreenRenderer out(*f.engine, outW, outW * 1280 / 700);
+        ASSERT_TRUE(out.ok()) << out.error();
+        out.Render();
+        sdl::Letterbox box = sdl::FitCanvas(out.width(), out.height());
+        const float left = CanvasX(-4) - 384.f, top = CanvasY(0) - 384.f;
+        for (float cx : {5.f, 200.f, 450.f}) {
+            for (float cy : {300.f, 640.f, 950.f}) {
+                // The ramp's colour at that point of the 768-pixel square (its inner 760).
+                int r = static_cast<int>(std::lround((cx - left) / 768 * 255));
+                int g = static_cast<int>(std::lround((cy - top) / 768 * 255));
+                Rgb got = At(out, static_cast<int>(box.x + cx * box.scale), static_cast<int>(box.y + cy * box.scale));
+                EXPECT_TRUE(Near(got, {r, std::clamp(g, 0, 255), 90}, 6)) << cx << ", " << cy;
+            }
+        }
+    }
+}
+
 TEST(SdlDraw, AOneColourPictureIsAFillOfItsColourTimesTheTint) {
     MadeArt art;
     Fixture f("scene.json", art.assets());

@@ -135,12 +135,46 @@ void SceneRenderer::Copy(SDL_Texture* tex, const int* src, const Quad& q, const 
     if (lend) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_FRect d{q.x, q.y, q.w, q.h};
     if (q.angle == 0 && flip == 0) {
+        // SDL's software renderer scales a copy that reaches past the output's edge through a
+        // picture of the whole copy made for it (at 1400 x 2560 the sky's repeat: 61 MB, made
+        // and freed in every frame): only the part on screen is copied.
+        if (software_ && (std::abs(q.w - s.w) > 1.f || std::abs(q.h - s.h) > 1.f) && !ClipToOutput(s, d)) {
+            if (lend) SDL_SetTextureBlendMode(tex, blend);
+            return;
+        }
         SDL_RenderCopyF(r_, tex, &s, &d);
     } else {
         SDL_FPoint centre{q.pivotX, q.pivotY};
         SDL_RenderCopyExF(r_, tex, &s, &d, q.angle, &centre, static_cast<SDL_RendererFlip>(flip));
     }
     if (lend) SDL_SetTextureBlendMode(tex, blend);
+}
+
+bool SceneRenderer::ClipToOutput(SDL_Rect& src, SDL_FRect& dst) const {
+    SDL_Rect vp{};
+    SDL_RenderGetViewport(r_, &vp);
+    const float w = static_cast<float>(vp.w), h = static_cast<float>(vp.h);
+    if (dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= w && dst.y + dst.h <= h) return true;
+    float x0 = std::max(dst.x, 0.f), y0 = std::max(dst.y, 0.f);
+    float x1 = std::min(dst.x + dst.w, w), y1 = std::min(dst.y + dst.h, h);
+    if (x1 <= x0 || y1 <= y0 || dst.w <= 0 || dst.h <= 0) return false;
+    // The source pixels under the visible part, widened to whole pixels, and where they land.
+    const float kx = src.w / dst.w, ky = src.h / dst.h;
+    int sx0 = static_cast<int>(std::floor(src.x + (x0 - dst.x) * kx));
+    int sy0 = static_cast<int>(std::floor(src.y + (y0 - dst.y) * ky));
+    int sx1 = static_cast<int>(std::ceil(src.x + (x1 - dst.x) * kx));
+    int sy1 = static_cast<int>(std::ceil(src.y + (y1 - dst.y) * ky));
+    sx0 = std::max(sx0, src.x), sy0 = std::max(sy0, src.y);
+    sx1 = std::min(sx1, src.x + src.w), sy1 = std::min(sy1, src.y + src.h);
+    if (sx1 <= sx0 || sy1 <= sy0) return false;
+    SDL_FRect d{dst.x + (sx0 - src.x) / kx, dst.y + (sy0 - src.y) / ky, (sx1 - sx0) / kx, (sy1 - sy0) / ky};
+    // The whole pixels may reach a little past the edge: that sliver is left out, the copy a
+    // fraction of a pixel narrower than it would be.
+    float cx0 = std::max(d.x, 0.f), cy0 = std::max(d.y, 0.f);
+    float cx1 = std::min(d.x + d.w, w), cy1 = std::min(d.y + d.h, h);
+    src = SDL_Rect{sx0, sy0, sx1 - sx0, sy1 - sy0};
+    dst = SDL_FRect{std::floor(cx0), std::floor(cy0), std::floor(cx1) - std::floor(cx0), std::floor(cy1) - std::floor(cy0)};
+    return dst.w > 0 && dst.h > 0;
 }
 
 void SceneRenderer::Fill(const Quad& q, const Color& c) {

@@ -13,6 +13,8 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_FRect;
 
 namespace sky {
 class Engine;
@@ -95,6 +97,8 @@ private:
     void DrawPicture(const SpriteImage& img, const int* src, const Quad& q, const Color& c, int flip = 0);
     static Color FlatColour(const SpriteImage& img, const Color& tint);
     void Fill(const Quad& q, const Color& c);
+    // Narrows an unturned scaled copy to the part inside the output; false when none is.
+    bool ClipToOutput(SDL_Rect& src, SDL_FRect& dst) const;
     void RadialFill(SDL_Texture* tex, const Quad& q, float amount, int origin, const Color& c);
 
     SDL_Renderer* r_;
