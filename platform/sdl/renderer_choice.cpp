@@ -92,7 +92,7 @@ RendererChoice DecideRenderer(const MachineFacts& f) {
         return c;
     }
     if (f.xDirectRendering && !*f.xDirectRendering) {
-        c.reason = "the X server offers no direct rendering, so GL would be software";
+        c.reason = "no direct rendering on the X server";
         return c;
     }
     if (f.renderNodeDrivers) {

@@ -541,9 +541,9 @@ void SceneRenderer::SpriteCanvas(const std::string& name, float x, float y, floa
 void SceneRenderer::DrawInfo(const std::vector<std::string>& lines) {
     if (lines.empty()) return;
     const float lineH = 26, pad = 8;
-    FillCanvas(8, 8, 480, pad * 2 + lineH * lines.size(), Color{0, 0, 0, 0.55f});
+    FillCanvas(8, 8, 684, pad * 2 + lineH * lines.size(), Color{0, 0, 0, 0.55f});
     for (size_t i = 0; i < lines.size(); ++i)
-        TextCanvas(lines[i], 8 + pad, 8 + pad + lineH * i, 470, lineH, 19, Color{0.85f, 1, 0.85f, 1}, Align::Left,
+        TextCanvas(lines[i], 8 + pad, 8 + pad + lineH * i, 668, lineH, 19, Color{0.85f, 1, 0.85f, 1}, Align::Left,
                    false);
 }
 

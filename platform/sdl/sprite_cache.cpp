@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <SDL.h>
 
 #include "platform/core/engine.h"
@@ -125,6 +129,7 @@ void SpriteCache::EndFrame() {
     }
     scratchUsed_ = false;
     if (frame_ % 60 != 0) return;
+    const size_t before = bytes_;
     for (auto& [name, e] : images_) {
         if (frame_ - e.lastUsed <= kIdleFrames) continue;
         for (int i = 0; i < kArtLevelCount; ++i)
@@ -133,6 +138,12 @@ void SpriteCache::EndFrame() {
                 e.tried[i] = false;  // decoded again if it is drawn again
             }
     }
+#ifdef __GLIBC__
+    // The allocator keeps freed blocks for reuse, so a stage's sky given back would stay in the
+    // process's memory for good: what it holds free is handed back to the system (a few
+    // milliseconds, at a stage change or after a scene, not in ordinary frames).
+    if (before - bytes_ >= kTrimBytes) malloc_trim(0);
+#endif
 }
 
 const SpriteImage& SpriteCache::Placeholder() {

@@ -78,6 +78,8 @@ public:
     // Ends a frame: pictures not drawn for `idleFrames()` frames are let go.
     void EndFrame();
     static constexpr long kIdleFrames = 10 * 60;
+    // Let go of at least this many bytes at once, the memory is handed back to the system.
+    static constexpr size_t kTrimBytes = 4u << 20;
 
     // Counters for the debug overlay and the measurements.
     int decoded() const { return decoded_; }

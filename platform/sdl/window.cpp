@@ -348,7 +348,7 @@ std::vector<std::string> Window::InfoLines() {
     lines.push_back(buf);
     const SpriteCache& art = scene_->sprites();
     const VariantCache& v = scene_->variants();
-    std::snprintf(buf, sizeof buf, "drawn at %.2fx, art %dx: %d pictures %.1f MB, %d copies %.1f MB", rasterScale_,
+    std::snprintf(buf, sizeof buf, "at %.2fx, art %dx: %d pictures %.1f MB, %d copies %.1f MB", rasterScale_,
                   art.level(), art.cachedTextures(), art.bytes() / 1e6, v.size(), v.pixels() * 4 / 1e6);
     lines.push_back(buf);
     return lines;
