@@ -355,6 +355,18 @@ struct MadeArt {
                     p[3] = edge ? 0 : 255;
                 }
             Write(level, "grad", art::EncodeQoi(rgba.data(), n, n, n * 4));
+            if (level == 1) {
+                // "big": the ramp without its border at 520 x 520 (over a megabyte as a texture).
+                const int b = 520;
+                std::vector<uint8_t> big(static_cast<size_t>(b) * b * 4);
+                for (int y = 0; y < b; ++y)
+                    for (int x = 0; x < b; ++x) {
+                        uint8_t* p = &big[(static_cast<size_t>(y) * b + x) * 4];
+                        p[0] = static_cast<uint8_t>(x * 255 / (b - 1)), p[1] = static_cast<uint8_t>(y * 255 / (b - 1));
+                        p[2] = 90, p[3] = 255;
+                    }
+                Write(level, "big", art::EncodeQoi(big.data(), b, b, b * 4));
+            }
             std::vector<uint8_t> one(16 * 16 * 4);
             for (size_t i = 0; i < one.size(); i += 4) one[i] = 200, one[i + 1] = 100, one[i + 2] = 50, one[i + 3] = 255;
             Write(level, "flat", art::EncodeQoi(one.data(), 16, 16, 16 * 4));
@@ -483,27 +495,38 @@ TEST(SdlDraw, AOneColourPictureIsAFillOfItsColourTimesTheTint) {
 }
 
 TEST(SdlDraw, APictureNotDrawnForAWhileIsLetGoAndComesBackWhenDrawnAgain) {
-    MadeArt art;
-    Fixture f("scene.json", art.assets());
-    GameObject& red = f.Find("Red");
-    red.Get<SpriteRenderer>()->sprite = "grad";
-    red.Get<SpriteRenderer>()->color = {1, 1, 1, 1};
-    sdl::OffscreenRenderer out(*f.engine);
-    ASSERT_TRUE(out.ok()) << out.error();
-    sdl::SpriteCache& cache = out.scene().sprites();
-    out.Render();
-    const int decoded = cache.decoded();
-    EXPECT_EQ(cache.bytes(), 128u * 128 * 4);
-    red.SetActive(false);
-    for (long i = 0; i < sdl::SpriteCache::kIdleFrames - 60; ++i) out.Render();
-    EXPECT_EQ(cache.bytes(), 128u * 128 * 4);  // a short absence keeps it
-    for (int i = 0; i < 120; ++i) out.Render();
-    EXPECT_EQ(cache.bytes(), 0u);
-    red.SetActive(true);
-    out.Render();
-    EXPECT_EQ(cache.decoded(), decoded + 1);
-    EXPECT_EQ(cache.bytes(), 128u * 128 * 4);
-    EXPECT_TRUE(Near(At(out, CanvasX(2), CanvasY(5)), {128, 128, 90}, 8));
+    // A small picture after ten seconds; a large one (a sky, a city) after two.
+    struct Case {
+        const char* sprite;
+        int side;
+        long idle;
+    } cases[] = {{"grad", 128, sdl::SpriteCache::kIdleFrames}, {"big", 520, sdl::SpriteCache::kLargeIdleFrames}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sprite);
+        MadeArt art;
+        Fixture f("scene.json", art.assets());
+        GameObject& red = f.Find("Red");
+        red.Get<SpriteRenderer>()->sprite = c.sprite;
+        red.Get<SpriteRenderer>()->color = {1, 1, 1, 1};
+        red.Get<SpriteRenderer>()->size = {c.side / 64.f, c.side / 64.f};
+        sdl::OffscreenRenderer out(*f.engine);
+        ASSERT_TRUE(out.ok()) << out.error();
+        sdl::SpriteCache& cache = out.scene().sprites();
+        const size_t held = static_cast<size_t>(c.side) * c.side * 4;
+        out.Render();
+        const int decoded = cache.decoded();
+        EXPECT_EQ(cache.bytes(), held);
+        red.SetActive(false);
+        for (long i = 0; i < c.idle - 60; ++i) out.Render();
+        EXPECT_EQ(cache.bytes(), held);  // a short absence keeps it
+        for (int i = 0; i < 120; ++i) out.Render();
+        EXPECT_EQ(cache.bytes(), 0u);
+        red.SetActive(true);
+        out.Render();
+        EXPECT_EQ(cache.decoded(), decoded + 1);
+        EXPECT_EQ(cache.bytes(), held);
+        EXPECT_TRUE(Near(At(out, CanvasX(2), CanvasY(5)), {128, 128, 90}, 8));
+    }
 }
 
 TEST(SdlDraw, PicturesMadeReadyBeforeTheirSceneAreNotDecodedAgainWhenItIsDrawn) {

@@ -92,11 +92,15 @@ int SpriteCache::cachedTextures() const {
     return n;
 }
 
+size_t SpriteCache::Bytes(const SpriteImage& img) {
+    return img.texture ? static_cast<size_t>(img.width) * img.height * 4 : 0;
+}
+
 void SpriteCache::Release(SpriteImage& img) {
     if (img.texture) {
         if (onRelease_) onRelease_(img.texture);
         SDL_DestroyTexture(img.texture);
-        bytes_ -= static_cast<size_t>(img.width) * img.height * 4;
+        bytes_ -= Bytes(img);
     }
     img = SpriteImage{};
 }
@@ -131,9 +135,10 @@ void SpriteCache::EndFrame() {
     if (frame_ % 60 != 0) return;
     const size_t before = bytes_;
     for (auto& [name, e] : images_) {
-        if (frame_ - e.lastUsed <= kIdleFrames) continue;
+        const long idle = frame_ - e.lastUsed;
+        if (idle <= kLargeIdleFrames) continue;
         for (int i = 0; i < kArtLevelCount; ++i)
-            if (e.level[i].drawable()) {
+            if (e.level[i].drawable() && (idle > kIdleFrames || Bytes(e.level[i]) >= kLargeBytes)) {
                 Release(e.level[i]);
                 e.tried[i] = false;  // decoded again if it is drawn again
             }

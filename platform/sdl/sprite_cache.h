@@ -75,9 +75,13 @@ public:
     // none was made yet in this call). True once every one of them is held.
     bool Prefetch(const std::vector<std::string>& names, double seconds);
 
-    // Ends a frame: pictures not drawn for `idleFrames()` frames are let go.
+    // Ends a frame: pictures not drawn for kIdleFrames frames are let go, large ones (a stage's
+    // sky, a city, a result panel) after kLargeIdleFrames, so that at a stage change the old
+    // stage's and the new one's are held together only briefly.
     void EndFrame();
     static constexpr long kIdleFrames = 10 * 60;
+    static constexpr long kLargeIdleFrames = 2 * 60;
+    static constexpr size_t kLargeBytes = 1u << 20;
     // Let go of at least this many bytes at once, the memory is handed back to the system.
     static constexpr size_t kTrimBytes = 4u << 20;
 
@@ -101,6 +105,7 @@ private:
     bool Load(const std::string& file, int level, SpriteImage& img, std::string& problem);
     const SpriteImage& Placeholder();
     void Release(SpriteImage& img);
+    static size_t Bytes(const SpriteImage& img);
     void DropImages();
 
     SDL_Renderer* renderer_;
