@@ -133,7 +133,7 @@ void SpriteCache::EndFrame() {
     }
     scratchUsed_ = false;
     if (frame_ % 60 != 0) return;
-    const size_t before = bytes_;
+    [[maybe_unused]] const size_t before = bytes_;
     for (auto& [name, e] : images_) {
         const long idle = frame_ - e.lastUsed;
         if (idle <= kLargeIdleFrames) continue;
