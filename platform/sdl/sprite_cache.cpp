@@ -8,6 +8,7 @@
 #endif
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include "platform/core/engine.h"
 #include "platform/sdl/qoi_decode.h"
@@ -172,11 +173,44 @@ const SpriteImage& SpriteCache::Placeholder() {
     return placeholder_;
 }
 
+bool SpriteCache::ReadPng(const std::string& file, QoiInfo& info, std::string& error) {
+    // The browser build ships palette PNGs (the smaller download): SDL_image decodes them, and
+    // the pixels go on from scratch_ as a decoded QOI picture's would.
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    if (!s) {
+        error = IMG_GetError();
+        return false;
+    }
+    info.width = s->w;
+    info.height = s->h;
+    scratch_.resize(static_cast<size_t>(s->w) * s->h);
+    pngFacts_ = QoiFacts{};
+    pngFacts_.first = s->w > 0 && s->h > 0 ? *static_cast<const uint32_t*>(s->pixels) : 0;
+    uint32_t alphaAll = 0xffu, differs = 0;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        uint32_t* out = scratch_.data() + static_cast<size_t>(y) * s->w;
+        for (int x = 0; x < s->w; ++x) {
+            out[x] = row[x];
+            alphaAll &= row[x] >> 24;
+            differs |= row[x] ^ pngFacts_.first;
+        }
+    }
+    pngFacts_.opaque = alphaAll == 0xffu;
+    pngFacts_.flat = differs == 0;
+    SDL_FreeSurface(s);
+    return true;
+}
+
 bool SpriteCache::Load(const std::string& file, int level, SpriteImage& img, std::string& problem) {
     std::string error;
     QoiInfo info;
     scratchUsed_ = true;
-    bool readable = ReadFile(file, file_, error) && ReadQoiInfo(file_.data(), file_.size(), info, error);
+    const bool png = file.size() > 4 && file.compare(file.size() - 4, 4, ".png") == 0;
+    bool readable = png ? ReadPng(file, info, error)
+                        : ReadFile(file, file_, error) && ReadQoiInfo(file_.data(), file_.size(), info, error);
     if (readable && static_cast<int64_t>(info.width) * info.height > kMostPixels) {
         error = "a picture of " + std::to_string(info.width) + " x " + std::to_string(info.height) + " pixels";
         readable = false;
@@ -197,7 +231,12 @@ bool SpriteCache::Load(const std::string& file, int level, SpriteImage& img, std
     QoiFacts facts;
     SDL_Texture* tex = nullptr;
     bool decodedOk = false;
-    if (software_ && tw == w && th == h) {
+    if (png) {
+        // Decoded into scratch_ already, with its facts.
+        decodedOk = true;
+        facts = pngFacts_;
+    }
+    if (!png && software_ && tw == w && th == h) {
         // Straight into the texture's own pixels: the picture is written once, where it stays.
         tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
         void* pixels = nullptr;
@@ -210,8 +249,10 @@ bool SpriteCache::Load(const std::string& file, int level, SpriteImage& img, std
         decodedOk = DecodeQoi(file_.data(), file_.size(), info, static_cast<uint32_t*>(pixels), pitch, facts, error);
         SDL_UnlockTexture(tex);
     } else {
-        scratch_.resize(static_cast<size_t>(w) * h);
-        decodedOk = DecodeQoi(file_.data(), file_.size(), info, scratch_.data(), w * 4, facts, error);
+        if (!png) {
+            scratch_.resize(static_cast<size_t>(w) * h);
+            decodedOk = DecodeQoi(file_.data(), file_.size(), info, scratch_.data(), w * 4, facts, error);
+        }
         if (decodedOk && !facts.flat) {
             tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                     software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, tw, th);

@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/sdl/qoi_decode.h"
+
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -103,6 +105,7 @@ private:
     };
     const SpriteImage* AtLevel(const std::string& name, Entry& e, int level);
     bool Load(const std::string& file, int level, SpriteImage& img, std::string& problem);
+    bool ReadPng(const std::string& file, QoiInfo& info, std::string& error);
     const SpriteImage& Placeholder();
     void Release(SpriteImage& img);
     static size_t Bytes(const SpriteImage& img);
@@ -124,6 +127,7 @@ private:
     SpriteImage placeholder_;
     std::vector<uint8_t> file_;      // the file being read
     std::vector<uint32_t> scratch_;  // a picture decoded before it is scaled
+    QoiFacts pngFacts_;              // what ReadPng saw in the picture it left in scratch_
     bool scratchUsed_ = false;
 };
 
