@@ -174,33 +174,40 @@ const SpriteImage& SpriteCache::Placeholder() {
 }
 
 bool SpriteCache::ReadPng(const std::string& file, QoiInfo& info, std::string& error) {
-    // The browser build ships palette PNGs (the smaller download): SDL_image decodes them, and
-    // the pixels go on from scratch_ as a decoded QOI picture's would.
+    // The browser build ships PNGs (palette ones where that is smaller): SDL_image decodes them,
+    // and the pixels are copied once into scratch_, from where they go on as a decoded QOI
+    // picture's would. (Converting to a surface first held a third copy of each picture at
+    // its peak, and the browser's memory never shrinks after a peak.)
     SDL_Surface* loaded = IMG_Load(file.c_str());
-    SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    if (loaded) SDL_FreeSurface(loaded);
-    if (!s) {
+    if (!loaded) {
         error = IMG_GetError();
         return false;
     }
-    info.width = s->w;
-    info.height = s->h;
-    scratch_.resize(static_cast<size_t>(s->w) * s->h);
+    const int w = loaded->w, h = loaded->h;
+    if (static_cast<int64_t>(w) * h > kMostPixels) {
+        SDL_FreeSurface(loaded);
+        error = "a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
+        return false;
+    }
+    scratch_.assign(static_cast<size_t>(w) * h, 0);  // a colour-keyed pixel is skipped: see-through
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(scratch_.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE);
+    const bool copied = to && SDL_BlitSurface(loaded, nullptr, to, nullptr) == 0;
+    if (!copied) error = SDL_GetError();
+    SDL_FreeSurface(to);
+    SDL_FreeSurface(loaded);
+    if (!copied) return false;
+    info.width = w;
+    info.height = h;
     pngFacts_ = QoiFacts{};
-    pngFacts_.first = s->w > 0 && s->h > 0 ? *static_cast<const uint32_t*>(s->pixels) : 0;
+    pngFacts_.first = scratch_.empty() ? 0 : scratch_[0];
     uint32_t alphaAll = 0xffu, differs = 0;
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-        uint32_t* out = scratch_.data() + static_cast<size_t>(y) * s->w;
-        for (int x = 0; x < s->w; ++x) {
-            out[x] = row[x];
-            alphaAll &= row[x] >> 24;
-            differs |= row[x] ^ pngFacts_.first;
-        }
+    for (uint32_t v : scratch_) {
+        alphaAll &= v >> 24;
+        differs |= v ^ pngFacts_.first;
     }
     pngFacts_.opaque = alphaAll == 0xffu;
     pngFacts_.flat = differs == 0;
-    SDL_FreeSurface(s);
     return true;
 }
 
