@@ -67,8 +67,8 @@ void Autopilot::BeforeFrame(Engine& e) {
     for (Component* c : e.world().componentsInOrder())
         if (c->type() && c->type()->cppType == kButton && c->isLive()) buttons_.push_back(static_cast<Button*>(c));
 
-    if (e.activeScene != lastScene_) {
-        lastScene_ = e.activeScene;
+    if (e.activeScene() != lastScene_) {
+        lastScene_ = e.activeScene();
         held_.reset();
         haveLastY_ = false;
         clickWait_ = 30;

@@ -114,6 +114,7 @@ private:
 struct Play {
     Registry registry;
     std::unique_ptr<Engine> engine;
+    std::unique_ptr<EngineScope> scope;
     Autopilot pilot;
     fs::path dataDir;
     game::GameManeger* gm = nullptr;
@@ -131,6 +132,7 @@ struct Play {
         cfg.seed = 1;
         cfg.quiet = true;
         engine = std::make_unique<Engine>(cfg, registry);
+        scope = std::make_unique<EngineScope>(*engine);
         LoadError e;
         bool ok = sceneFile ? engine->LoadSceneFile(*sceneFile, 2, &e) : engine->LoadSceneNow(2, &e);
         if (!ok) {
@@ -142,6 +144,7 @@ struct Play {
         if (!gm) error = "the play scene has no Game Manager/GameManeger";
     }
     ~Play() {
+        scope.reset();
         engine.reset();
         std::error_code ec;
         fs::remove_all(dataDir, ec);
@@ -211,7 +214,7 @@ void RunDensest(benchmark::State& state, const fs::path* sceneFile) {
     state.counters["hard_s_end"] = p.gm->HardModeTime;
     state.counters["dead"] = p.gm->PlayerDead;
     state.counters["restarts"] = p.pilot.restarts;
-    state.counters["scene"] = p.engine->activeScene;
+    state.counters["scene"] = p.engine->activeScene();
 }
 
 void BM_PlayDensest(benchmark::State& state) { RunDensest(state, nullptr); }
@@ -275,6 +278,7 @@ void BM_SceneLoad(benchmark::State& state) {
     cfg.quiet = true;
     {
         Engine engine(cfg, registry);
+        EngineScope scope(engine);
         for (auto _ : state) {
             LoadError e;
             if (!engine.LoadSceneNow(index, &e)) {

@@ -25,6 +25,7 @@ const char* const kSprites[] = {"life_icon", "fever_piece", "meteor",    "enemy_
 struct Rig {
     Registry registry;
     std::unique_ptr<Engine> engine;
+    std::unique_ptr<EngineScope> scope;
     explicit Rig(int sprites) {
         RegisterAllComponents(registry);
         EngineConfig cfg;
@@ -32,6 +33,7 @@ struct Rig {
         cfg.assetRoots = {SKYHEN_SOURCE_DIR, SKYHEN_BINARY_DIR};  // the baked art is in the build
         cfg.quiet = true;
         engine = std::make_unique<Engine>(cfg, registry);
+        scope = std::make_unique<EngineScope>(*engine);
         LoadError e;
         if (!engine->LoadSceneNow(2, &e)) return;
         // Into the run: the autopilot pages through the tutorial and flies for 15 seconds.

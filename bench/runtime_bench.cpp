@@ -46,6 +46,7 @@ public:
 struct Rig {
     Registry registry;
     std::unique_ptr<Engine> engine;
+    std::unique_ptr<EngineScope> scope;
     Rig() {
         RegisterPlatformComponents(registry);
         registry.add<Drifter>("Drifter");
@@ -53,6 +54,7 @@ struct Rig {
         cfg.contentRoot = SKYHEN_SOURCE_DIR;
         cfg.quiet = true;
         engine = std::make_unique<Engine>(cfg, registry);
+        scope = std::make_unique<EngineScope>(*engine);
     }
     // `movers` objects with a Drifter, `triggers` of them also carrying a box trigger.
     void Populate(int movers, int triggers, float spread) {

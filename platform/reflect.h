@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/assert.h"
 #include "platform/object.h"
 #include "platform/scenes.h"
 #include "platform/ui.h"
@@ -317,8 +318,10 @@ public:
         TypeBuilder<C> b(*info);
         C::Reflect(b);
         TypeInfo& ref = *info;
+        // Scene files name types: a second type of one name would take the first one's place.
+        SKY_ASSERT(!byName_.count(info->name), "two component types registered under one name");
+        byName_.emplace(info->name, info.get());  // the first of a name keeps it
         byCpp_[info->cppType] = info.get();
-        byName_[info->name] = info.get();
         types_.push_back(std::move(info));
         return ref;
     }

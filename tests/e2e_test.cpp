@@ -313,7 +313,7 @@ TEST(EndToEnd, TheUFOButtonLeadsToItsStageAndThePilotFliesItToTheStageClear) {
     };
     h.Step(30);
     tap("Canvas/Cut Scene");
-    ASSERT_TRUE(stepUntil([&] { return h.engine().activeScene == kMenu; }, 600));
+    ASSERT_TRUE(stepUntil([&] { return h.engine().activeScene() == kMenu; }, 600));
     // The UFO crosses the sky and waits at its mark to be caught.
     GameObject* ufo = h.Find("UFO");
     ASSERT_NE(ufo, nullptr);
@@ -322,7 +322,7 @@ TEST(EndToEnd, TheUFOButtonLeadsToItsStageAndThePilotFliesItToTheStageClear) {
     ASSERT_TRUE(stepUntil([&] { return flight->movespeed == 0; }, 900));
     h.Step(30);
     tap("Canvas/UFO/UFO Button");
-    ASSERT_TRUE(stepUntil([&] { return h.engine().activeScene == kUFO; }, 600));
+    ASSERT_TRUE(stepUntil([&] { return h.engine().activeScene() == kUFO; }, 600));
 
     // A lost run is retried as a player would, from the game-over screen; the retry must keep
     // to the UFO stage.
@@ -333,7 +333,7 @@ TEST(EndToEnd, TheUFOButtonLeadsToItsStageAndThePilotFliesItToTheStageClear) {
     for (int n = 0; n < 20000 && !cleared(); ++n) {
         pilot.BeforeFrame(h.engine());
         h.Step();
-        strayed = strayed || h.engine().activeScene != kUFO;
+        strayed = strayed || h.engine().activeScene() != kUFO;
         const bool now = h.Find("Game Over Screen 2")->activeInHierarchy();
         gameOvers += now && !over;
         over = now;
@@ -363,7 +363,7 @@ TEST(EndToEnd, TheUFOButtonLeadsToItsStageAndThePilotFliesItToTheStageClear) {
     // The result screen's menu button goes home.
     h.Step(30);
     tap("Stage Clear Menu Button");
-    EXPECT_TRUE(stepUntil([&] { return h.engine().activeScene == kMenu; }, 600));
+    EXPECT_TRUE(stepUntil([&] { return h.engine().activeScene() == kMenu; }, 600));
 }
 
 // ---- 3. the ending, once every award is in the store -------------------------------------------

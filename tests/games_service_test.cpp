@@ -33,14 +33,14 @@ TEST(GamesService, SignInAnswersOnALaterFrame) {
         GamesService& g = h.engine().games();
         h.Step(3);
 
-        long askedAt = h.engine().frame;
+        long askedAt = h.engine().frameCount();
         int answers = 0;
         long answeredAt = -1;
         bool result = !fails;
         g.Authenticate([&](bool ok) {
             ++answers;
             result = ok;
-            answeredAt = h.engine().frame;
+            answeredAt = h.engine().frameCount();
         });
         EXPECT_EQ(answers, 0) << "answered at once";
         h.Step(1);

@@ -42,8 +42,12 @@ protected:
         cfg.assetRoots = {SKYHEN_SOURCE_DIR, SKYHEN_BINARY_DIR};
         cfg.quiet = true;
         engine_ = std::make_unique<Engine>(cfg, registry_);
+        scope_ = std::make_unique<EngineScope>(*engine_);
     }
-    void TearDown() override { engine_.reset(); }
+    void TearDown() override {
+        scope_.reset();
+        engine_.reset();
+    }
 
     fs::path Write(const std::string& relative, const std::string& text) {
         fs::path p = dir_.path() / relative;
@@ -66,6 +70,7 @@ protected:
     TempDir dir_;
     Registry registry_;
     std::unique_ptr<Engine> engine_;
+    std::unique_ptr<EngineScope> scope_;
 };
 
 TEST_F(Content, JsonNestedTooDeepIsRefusedBeforeItIsParsed) {

@@ -47,7 +47,7 @@ using sky::test::Harness;
 
 constexpr int kOpening = 0, kMenu = 1, kPlay = 2, kUFO = 3, kEnding = 4;
 
-int ActiveScene(Harness& h) { return h.engine().activeScene; }
+int ActiveScene(Harness& h) { return h.engine().activeScene(); }
 
 bool Shown(Harness& h, const char* name) {
     sky::GameObject* o = h.Find(name);
@@ -74,26 +74,26 @@ TEST(SceneChanger, TheLatestRequestBeforeTheFadeEndsIsTheSceneLoaded) {
     Harness h;
     ASSERT_TRUE(h.LoadScene(kEnding));
     auto* sc = h.Find("Scene Changer")->Get<game::SceneChanger>();
-    const int gcBefore = h.engine().gcRequests;
+    const int gcBefore = h.engine().gcRequests();
     sc->FadeToLevel(kPlay);
-    EXPECT_EQ(h.engine().preparedScene, kPlay);  // the window may get its pictures ready meanwhile
+    EXPECT_EQ(h.engine().preparedScene(), kPlay);  // the window may get its pictures ready meanwhile
     h.Step(10);
     EXPECT_EQ(FadeState(h), "Fade Out");
     sc->FadeToLevel(kMenu);
     EXPECT_EQ(sc->levelToLoad, kMenu);
-    EXPECT_EQ(h.engine().preparedScene, kMenu);
+    EXPECT_EQ(h.engine().preparedScene(), kMenu);
     const int frames = StepUntil(h, [&] { return ActiveScene(h) != kEnding; }, 60);
     EXPECT_EQ(ActiveScene(h), kMenu);
-    EXPECT_EQ(h.engine().preparedScene, -1);
+    EXPECT_EQ(h.engine().preparedScene(), -1);
     // The half-second fade started by the first request is not restarted by the second.
     EXPECT_NEAR(10 + frames, 30, 2);
-    EXPECT_EQ(h.engine().gcRequests, gcBefore + 1);
+    EXPECT_EQ(h.engine().gcRequests(), gcBefore + 1);
 }
 
 TEST(SceneChanger, ARequestRepeatedEveryFrameStillEndsTheFadeOnce) {
     Harness h;
     ASSERT_TRUE(h.LoadScene(kEnding));
-    const int gcBefore = h.engine().gcRequests;
+    const int gcBefore = h.engine().gcRequests();
     int frames = 0;
     while (ActiveScene(h) == kEnding && frames < 120) {
         if (auto* o = h.Find("Ending")) o->Get<game::Ending>()->ReturnMenu();
@@ -102,22 +102,20 @@ TEST(SceneChanger, ARequestRepeatedEveryFrameStillEndsTheFadeOnce) {
     }
     EXPECT_EQ(ActiveScene(h), kMenu);
     EXPECT_NEAR(frames, 30, 2);
-    EXPECT_EQ(h.engine().gcRequests, gcBefore + 1);
+    EXPECT_EQ(h.engine().gcRequests(), gcBefore + 1);
 }
 
 // ---- opening cut scene ---------------------------------------------------------------------
 
 TEST(Opening, AsksForThePortraitDisplayAndHidesTheHintWhenItsTimeIsUp) {
     Harness h;
-    h.engine().requestedWidth = 1;
-    h.engine().requestedHeight = 1;
-    h.engine().requestedFullscreen = true;
-    h.engine().targetFrameRate = 30;
+    h.engine().RequestResolution({1, 1, true});
+    h.engine().SetTargetFrameRate(30);
     ASSERT_TRUE(h.LoadScene(kOpening));
-    EXPECT_EQ(h.engine().requestedWidth, 700);
-    EXPECT_EQ(h.engine().requestedHeight, 1280);
-    EXPECT_FALSE(h.engine().requestedFullscreen);
-    EXPECT_EQ(h.engine().targetFrameRate, 60);
+    EXPECT_EQ(h.engine().requestedResolution().width, 700);
+    EXPECT_EQ(h.engine().requestedResolution().height, 1280);
+    EXPECT_FALSE(h.engine().requestedResolution().fullscreen);
+    EXPECT_EQ(h.engine().targetFrameRate(), 60);
 
     auto* hint = h.Find("Cut Scene")->Get<game::CutSceneAniTime>();
     hint->FingerAniTime = 0.5f;
@@ -512,9 +510,9 @@ TEST(MainMenu, BackSignsOutSavesAndQuitsAlsoDuringADeparture) {
     m.menu->AchievementSystem2->PlayerJumpCount = 42;
     m.menu->HardMode();
     m.h.Step(20);
-    EXPECT_FALSE(m.h.engine().quitRequested);
+    EXPECT_FALSE(m.h.engine().quitRequested());
     m.h.TapKey(sky::Key::Back);
-    EXPECT_TRUE(m.h.engine().quitRequested);
+    EXPECT_TRUE(m.h.engine().quitRequested());
     EXPECT_FALSE(service->login);
     EXPECT_FALSE(service->Authenticated());
     EXPECT_EQ(sky::Settings::GetInt("JumpCountA", -1), 42);

@@ -201,6 +201,7 @@ struct AudioFixture {
     test::TempDir dir, assets;
     Registry registry;
     std::unique_ptr<Engine> engine;
+    std::unique_ptr<EngineScope> scope;
     std::string previousDriver;
     AudioFixture() {
         fs::create_directories(assets.path() / "assets/sounds");
@@ -215,6 +216,7 @@ struct AudioFixture {
         cfg.dataDir = dir.path();
         cfg.quiet = false;
         engine = std::make_unique<Engine>(cfg, registry);
+        scope = std::make_unique<EngineScope>(*engine);
         const char* d = std::getenv("SDL_AUDIODRIVER");
         previousDriver = d ? d : "dummy";
     }

@@ -131,7 +131,7 @@ TEST(Options, KeysAndTheGamepadMoveThePointerChangeTheRowAndCloseIt) {
     EXPECT_EQ(p.Focus, OptionsPanel::Effects);
     // Escape (or B) is the panel's now: the menu does not quit under it.
     h.TapKey(Key::Back);
-    EXPECT_FALSE(h.engine().quitRequested);
+    EXPECT_FALSE(h.engine().quitRequested());
     for (int i = 0; i < 2; ++i) h.TapKey(Key::Up);  // Effects -> Music -> Back (wraps)
     EXPECT_EQ(p.Focus, OptionsPanel::Done);
     Tap(h, kRows + "Confirm");

@@ -16,7 +16,7 @@ TEST(Probe, DumpsWhatAScriptDumpsAtTheCurrentFrame) {
     ASSERT_TRUE(h.LoadScene(2));
     h.Step(30);
     json j = json::parse(Probe(h.engine(), "dump @scene Player Character/Transform.position"));
-    EXPECT_EQ(j["frame"], h.engine().frame);
+    EXPECT_EQ(j["frame"], h.engine().frameCount());
     EXPECT_EQ(j["@scene"], 2);
     ASSERT_TRUE(j["Player Character/Transform.position"].is_array());
     EXPECT_FLOAT_EQ(j["Player Character/Transform.position"][1].get<float>(),

@@ -221,17 +221,17 @@ TEST(Runner, StopsAtQuitOrAtTheGivenFrameCount) {
     Harness a;
     RunResult r = RunScript("10 quit\n50 dump @scene\n", {}, &a);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(a.engine().frame, 10);
+    EXPECT_EQ(a.engine().frameCount(), 10);
 
     Harness b;
     HeadlessOptions o;
     o.frames = 25;
     RunScript("", o, &b);
-    EXPECT_EQ(b.engine().frame, 25);
+    EXPECT_EQ(b.engine().frameCount(), 25);
 
     Harness c;
     RunScript("", {}, &c);
-    EXPECT_EQ(c.engine().frame, 600) << "with nothing to run, ten seconds";
+    EXPECT_EQ(c.engine().frameCount(), 600) << "with nothing to run, ten seconds";
 }
 
 TEST(Runner, ReplayOfARecordingReproducesTheRun) {
@@ -264,7 +264,7 @@ TEST(Runner, ReplayOfARecordingReproducesTheRun) {
     RunResult second = RunScript(probe, replay, &h);
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(second.out, first.out);
-    EXPECT_EQ(h.engine().frame, 40);
+    EXPECT_EQ(h.engine().frameCount(), 40);
 }
 
 // Scripts are read a line at a time: a long one runs in the memory of a line, and a line too

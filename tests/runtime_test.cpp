@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <random>
+#include <typeindex>
 
+#include "platform/assert.h"
 #include "platform/core/engine.h"
 #include "platform/core/trigger_system.h"
 #include "platform/core/world.h"
@@ -87,8 +89,12 @@ protected:
         cfg.contentRoot = SKYHEN_TEST_DATA "/runtime";
         cfg.quiet = true;
         engine_ = std::make_unique<Engine>(cfg, registry_);
+        scope_ = std::make_unique<EngineScope>(*engine_);
     }
-    void TearDown() override { engine_.reset(); }
+    void TearDown() override {
+        scope_.reset();
+        engine_.reset();
+    }
 
     bool Load(const std::string& name, std::string* error = nullptr) {
         LoadError err;
@@ -102,6 +108,7 @@ protected:
 
     Registry registry_;
     std::unique_ptr<Engine> engine_;
+    std::unique_ptr<EngineScope> scope_;
 };
 
 TEST_F(RuntimeTest, FrameOrderAndInactiveObjects) {
@@ -361,9 +368,64 @@ TEST_F(RuntimeTest, SurvivorsOutliveSceneLoadsAndSecondCopiesRemoveThemselves) {
 TEST_F(RuntimeTest, SceneChangeAtTheEndOfTheFrame) {
     ASSERT_TRUE(Load("order"));
     Step();
-    engine_->pendingScene = 9;  // not a scene: logged, the old scene stays
+    engine_->LoadSceneAtFrameEnd(9);  // not a scene: logged, the old scene stays
     Step();
     EXPECT_TRUE(engine_->world().FindByName("A"));
+}
+
+// ---- programmer mistakes ---------------------------------------------------------------------
+// A build with assertions stops at each with its message; a Release build takes the safe path.
+
+// Starts a frame from inside its own Update, once.
+class Reenter : public Component {
+public:
+    int updates = 0;
+    void Update() override {
+        if (++updates == 1) Engine::current()->Frame(1.f / 60.f);
+    }
+    static void Reflect(TypeBuilder<Reenter>&) {}
+};
+
+TEST_F(RuntimeTest, ProgrammerMistakesStopWithAMessageOrTakeTheSafePath) {
+    // A second type under a name the registry already has.
+    if constexpr (kAssertsEnabled) {
+        EXPECT_DEATH(registry_.add<Single>("Probe"), "two component types registered under one name");
+    } else {
+        registry_.add<Single>("Probe");
+        EXPECT_EQ(registry_.find("Probe")->cppType, std::type_index(typeid(Probe)));
+    }
+
+    // A handle no world of this engine gave out.
+    const ObjectRef stranger(ObjectId{1u << 20, 1});
+    if constexpr (kAssertsEnabled) {
+        EXPECT_DEATH(stranger.get(), "an object handle from another world");
+    } else {
+        EXPECT_EQ(stranger.get(), nullptr);
+    }
+
+    // A frame started inside a frame.
+    World& w = engine_->world();
+    GameObject& o = w.CreateObject("again");
+    auto& again = w.Add<Reenter>(o);
+    w.Awaken(o);
+    if constexpr (kAssertsEnabled) {
+        EXPECT_DEATH(Step(), "a frame started inside a frame");
+    } else {
+        Step();
+        EXPECT_EQ(engine_->frameCount(), 1);
+        EXPECT_EQ(again.updates, 1);
+    }
+
+    // The engine driven with no scope of its own open.
+    scope_.reset();
+    if constexpr (kAssertsEnabled) {
+        EXPECT_DEATH(engine_->Frame(1.f / 60.f), "the engine is used outside its EngineScope");
+    } else {
+        const long before = engine_->frameCount();
+        engine_->Frame(1.f / 60.f);
+        EXPECT_EQ(engine_->frameCount(), before + 1);
+        EXPECT_EQ(Engine::current(), nullptr);
+    }
 }
 
 }  // namespace

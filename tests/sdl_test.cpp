@@ -71,6 +71,7 @@ struct Fixture {
     test::TempDir dir;
     Registry registry;
     std::unique_ptr<Engine> engine;
+    std::unique_ptr<EngineScope> scope;
     explicit Fixture(const std::string& scene, fs::path assets = kData) {
         RegisterPlatformComponents(registry);
         registry.add<InputProbe>("InputProbe");
@@ -81,6 +82,7 @@ struct Fixture {
         cfg.dataDir = dir.path();
         cfg.quiet = true;
         engine = std::make_unique<Engine>(cfg, registry);
+        scope = std::make_unique<EngineScope>(*engine);
         LoadError e;
         if (!scene.empty()) {
             EXPECT_TRUE(engine->LoadSceneFile(kData / scene, 2, &e)) << e.message;
@@ -899,8 +901,10 @@ struct WindowRun {
         f = std::make_unique<Fixture>("");
         EngineConfig cfg = f->engine->config();
         cfg.contentRoot = content.path();
+        f->scope.reset();
         f->engine.reset();
         f->engine = std::make_unique<Engine>(cfg, f->registry);
+        f->scope = std::make_unique<EngineScope>(*f->engine);
     }
 };
 
@@ -929,7 +933,7 @@ TEST(SdlWindow, ReplaysARecordingInTheWindowAndRecordsWhatItPlays) {
     EXPECT_EQ(p.jumpDown, 1);
     EXPECT_EQ(p.jumpUp, 1);
     EXPECT_EQ(p.back, 1);
-    EXPECT_EQ(run.f->engine->frame, 6);
+    EXPECT_EQ(run.f->engine->frameCount(), 6);
 
     // A bounded live session writes a recording that ends where it stopped.
     WindowRun live;
@@ -966,7 +970,7 @@ TEST(SdlWindow, AHostLoopDrivesTheSessionOneStepAFrame) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(steps, 4);  // the fifth frame ends the session
     EXPECT_FALSE(again);
-    EXPECT_EQ(run.f->engine->frame, 5);
+    EXPECT_EQ(run.f->engine->frameCount(), 5);
 
     // A session that cannot start says so and steps no frame.
     WindowRun broken;
@@ -982,7 +986,7 @@ TEST(SdlWindow, AHostLoopDrivesTheSessionOneStepAFrame) {
         EXPECT_FALSE(w.Step());
         EXPECT_EQ(w.Finish(), 2);
     });
-    EXPECT_EQ(broken.f->engine->frame, 0);
+    EXPECT_EQ(broken.f->engine->frameCount(), 0);
 }
 
 TEST(SdlWindow, WithNoDisplayItSaysHowToRunHeadlessAndFails) {
@@ -1022,7 +1026,7 @@ TEST(SdlX11, FullScreenWithNoWindowManagerCoversTheDisplayAndComesBack) {
     o.beforeFrame = [&](Engine& e) {
         SDL_Window* w = SDL_GetWindowFromID(1);
         if (!w) return;
-        if (e.frame == 5 || e.frame == 20) {  // F11, as a player presses it
+        if (e.frameCount() == 5 || e.frameCount() == 20) {  // F11, as a player presses it
             SDL_Event ev{};
             ev.type = SDL_KEYDOWN;
             ev.key.windowID = SDL_GetWindowID(w);
@@ -1032,7 +1036,7 @@ TEST(SdlX11, FullScreenWithNoWindowManagerCoversTheDisplayAndComesBack) {
             ev.type = SDL_KEYUP;
             SDL_PushEvent(&ev);
         }
-        if (e.frame == 4 || e.frame == 15 || e.frame == 30) {
+        if (e.frameCount() == 4 || e.frameCount() == 15 || e.frameCount() == 30) {
             Seen s;
             sdl::XWindowGeometry(w, s.x);
             SDL_GetRendererOutputSize(SDL_GetRenderer(w), &s.outW, &s.outH);
@@ -1138,7 +1142,7 @@ TEST(SdlRenderer, AnUnknownOverrideIsOneLineAndTheGameStillRuns) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("SKYHEN_RENDERER: expected software or gpu, got 'vulkan'"), std::string::npos) << said;
-    EXPECT_EQ(run.f->engine->frame, 2);
+    EXPECT_EQ(run.f->engine->frameCount(), 2);
 }
 
 // ---- pacing ---------------------------------------------------------------------------------

@@ -4,8 +4,10 @@
 #include <array>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <random>
 
+#include "platform/assert.h"
 #include "platform/core/loader.h"
 #include "platform/core/local_games_service.h"
 #include "platform/core/settings_store.h"
@@ -23,25 +25,69 @@ void ForgetTemplates(const Engine* e);
 void ForgetAnimations(const Engine* e);
 
 namespace {
-Engine* g_current = nullptr;
-
-// The game's one random generator: SplitMix64, so every platform draws the same numbers.
-struct Rng {
-    uint64_t state = 1;
-    uint64_t next() {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-} g_rng;
-
 const char* const kSceneFiles[] = {"opening", "menu", "play", "ufo", "ending"};
+
+// SplitMix64: the same numbers on every platform.
+uint64_t SplitMix64(uint64_t& state) {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// The calls that run game code expect their engine's scope to be open; one made outside it is a
+// programmer's mistake, and in a Release build it still runs on this engine, in a scope of its own.
+class InScope {
+public:
+    explicit InScope(Engine& e) {
+        SKY_ASSERT(Engine::current() == &e, "the engine is used outside its EngineScope");
+        if (Engine::current() != &e) own_.emplace(e);
+    }
+
+private:
+    std::optional<EngineScope> own_;
+};
 }  // namespace
 
+// ---- the scope ---------------------------------------------------------------------------
+
+namespace {
+// Open scopes, innermost last. One that ends out of order is marked and goes once it is last.
+struct OpenScope {
+    Engine* engine;
+    bool open;
+};
+std::vector<OpenScope>& Scopes() {
+    static std::vector<OpenScope> scopes;
+    return scopes;
+}
+}  // namespace
+
+EngineScope::EngineScope(Engine& engine) : slot_(Scopes().size()) {
+    Scopes().push_back({&engine, true});
+    Refresh();
+}
+
+EngineScope::~EngineScope() {
+    auto& scopes = Scopes();
+    scopes[slot_].open = false;
+    while (!scopes.empty() && !scopes.back().open) scopes.pop_back();
+    Refresh();
+}
+
+void EngineScope::Refresh() {
+    Engine::current_ = nullptr;
+    for (auto it = Scopes().rbegin(); it != Scopes().rend(); ++it)
+        if (it->open) {
+            Engine::current_ = it->engine;
+            break;
+        }
+}
+
+// ---- the engine --------------------------------------------------------------------------
+
 Engine::Engine(EngineConfig cfg, Registry& registry) : cfg_(std::move(cfg)), registry_(registry) {
-    g_current = this;
-    g_rng.state = cfg_.seed;
+    rng_ = cfg_.seed;
     world_ = std::make_unique<World>(*this);
     settings_ = std::make_unique<SettingsStore>(cfg_.dataDir, cfg_.quiet);
     games_ = std::make_unique<LocalGamesService>(*settings_, cfg_.gamesServiceFails,
@@ -49,16 +95,27 @@ Engine::Engine(EngineConfig cfg, Registry& registry) : cfg_(std::move(cfg)), reg
 }
 
 Engine::~Engine() {
-    g_current = this;
-    world_.reset();
-    games_.reset();
-    settings_.reset();
-    ForgetTemplates(this);
-    ForgetAnimations(this);
-    g_current = nullptr;
+    {
+        // Components may still read handles and time as they go.
+        EngineScope scope(*this);
+        world_.reset();
+        games_.reset();
+        settings_.reset();
+        ForgetTemplates(this);
+        ForgetAnimations(this);
+    }
+    // A scope that outlives its engine would leave the services pointing at freed memory.
+    bool left = false;
+    for (OpenScope& s : Scopes())
+        if (s.engine == this && s.open) {
+            left = true;
+            s.engine = nullptr;
+        }
+    SKY_ASSERT(!left, "an engine ends while an EngineScope of it is still open");
+    EngineScope::Refresh();
 }
 
-Engine* Engine::current() { return g_current; }
+uint64_t Engine::NextRandomBits() { return SplitMix64(rng_); }
 
 std::filesystem::path Engine::SceneFile(int index) const {
     if (index < 0 || index > 4) return {};
@@ -75,34 +132,38 @@ bool Engine::LoadSceneNow(int index, LoadError* error) {
 }
 
 bool Engine::LoadSceneFile(const std::filesystem::path& file, int index, LoadError* error) {
-    g_current = this;
+    InScope scope(*this);
     std::string message;
     if (!BuildScene(*this, file, message)) {
         if (error) error->message = message;
         else LogOnce(message);
         return false;
     }
-    activeScene = index;
-    ++scenesLoaded;
-    preparedScene = -1;
+    activeScene_ = index;
+    ++scenesLoaded_;
+    preparedScene_ = -1;
     return true;
 }
 
 void Engine::Frame(float frameDt) {
-    g_current = this;
-    unscaledDt = frameDt;
-    dt = frameDt * timeScale;
-    realtime += frameDt;
+    SKY_ASSERT(!inFrame_, "a frame started inside a frame");
+    if (inFrame_) return;
+    InScope scope(*this);
+    inFrame_ = true;
+    unscaledDt_ = frameDt;
+    dt_ = frameDt * timeScale_;
+    realtime_ += frameDt;
     world_->RunFrame();
     games_->Tick();
-    if (pendingScene >= 0) {
-        int s = pendingScene;
-        pendingScene = -1;
+    if (pendingScene_ >= 0) {
+        int s = pendingScene_;
+        pendingScene_ = -1;
         LoadSceneNow(s);
     }
-    std::memset(keyDown, 0, sizeof keyDown);
-    anyInputDown = false;
-    ++frame;
+    std::memset(keyDown_, 0, sizeof keyDown_);
+    anyInputDown_ = false;
+    ++frame_;
+    inFrame_ = false;
 }
 
 namespace {
@@ -115,40 +176,40 @@ std::string PathOf(const GameObject& o) {
 
 void Engine::KeyDown(Key k) {
     if (k == Key::Count) return;
-    if (inputObserver) inputObserver(std::string("key ") + Input::KeyName(k));
-    anyInputDown = true;
-    if (!keyHeld[static_cast<int>(k)]) keyDown[static_cast<int>(k)] = true;
-    keyHeld[static_cast<int>(k)] = true;
+    if (inputObserver_) inputObserver_(std::string("key ") + Input::KeyName(k));
+    anyInputDown_ = true;
+    if (!keyHeld_[static_cast<int>(k)]) keyDown_[static_cast<int>(k)] = true;
+    keyHeld_[static_cast<int>(k)] = true;
 }
 
 void Engine::KeyUp(Key k) {
-    if (k != Key::Count) keyHeld[static_cast<int>(k)] = false;
+    if (k != Key::Count) keyHeld_[static_cast<int>(k)] = false;
 }
 
 void Engine::PressButton(GameObject& obj) {
-    g_current = this;
-    if (inputObserver) inputObserver("press " + PathOf(obj));
-    anyInputDown = true;
+    InScope scope(*this);
+    if (inputObserver_) inputObserver_("press " + PathOf(obj));
+    anyInputDown_ = true;
     if (auto* b = obj.Get<Button>()) b->PointerDown();
 }
 
 void Engine::ReleaseButton(GameObject& obj) {
-    g_current = this;
-    if (inputObserver) inputObserver("release " + PathOf(obj));
+    InScope scope(*this);
+    if (inputObserver_) inputObserver_("release " + PathOf(obj));
     if (auto* b = obj.Get<Button>()) b->PointerUp();
 }
 
 void Engine::ApplicationPause(bool paused) {
-    g_current = this;
+    InScope scope(*this);
     auto comps = world_->componentsInOrder();  // a copy: handlers may make objects
     for (Component* c : comps)
         if (c->object().get() && c->gameObject().activeInHierarchy()) c->OnApplicationPause(paused);
 }
 
 void Engine::ApplicationQuit() {
-    g_current = this;
-    if (quitSent) return;
-    quitSent = true;
+    InScope scope(*this);
+    if (quitSent_) return;
+    quitSent_ = true;
     auto comps = world_->componentsInOrder();
     for (Component* c : comps)
         if (c->object().get() && c->gameObject().activeInHierarchy()) c->OnApplicationQuit();
@@ -177,54 +238,62 @@ void Engine::LogOnce(const std::string& line) {
 }
 
 // ---- the platform services that read the engine ------------------------------------------
+// With no engine in scope (no backend running) they read as a stopped game and change nothing.
+
+namespace {
+Engine* E() { return Engine::current(); }
+}  // namespace
 
 namespace Time {
-float deltaTime() { return g_current ? g_current->dt : 0.f; }
-float unscaledDeltaTime() { return g_current ? g_current->unscaledDt : 0.f; }
-float realtimeSinceStartup() { return g_current ? g_current->realtime : 0.f; }
-float timeScale() { return g_current ? g_current->timeScale : 1.f; }
-void setTimeScale(float s) { if (g_current) g_current->timeScale = s < 0 ? 0 : s; }
-long frameCount() { return g_current ? g_current->frame : 0; }
+float deltaTime() { return E() ? E()->deltaTime() : 0.f; }
+float unscaledDeltaTime() { return E() ? E()->unscaledDeltaTime() : 0.f; }
+float realtimeSinceStartup() { return E() ? E()->realtimeSinceStartup() : 0.f; }
+float timeScale() { return E() ? E()->timeScale() : 1.f; }
+void setTimeScale(float s) { if (E()) E()->SetTimeScale(s); }
+long frameCount() { return E() ? E()->frameCount() : 0; }
 }  // namespace Time
 
 namespace Display {
-void SetResolution(int w, int h, bool full) {
-    if (!g_current) return;
-    g_current->requestedWidth = w;
-    g_current->requestedHeight = h;
-    g_current->requestedFullscreen = full;
-}
-void SetTargetFrameRate(int fps) { if (g_current) g_current->targetFrameRate = fps; }
-int targetFrameRate() { return g_current ? g_current->targetFrameRate : 60; }
+void SetResolution(int w, int h, bool full) { if (E()) E()->RequestResolution({w, h, full}); }
+void SetTargetFrameRate(int fps) { if (E()) E()->SetTargetFrameRate(fps); }
+int targetFrameRate() { return E() ? E()->targetFrameRate() : 60; }
 void requestedResolution(int& w, int& h, bool& full) {
-    w = g_current ? g_current->requestedWidth : 700;
-    h = g_current ? g_current->requestedHeight : 1280;
-    full = g_current && g_current->requestedFullscreen;
+    Engine::Resolution r = E() ? E()->requestedResolution() : Engine::Resolution{};
+    w = r.width;
+    h = r.height;
+    full = r.fullscreen;
 }
-void Quit() { if (g_current) g_current->quitRequested = true; }
-bool quitRequested() { return g_current && g_current->quitRequested; }
+void Quit() { if (E()) E()->RequestQuit(); }
+bool quitRequested() { return E() && E()->quitRequested(); }
 bool fullscreen() {
-    if (!g_current) return false;
-    if (g_current->shownFullscreen >= 0) return g_current->shownFullscreen != 0;
-    return g_current->settings().Get(kFullscreenKey, 0) != 0;
+    if (!E()) return false;
+    if (auto shown = E()->shownFullscreen()) return *shown;
+    return E()->settings().Get(kFullscreenKey, 0) != 0;
 }
-void SetFullscreen(bool on) { if (g_current) g_current->settings().Set(kFullscreenKey, on ? 1 : 0); }
-bool reducedMotion() { return g_current && g_current->settings().Get(kReducedMotionKey, 0) != 0; }
-void SetReducedMotion(bool on) { if (g_current) g_current->settings().Set(kReducedMotionKey, on ? 1 : 0); }
+void SetFullscreen(bool on) { if (E()) E()->settings().Set(kFullscreenKey, on ? 1 : 0); }
+bool reducedMotion() { return E() && E()->settings().Get(kReducedMotionKey, 0) != 0; }
+void SetReducedMotion(bool on) { if (E()) E()->settings().Set(kReducedMotionKey, on ? 1 : 0); }
 }  // namespace Display
 
 namespace Random {
+namespace {
+// Draws with no engine in scope come from a generator of their own.
+uint64_t Bits() {
+    static uint64_t alone = 1;
+    return E() ? E()->NextRandomBits() : SplitMix64(alone);
+}
+}  // namespace
 int Range(int lo, int hi) {
     if (hi <= lo) return lo;
     uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo);
-    return static_cast<int>(lo + static_cast<int64_t>(g_rng.next() % span));
+    return static_cast<int>(lo + static_cast<int64_t>(Bits() % span));
 }
 float Range(float lo, float hi) {
     // 24 random bits over [0, 2^24 - 1], so both ends can be drawn.
-    double u = static_cast<double>(g_rng.next() >> 40) / static_cast<double>((1u << 24) - 1);
+    double u = static_cast<double>(Bits() >> 40) / static_cast<double>((1u << 24) - 1);
     return static_cast<float>(lo + (static_cast<double>(hi) - lo) * u);
 }
-void Seed(uint64_t seed) { g_rng.state = seed; }
+void Seed(uint64_t seed) { if (E()) E()->SeedRandom(seed); }
 }  // namespace Random
 
 namespace Input {
@@ -232,9 +301,9 @@ namespace {
 constexpr std::array<const char*, static_cast<size_t>(Key::Count)> kNames = {
     "Escape", "O", "Space", "Up", "W", "F", "P", "M", "F3", "F11", "F12", "Down", "Left", "Right", "Return"};
 }
-bool GetKeyDown(Key k) { return g_current && k != Key::Count && g_current->keyDown[static_cast<int>(k)]; }
-bool GetKey(Key k) { return g_current && k != Key::Count && g_current->keyHeld[static_cast<int>(k)]; }
-bool AnyInputDown() { return g_current && g_current->anyInputDown; }
+bool GetKeyDown(Key k) { return E() && E()->keyWentDown(k); }
+bool GetKey(Key k) { return E() && E()->keyHeld(k); }
+bool AnyInputDown() { return E() && E()->anyInputDown(); }
 Key KeyFromName(std::string_view name) {
     if (name == "Back") return Key::Back;
     for (size_t i = 0; i < kNames.size(); ++i) if (name == kNames[i]) return static_cast<Key>(i);
@@ -245,25 +314,21 @@ const char* KeyName(Key k) { return k == Key::Count ? "?" : kNames[static_cast<s
 
 namespace Scenes {
 void LoadScene(int index) {
-    if (!g_current) return;
-    g_current->pendingScene = -1;
-    g_current->LoadSceneNow(index);
+    if (!E()) return;
+    E()->LoadSceneAtFrameEnd(-1);
+    E()->LoadSceneNow(index);
 }
-void LoadSceneAsync(int index) { if (g_current) g_current->pendingScene = index; }
-int activeSceneIndex() { return g_current ? g_current->activeScene : -1; }
-ObjectRef Instantiate(const TemplateRef& t) {
-    return g_current ? InstantiateTemplate(*g_current, t, nullptr, {}) : ObjectRef();
-}
+void LoadSceneAsync(int index) { if (E()) E()->LoadSceneAtFrameEnd(index); }
+int activeSceneIndex() { return E() ? E()->activeScene() : -1; }
+ObjectRef Instantiate(const TemplateRef& t) { return E() ? InstantiateTemplate(*E(), t, nullptr, {}) : ObjectRef(); }
 ObjectRef Instantiate(const TemplateRef& t, Vec3 position) {
-    return g_current ? InstantiateTemplate(*g_current, t, &position, {}) : ObjectRef();
+    return E() ? InstantiateTemplate(*E(), t, &position, {}) : ObjectRef();
 }
 ObjectRef Instantiate(const TemplateRef& t, Vec3 position, ObjectRef parent) {
-    return g_current ? InstantiateTemplate(*g_current, t, &position, parent) : ObjectRef();
+    return E() ? InstantiateTemplate(*E(), t, &position, parent) : ObjectRef();
 }
-void RequestGarbageCollection() { if (g_current) ++g_current->gcRequests; }
-void PrepareScene(int index) {
-    if (g_current) g_current->preparedScene = index;
-}
+void RequestGarbageCollection() { if (E()) E()->RequestGarbageCollection(); }
+void PrepareScene(int index) { if (E()) E()->PrepareScene(index); }
 }  // namespace Scenes
 
 }  // namespace sky

@@ -1,9 +1,11 @@
 // The runtime behind the platform headers. Backends (app/, platform/sdl, platform/headless) own
 // one Engine and drive it frame by frame; game components never see this header.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,13 +42,27 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine* current();
+    // The engine of the innermost open EngineScope, or nullptr. The platform services that game
+    // code calls without an engine at hand (handles, Time::, Objects::, Scenes::, ...) use it;
+    // code that has an engine passes it on instead.
+    static Engine* current() { return current_; }
+
+    // Every call below that runs game code (loading a scene, a frame, input, pause and quit)
+    // expects this engine's scope to be open: see EngineScope.
 
     // Loads a scene file by index now; returns false and fills `error` when it is broken
     // (nothing of the broken scene stays).
     bool LoadSceneNow(int index, LoadError* error = nullptr);
     // Loads a scene from an explicit file (tests, fixtures).
     bool LoadSceneFile(const std::filesystem::path& file, int index, LoadError* error = nullptr);
+    // Loads a scene by index at the end of the current (or next) frame.
+    void LoadSceneAtFrameEnd(int index) { pendingScene_ = index; }
+    int activeScene() const { return activeScene_; }
+    // Goes up with every scene loaded (a scene loaded again counts too).
+    int scenesLoaded() const { return scenesLoaded_; }
+    // The scene said to load next (Scenes::PrepareScene), until it loads; -1 when none.
+    void PrepareScene(int index) { preparedScene_ = index; }
+    int preparedScene() const { return preparedScene_; }
 
     // One frame of `dt` seconds (unscaled). Input for the frame must be injected before.
     void Frame(float dt);
@@ -59,18 +75,51 @@ public:
     void ReleaseButton(GameObject& obj);
     // Input that reached no control (a tap beside the buttons, a key the game does not read):
     // it still tells the game someone is there. KeyDown and PressButton count by themselves.
-    void NoteInput() { anyInputDown = true; }
+    void NoteInput() { anyInputDown_ = true; }
+    // The key went down in this frame / is held / any input came in this frame.
+    bool keyWentDown(Key k) const { return k != Key::Count && keyDown_[static_cast<int>(k)]; }
+    bool keyHeld(Key k) const { return k != Key::Count && keyHeld_[static_cast<int>(k)]; }
+    bool anyInputDown() const { return anyInputDown_; }
     // The application was sent to the background / brought back.
     void ApplicationPause(bool paused);
     // Sends the quit notice to every live component (once).
     void ApplicationQuit();
 
     void SetAudio(AudioOut* out);  // nullptr: silence
+    AudioOut* audio() const { return audio_; }
 
     // Told of every press, release and key as a script line ("press Canvas/Jump", "key F"), so
-    // a session can be recorded whoever gives the input.
-    std::function<void(const std::string&)> inputObserver;
-    AudioOut* audio() const { return audio_; }
+    // a session can be recorded whoever gives the input. Empty: nobody listens.
+    void SetInputObserver(std::function<void(const std::string&)> observer) { inputObserver_ = std::move(observer); }
+
+    // Time: this frame's scaled and unscaled delta, the global scale, the clock, the frame number.
+    float deltaTime() const { return dt_; }
+    float unscaledDeltaTime() const { return unscaledDt_; }
+    float timeScale() const { return timeScale_; }
+    void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    float realtimeSinceStartup() const { return realtime_; }
+    long frameCount() const { return frame_; }
+
+    // The game's one random generator (SplitMix64, so every platform draws the same numbers).
+    uint64_t NextRandomBits();
+    void SeedRandom(uint64_t seed) { rng_ = seed; }
+
+    // What the game asks of the display; the window reads it each frame.
+    struct Resolution {
+        int width = 700, height = 1280;
+        bool fullscreen = false;
+    };
+    void RequestResolution(Resolution r) { requested_ = r; }
+    const Resolution& requestedResolution() const { return requested_; }
+    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    int targetFrameRate() const { return targetFrameRate_; }
+    // The window says whether it is full screen; until one does, the stored choice counts.
+    void SetShownFullscreen(bool on) { shownFullscreen_ = on; }
+    std::optional<bool> shownFullscreen() const { return shownFullscreen_; }
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    void RequestGarbageCollection() { ++gcRequests_; }
+    int gcRequests() const { return gcRequests_; }
 
     World& world() { return *world_; }
     Registry& registry() { return registry_; }
@@ -86,26 +135,10 @@ public:
     // Errors met at run time (missing bindings, bad templates): logged once each.
     void LogOnce(const std::string& line);
 
-    // Time state.
-    float dt = 0, unscaledDt = 0, timeScale = 1, realtime = 0;
-    long frame = 0;
-    bool quitRequested = false;
-    int shownFullscreen = -1;  // set by a window: 1 while it is full screen, 0 while not
-    bool quitSent = false;
-    int pendingScene = -1;
-    int activeScene = -1;
-    int scenesLoaded = 0;  // goes up with every scene loaded (a scene loaded again counts too)
-    int preparedScene = -1;  // the scene said to load next (Scenes::PrepareScene), until it loads
-    int gcRequests = 0;
-    int targetFrameRate = 60;
-    int requestedWidth = 700, requestedHeight = 1280;
-    bool requestedFullscreen = false;
-    // Keys: down this frame and held.
-    bool keyDown[static_cast<int>(Key::Count)] = {};
-    bool keyHeld[static_cast<int>(Key::Count)] = {};
-    bool anyInputDown = false;  // any touch, click, key or button this frame
-
 private:
+    friend class EngineScope;
+    static inline Engine* current_ = nullptr;
+
     EngineConfig cfg_;
     Registry& registry_;
     std::unique_ptr<World> world_;
@@ -113,6 +146,47 @@ private:
     std::unique_ptr<GamesService> games_;
     AudioOut* audio_ = nullptr;
     std::vector<std::string> logged_;
+    std::function<void(const std::string&)> inputObserver_;
+
+    float dt_ = 0, unscaledDt_ = 0, timeScale_ = 1, realtime_ = 0;
+    long frame_ = 0;
+    bool inFrame_ = false;
+    uint64_t rng_ = 1;
+    Resolution requested_;
+    int targetFrameRate_ = 60;
+    std::optional<bool> shownFullscreen_;  // empty until a window reports
+    bool quitRequested_ = false;
+    bool quitSent_ = false;
+    int pendingScene_ = -1;
+    int activeScene_ = -1;
+    int scenesLoaded_ = 0;
+    int preparedScene_ = -1;
+    int gcRequests_ = 0;
+    // Keys: down this frame and held.
+    bool keyDown_[static_cast<int>(Key::Count)] = {};
+    bool keyHeld_[static_cast<int>(Key::Count)] = {};
+    bool anyInputDown_ = false;  // any touch, click, key or button this frame
+};
+
+// Makes `engine` the one the platform services work on until the scope ends, when the one
+// before it comes back. Each backend opens one around the frames it drives (the headless
+// runner for its run, the window for its life, a test harness for its own); scopes nest, and
+// end in the reverse order they began.
+//
+//   Engine engine(cfg, registry);
+//   EngineScope scope(engine);
+//   engine.LoadSceneNow(0);
+class EngineScope {
+public:
+    explicit EngineScope(Engine& engine);
+    ~EngineScope();
+    EngineScope(const EngineScope&) = delete;
+    EngineScope& operator=(const EngineScope&) = delete;
+
+private:
+    friend class Engine;
+    static void Refresh();
+    size_t slot_;
 };
 
 }  // namespace sky

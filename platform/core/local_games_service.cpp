@@ -173,7 +173,7 @@ void LocalGamesService::LoadStored() {
 
 long LocalGamesService::Now() const {
     Engine* e = Engine::current();
-    return e ? e->frame : ticks_;
+    return e ? e->frameCount() : ticks_;
 }
 
 void LocalGamesService::Queue(bool success, bool signIn, std::function<void(bool)> done) {

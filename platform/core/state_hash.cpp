@@ -47,7 +47,7 @@ uint64_t StateHash(Engine& e) {
             for (auto& f : c->type()->fields) h.Add(f.get(*c).dump());
         }
     });
-    h.Add(e.timeScale);
+    h.Add(e.timeScale());
     return h.h;
 }
 

@@ -5,9 +5,9 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "platform/animation.h"
+#include "platform/assert.h"
 #include "platform/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/presentation.h"
@@ -134,6 +134,8 @@ void World::OnActivationChanged(GameObject& obj) {
 }
 
 GameObject* World::Get(ObjectId id) const {
+    // Slots are never given back, so an index past them is a handle no world of this engine made.
+    SKY_ASSERT(id.index <= slots_.size(), "an object handle from another world");
     if (id.index == 0 || id.index > slots_.size()) return nullptr;
     const Slot& s = slots_[id.index - 1];
     if (s.generation != id.generation || !s.obj) return nullptr;
@@ -222,7 +224,7 @@ void World::StartRoutine(Component& owner, Routine r) {
     }
     // Started between frames, it first resumes in the coming frame; started inside a frame,
     // in the next one.
-    RoutineEntry e{&owner, owner.object(), h, walking_ ? engine_.frame : engine_.frame - 1};
+    RoutineEntry e{&owner, owner.object(), h, walking_ ? engine_.frameCount() : engine_.frameCount() - 1};
     (walking_ ? newRoutines_ : routines_).push_back(e);
 }
 
@@ -233,8 +235,8 @@ void World::StopRoutines(Component& owner) {
 }
 
 void World::RunRoutines() {
-    const float dt = engine_.dt;
-    const long frame = engine_.frame;
+    const float dt = engine_.deltaTime();
+    const long frame = engine_.frameCount();
     for (size_t i = 0; i < routines_.size(); ++i) {
         RoutineEntry& r = routines_[i];
         if (!r.owner) continue;
@@ -268,7 +270,7 @@ void World::RunRoutines() {
 void World::RunFrame() {
     walking_ = true;
     const float fixed = Physics::fixedDeltaTime();
-    physicsAccumulator_ += engine_.unscaledDt * engine_.timeScale;
+    physicsAccumulator_ += engine_.unscaledDeltaTime() * engine_.timeScale();
     int steps = 0;
     while (physicsAccumulator_ + 1e-6f >= fixed && steps < 8) {
         StepPhysics(fixed);
@@ -313,7 +315,7 @@ void World::RunFrame() {
     }
 
     // Presentation state.
-    const float adt = engine_.dt, udt = engine_.unscaledDt;
+    const float adt = engine_.deltaTime(), udt = engine_.unscaledDeltaTime();
     for (size_t i = 0; i < animators_.size(); ++i) {
         Animator* a = animators_[i];
         if (a->isLive()) AdvanceAnimator(*a, a->unscaledTime ? udt : adt);

@@ -9,7 +9,7 @@ namespace sky {
 void RecordingAudio::Record(const std::string& clip, float volume) {
     if (!keep) return;
     Engine* e = Engine::current();
-    played_.push_back({clip, volume, e ? e->frame : 0});
+    played_.push_back({clip, volume, e ? e->frameCount() : 0});
 }
 
 void RecordingAudio::PlayOnce(const std::string& clip, float volume) { Record(clip, volume); }

@@ -217,11 +217,11 @@ private:
 
     std::string Value(const DumpItem& item, OJson& v) {
         switch (item.kind) {
-        case DumpItem::Scene: v = e_.activeScene; return {};
+        case DumpItem::Scene: v = e_.activeScene(); return {};
         case DumpItem::Time: {
             v = OJson::object();
-            v["timeScale"] = e_.timeScale;
-            v["realtime"] = e_.realtime;
+            v["timeScale"] = e_.timeScale();
+            v["realtime"] = e_.realtimeSinceStartup();
             return {};
         }
         case DumpItem::Settings: {
@@ -366,6 +366,7 @@ private:
 }  // namespace
 
 int RunHeadless(Engine& engine, const HeadlessOptions& o, std::ostream& out, std::ostream& err) {
+    EngineScope scope(engine);  // the run's frames, and everything the script reads, are this engine's
     Survey survey;
     std::string error;
     if (!SurveyFile(o.script, survey, error) || !SurveyFile(o.replay, survey, error)) {
@@ -411,7 +412,8 @@ int RunHeadless(Engine& engine, const HeadlessOptions& o, std::ostream& out, std
     long limit = o.frames >= 0 ? o.frames : survey.lastFrame < 0 ? kDefaultFrames : survey.lastFrame + 1;
     Session session(engine, o, out, *audio, recorder.isOpen() ? &recorder : nullptr);
     if (recorder.isOpen())
-        engine.inputObserver = [&recorder, &engine](const std::string& line) { recorder.Line(engine.frame, line); };
+        engine.SetInputObserver(
+            [&recorder, &engine](const std::string& line) { recorder.Line(engine.frameCount(), line); });
     int status = 0;
     long frame = 0;
     while (frame < limit) {
@@ -442,9 +444,9 @@ int RunHeadless(Engine& engine, const HeadlessOptions& o, std::ostream& out, std
         for (Key k : session.keysDown) engine.KeyUp(k);
         session.keysDown.clear();
         ++frame;
-        if (engine.quitRequested) break;
+        if (engine.quitRequested()) break;
     }
-    engine.inputObserver = nullptr;
+    engine.SetInputObserver(nullptr);
     audio->keep = keptBefore;
     if (recorder.isOpen()) recorder.Finish(frame);
     engine.ApplicationQuit();
@@ -519,8 +521,9 @@ void Recorder::Finish(long frames) {
 }
 
 std::string DumpNow(Engine& engine, std::string_view items, std::string& error) {
+    EngineScope scope(engine);
     Script script;
-    if (!ParseScript(std::to_string(engine.frame) + " dump " + std::string(items), "dump", script, error)) return {};
+    if (!ParseScript(std::to_string(engine.frameCount()) + " dump " + std::string(items), "dump", script, error)) return {};
     if (script.lines.size() != 1) {
         error = "expected one dump line";
         return {};
@@ -529,7 +532,7 @@ std::string DumpNow(Engine& engine, std::string_view items, std::string& error) 
     HeadlessOptions options;
     std::ostringstream out;
     Session session(engine, options, out, audio, nullptr);
-    error = session.Run(script.lines.front(), engine.frame);
+    error = session.Run(script.lines.front(), engine.frameCount());
     return error.empty() ? out.str() : std::string();
 }
 

@@ -69,7 +69,7 @@ Button* InputRouter::FindHotkey(Engine& e, std::initializer_list<const char*> ho
 }
 
 void InputRouter::Press(GameObject& button) {
-    if (recorder_) recorder_->Line(e_.frame, "press " + PathOf(e_, button));
+    if (recorder_) recorder_->Line(e_.frameCount(), "press " + PathOf(e_, button));
     e_.PressButton(button);
 }
 
@@ -78,7 +78,7 @@ void InputRouter::Release(ObjectRef ref) {
     if (!button) return;
     auto* b = button->Get<Button>();
     if (!b || !b->held()) return;
-    if (recorder_) recorder_->Line(e_.frame, "release " + PathOf(e_, *button));
+    if (recorder_) recorder_->Line(e_.frameCount(), "release " + PathOf(e_, *button));
     e_.ReleaseButton(*button);
 }
 
@@ -86,8 +86,8 @@ void InputRouter::Key(sky::Key k, bool down) {
     if (down) {
         // Window-only keys are not the game's input and stay out of recordings.
         bool windowKey = k == sky::Key::M || k == sky::Key::F3 || k == sky::Key::F11 || k == sky::Key::F12;
-        if (!e_.keyHeld[static_cast<int>(k)] && recorder_ && !windowKey)
-            recorder_->Line(e_.frame, std::string("key ") + Input::KeyName(k));
+        if (!e_.keyHeld(k) && recorder_ && !windowKey)
+            recorder_->Line(e_.frameCount(), std::string("key ") + Input::KeyName(k));
         e_.KeyDown(k);
     } else {
         e_.KeyUp(k);
@@ -149,7 +149,7 @@ void InputRouter::ScrollBy(ObjectRef ref, float pixels) {
     if (recorder_) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.6g", static_cast<double>(pixels));
-        recorder_->Line(e_.frame, "call " + PathOf(e_, *o) + "/ScrollArea.Scroll " + buf);
+        recorder_->Line(e_.frameCount(), "call " + PathOf(e_, *o) + "/ScrollArea.Scroll " + buf);
     }
     area->Scroll(pixels);
 }
@@ -158,7 +158,7 @@ void InputRouter::LetGo(ObjectRef ref) {
     GameObject* o = ref.get();
     auto* area = o ? o->Get<ScrollArea>() : nullptr;
     if (!area || !area->isLive()) return;
-    if (recorder_) recorder_->Line(e_.frame, "call " + PathOf(e_, *o) + "/ScrollArea.Release");
+    if (recorder_) recorder_->Line(e_.frameCount(), "call " + PathOf(e_, *o) + "/ScrollArea.Release");
     area->Release();
 }
 

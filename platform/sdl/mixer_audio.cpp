@@ -342,10 +342,10 @@ MixerAudio::Voice MixerAudio::Start(const std::string& clip, float volume, Bus b
 
 void MixerAudio::PlayOnce(const std::string& clip, float volume) {
     Recent& r = recent_[clip];
-    if (r.frame == engine_.frame) {
+    if (r.frame == engine_.frameCount()) {
         ++r.count;
     } else {
-        r.frame = engine_.frame;
+        r.frame = engine_.frameCount();
         r.count = 0;
     }
     Start(clip, volume, Bus::Effects, false, r.count * kStaggerFrames);

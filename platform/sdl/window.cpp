@@ -65,7 +65,7 @@ std::string Shortest(float v) { return FloatText(v); }
 
 class Window {
 public:
-    Window(Engine& e, const WindowOptions& o) : e_(e), o_(o), router_(e) {}
+    Window(Engine& e, const WindowOptions& o) : e_(e), scope_(e), o_(o), router_(e) {}
     ~Window() { Close(); }
     bool Start();
     bool Step();
@@ -93,6 +93,7 @@ private:
     std::vector<std::string> InfoLines();
 
     Engine& e_;
+    EngineScope scope_;  // the window's frames, for as long as it lives, are this engine's
     const WindowOptions o_;  // a copy: a browser host may let its own go before the session ends
     InputRouter router_;
     SDL_Window* window_ = nullptr;
@@ -255,9 +256,9 @@ bool Window::Open() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         std::cerr << "skyhen: gamepads are not available (" << SDL_GetError() << ")\n";
 
-    requestW_ = e_.requestedWidth;
-    requestH_ = e_.requestedHeight;
-    requestFull_ = e_.requestedFullscreen;
+    requestW_ = e_.requestedResolution().width;
+    requestH_ = e_.requestedResolution().height;
+    requestFull_ = e_.requestedResolution().fullscreen;
     FitWindow(requestW_, requestH_);
     if (!window_) {
         NoWindow(SDL_GetError());
@@ -340,7 +341,7 @@ std::vector<std::string> Window::InfoLines() {
     const auto& st = scene_->stats();
     std::snprintf(buf, sizeof buf, "drawn: %d sprites, %d images, %d labels", st.sprites, st.images, st.labels);
     lines.push_back(buf);
-    std::snprintf(buf, sizeof buf, "scene %d, frame %ld, time scale %.2f", e_.activeScene, e_.frame, e_.timeScale);
+    std::snprintf(buf, sizeof buf, "scene %d, frame %ld, time scale %.2f", e_.activeScene(), e_.frameCount(), e_.timeScale());
     lines.push_back(buf);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
@@ -467,11 +468,11 @@ void Window::SetFullscreen(bool on) {
 // The game's own display request (a scene asking for a size or full screen) is applied when
 // it changes; the player's F11 and window size stand otherwise.
 void Window::ApplyDisplayRequest() {
-    if (e_.requestedWidth == requestW_ && e_.requestedHeight == requestH_ && e_.requestedFullscreen == requestFull_)
-        return;
-    requestW_ = e_.requestedWidth;
-    requestH_ = e_.requestedHeight;
-    requestFull_ = e_.requestedFullscreen;
+    const Engine::Resolution& asked = e_.requestedResolution();
+    if (asked.width == requestW_ && asked.height == requestH_ && asked.fullscreen == requestFull_) return;
+    requestW_ = asked.width;
+    requestH_ = asked.height;
+    requestFull_ = asked.fullscreen;
     if (requestFull_ != fullscreen_) SetFullscreen(requestFull_);
     if (!fullscreen_) FitWindow(requestW_, requestH_);
     Layout(true);
@@ -488,11 +489,11 @@ void Window::FollowFullscreenChoice() {
             if (!fullscreen_) FitWindow(requestW_, requestH_);
         }
     }
-    e_.shownFullscreen = fullscreen_ ? 1 : 0;
+    e_.SetShownFullscreen(fullscreen_);
 }
 
 bool Window::ReplayLines(float& dt) {
-    for (; replayNext_ < replay_.lines.size() && replay_.lines[replayNext_].frame <= e_.frame; ++replayNext_) {
+    for (; replayNext_ < replay_.lines.size() && replay_.lines[replayNext_].frame <= e_.frameCount(); ++replayNext_) {
         const ScriptLine& l = replay_.lines[replayNext_];
         std::string where = l.source + ":" + std::to_string(l.line) + ": ";
         std::string error;
@@ -612,27 +613,27 @@ bool Window::Step() {
             return false;
         }
     }
-    if (recorder_.isOpen() && dt != 1.f / 60.f) recorder_.Line(e_.frame, "dt " + Shortest(dt));
+    if (recorder_.isOpen() && dt != 1.f / 60.f) recorder_.Line(e_.frameCount(), "dt " + Shortest(dt));
     auto t0 = Clock::now();
-    int loadsBefore = e_.scenesLoaded;
+    int loadsBefore = e_.scenesLoaded();
     e_.Frame(dt);
     for (Key k : replayKeys_) e_.KeyUp(k);  // a recorded key is down for its own frame
     replayKeys_.clear();
     audio_->Tick();
     updateMs_ = Ms(Clock::now() - t0);
-    if (e_.quitRequested) {
+    if (e_.quitRequested()) {
         over_ = true;
         return false;
     }
     ApplyDisplayRequest();
     FollowFullscreenChoice();
-    pacer_.setFps(e_.targetFrameRate > 0 ? e_.targetFrameRate : 60);
+    pacer_.setFps(e_.targetFrameRate() > 0 ? e_.targetFrameRate() : 60);
     int decodedBefore = scene_->sprites().decoded();
     if (!router_.applicationPaused() || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) DrawFrame();
     madeArt_ = scene_->sprites().decoded() != decodedBefore;
     NoteFrameTime(loadsBefore);
     PrepareNextScene();
-    if (e_.frame == 1 && Set("SKYHEN_FIRST_FRAME_STAMP")) {
+    if (e_.frameCount() == 1 && Set("SKYHEN_FIRST_FRAME_STAMP")) {
         // For bench/startup.sh: the wall clock when the first frame was presented.
         auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
             std::chrono::system_clock::now().time_since_epoch()).count();
@@ -648,7 +649,7 @@ bool Window::Step() {
         fpsFrames_ = 0;
         fpsSince_ = Clock::now();
     }
-    if (o_.frames >= 0 && e_.frame >= o_.frames) over_ = true;
+    if (o_.frames >= 0 && e_.frameCount() >= o_.frames) over_ = true;
     return !over_;
 }
 
@@ -668,14 +669,14 @@ void Window::ReadFirstScreens() {
 }
 
 void Window::PrepareNextScene() {
-    if (e_.preparedScene < 0) {
+    if (e_.preparedScene() < 0) {
         prepared_ = -1;
         return;
     }
-    if (e_.preparedScene == prepared_) return;
-    auto it = firstScreens_.find(e_.preparedScene);
+    if (e_.preparedScene() == prepared_) return;
+    auto it = firstScreens_.find(e_.preparedScene());
     if (it == firstScreens_.end()) {
-        prepared_ = e_.preparedScene;
+        prepared_ = e_.preparedScene();
         return;
     }
     // What is left of this frame, keeping clear of the next one; a few milliseconds where the
@@ -684,7 +685,7 @@ void Window::PrepareNextScene() {
     if (pacer_.pacedByClock())
         budget = std::min(budget, pacer_.SecondsToWake(SDL_GetPerformanceCounter()) - 0.003);
     if (budget < 0.001) return;
-    if (scene_->sprites().Prefetch(it->second, budget)) prepared_ = e_.preparedScene;
+    if (scene_->sprites().Prefetch(it->second, budget)) prepared_ = e_.preparedScene();
 }
 
 void Window::NoteFrameTime(int loadsBefore) {
@@ -698,7 +699,7 @@ void Window::NoteFrameTime(int loadsBefore) {
     if (ms > 2000.0 / pacer_.fps()) ++t.over;
     // A scene loaded at the end of this frame's update was drawn in this frame: this frame and
     // the next show what the change costs.
-    if (e_.scenesLoaded != loadsBefore) {
+    if (e_.scenesLoaded() != loadsBefore) {
         ++t.changes;
         t.afterChange = 2;
     }
@@ -706,8 +707,8 @@ void Window::NoteFrameTime(int loadsBefore) {
         --t.afterChange;
         if (ms > t.longestAtChange) {
             t.longestAtChange = ms;
-            t.changeFrame = e_.frame;
-            t.changeScene = e_.activeScene;
+            t.changeFrame = e_.frameCount();
+            t.changeScene = e_.activeScene();
         }
         if (ms > 2000.0 / pacer_.fps()) ++t.overAtChange;
     }
@@ -730,7 +731,7 @@ int Window::Finish() {
     }
     over_ = true;
     if (started_) e_.ApplicationQuit();
-    if (recorder_.isOpen()) recorder_.Finish(e_.frame);
+    if (recorder_.isOpen()) recorder_.Finish(e_.frameCount());
     e_.SetAudio(nullptr);
     audio_.reset();
     Close();

@@ -68,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cfg.assetRoots = {SKYHEN_SOURCE_DIR};
     cfg.quiet = true;
     sky::Engine engine(cfg, Types());
+    sky::EngineScope scope(engine);
     sky::LoadError err;
     if (engine.LoadSceneFile(file, 2, &err)) {
         for (int i = 0; i < 3; ++i) engine.Frame(1.f / 60);

@@ -46,14 +46,17 @@ Harness::Harness(HarnessOptions options) {
     cfg.quiet = options.quiet;
     engine_ = std::make_unique<Engine>(cfg, registry_);
     engine_->SetAudio(&audio_);
+    scope_ = std::make_unique<EngineScope>(*engine_);
 }
 
 Harness::~Harness() {
+    scope_.reset();
     if (engine_) engine_->SetAudio(nullptr);
     engine_.reset();  // closes the settings database before its folder goes
 }
 
 bool Harness::LoadScene(int index) {
+    EngineScope scope(*engine_);
     LoadError e;
     if (engine_->LoadSceneNow(index, &e)) return true;
     ADD_FAILURE() << "scene " << index << " did not load: " << e.message;
@@ -61,6 +64,7 @@ bool Harness::LoadScene(int index) {
 }
 
 bool Harness::LoadScene(const fs::path& file, int index) {
+    EngineScope scope(*engine_);
     LoadError e;
     if (engine_->LoadSceneFile(file, index, &e)) return true;
     ADD_FAILURE() << file.string() << " did not load: " << e.message;
@@ -68,14 +72,17 @@ bool Harness::LoadScene(const fs::path& file, int index) {
 }
 
 void Harness::Step(int frames) {
+    EngineScope scope(*engine_);
     for (int i = 0; i < frames; ++i) engine_->Frame(1.f / 60.f);
 }
 
 GameObject* Harness::Find(std::string_view nameOrPath) const {
+    EngineScope scope(*engine_);
     return engine_->world().FindPath(nameOrPath).get();
 }
 
 void Harness::Press(std::string_view name) {
+    EngineScope scope(*engine_);
     GameObject* o = Find(name);
     if (!o) {
         ADD_FAILURE() << "no object named '" << name << "' to press";
@@ -85,6 +92,7 @@ void Harness::Press(std::string_view name) {
 }
 
 void Harness::Release(std::string_view name) {
+    EngineScope scope(*engine_);
     GameObject* o = Find(name);
     if (!o) {
         ADD_FAILURE() << "no object named '" << name << "' to release";
@@ -94,6 +102,7 @@ void Harness::Release(std::string_view name) {
 }
 
 void Harness::TapKey(Key k) {
+    EngineScope scope(*engine_);
     engine_->KeyDown(k);
     Step(1);
     engine_->KeyUp(k);

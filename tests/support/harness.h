@@ -40,6 +40,8 @@ struct HarnessOptions {
     std::filesystem::path dataDir;
 };
 
+// The harness opens its engine's scope for as long as it lives, and again around each call, so
+// a test may hold several harnesses and drive any of them.
 class Harness {
 public:
     explicit Harness(HarnessOptions options = {});
@@ -73,6 +75,7 @@ private:
     Registry registry_;
     RecordingAudio audio_;
     std::unique_ptr<Engine> engine_;
+    std::unique_ptr<EngineScope> scope_;
 };
 
 }  // namespace sky::test

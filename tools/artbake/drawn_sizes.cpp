@@ -141,6 +141,7 @@ bool MeasureScenes(Registry& registry, const fs::path& contentRoot, const std::v
         cfg.assetRoots = {contentRoot};
         cfg.quiet = true;
         Engine e(cfg, registry);
+        EngineScope scope(e);
         LoadError le;
         if (!e.LoadSceneNow(index, &le)) {
             error = le.message;
