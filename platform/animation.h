@@ -19,6 +19,7 @@ struct AnimationSet;
 
 class Animator : public Component {
 public:
+    ComponentKind kind() const override { return ComponentKind::Animator; }
     template <class B>
     static void Reflect(B& t) {
         t.field("controller", &Animator::controller).field("state", &Animator::state)

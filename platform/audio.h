@@ -10,6 +10,7 @@ namespace sky {
 
 class AudioSource : public Component {
 public:
+    ComponentKind kind() const override { return ComponentKind::AudioSource; }
     template <class B>
     static void Reflect(B& t) {
         t.field("clip", &AudioSource::clip).field("volume", &AudioSource::volume).field("loop", &AudioSource::loop)

@@ -19,6 +19,7 @@ class GameObject;
 class Component;
 struct TypeInfo;
 class Routine;
+class World;
 
 struct ObjectId {
     uint32_t index = 0;  // 0 is the null handle
@@ -73,7 +74,7 @@ public:
     ~GameObject();
 
     const std::string& name() const { return name_; }
-    void setName(std::string n) { name_ = std::move(n); }
+    void setName(std::string n);
     const std::string& tag() const { return tag_; }
     void setTag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }
@@ -123,6 +124,8 @@ public:
 private:
     friend class World;
     GameObject() = default;
+    World* world_ = nullptr;  // the world that made it, which finds it by name
+    uint64_t serial_ = 0;     // creation order, across the world's life
     std::string name_;
     std::string tag_ = "Untagged";
     bool active_ = true;
@@ -134,6 +137,12 @@ private:
     std::vector<ObjectRef> children_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+};
+
+// The platform's own component kinds, which the runtime keeps lists of; every game component is
+// Other. Each platform class names its kind once, in its kind() override.
+enum class ComponentKind : uint8_t {
+    Other, Rigidbody2D, BoxTrigger, SolidBox, SpriteRenderer, OrthoCamera, Animator, AudioSource, Canvas, Button
 };
 
 // A behaviour attached to a scene object. Lifecycle hooks, all on the main thread:
@@ -167,6 +176,9 @@ public:
     // The object (or component) became live / stopped being live.
     virtual void OnEnable() {}
     virtual void OnDisable() {}
+
+    // Which platform kind this is (Other for the game's own), for the runtime's lists.
+    virtual ComponentKind kind() const { return ComponentKind::Other; }
 
     GameObject& gameObject() const { return *object_; }
     ObjectRef object() const { return object_ref_; }

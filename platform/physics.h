@@ -17,6 +17,7 @@ enum class ForceMode { Force, Impulse };
 // Moves its object under gravity and forces, at the physics step.
 class Rigidbody2D : public Component {
 public:
+    ComponentKind kind() const override { return ComponentKind::Rigidbody2D; }
     template <class B>
     static void Reflect(B& t) {
         t.field("velocity", &Rigidbody2D::velocity).field("gravityScale", &Rigidbody2D::gravityScale)
@@ -41,6 +42,7 @@ public:
 // An axis-aligned box (in the object's scaled frame, rotation ignored) that reports overlaps.
 class BoxTrigger : public Component {
 public:
+    ComponentKind kind() const override { return ComponentKind::BoxTrigger; }
     template <class B>
     static void Reflect(B& t) {
         t.field("size", &BoxTrigger::size).field("offset", &BoxTrigger::offset)
@@ -54,6 +56,7 @@ public:
 // A static box that rigid bodies cannot pass through (floors, ceilings).
 class SolidBox : public Component {
 public:
+    ComponentKind kind() const override { return ComponentKind::SolidBox; }
     template <class B>
     static void Reflect(B& t) {
         t.field("size", &SolidBox::size).field("offset", &SolidBox::offset);

@@ -19,6 +19,7 @@ struct Material {
 
 class SpriteRenderer : public Component {
 public:
+    ComponentKind kind() const override { return ComponentKind::SpriteRenderer; }
     template <class B>
     static void Reflect(B& t) {
         t.field("sprite", &SpriteRenderer::sprite).field("size", &SpriteRenderer::size)
@@ -43,6 +44,7 @@ public:
 // canvas aspect (700 x 1280) sideways.
 class OrthoCamera : public Component {
 public:
+    ComponentKind kind() const override { return ComponentKind::OrthoCamera; }
     template <class B>
     static void Reflect(B& t) {
         t.field("orthographicSize", &OrthoCamera::orthographicSize)

@@ -13,6 +13,7 @@ namespace sky {
 
 class Canvas : public Component {
 public:
+    ComponentKind kind() const override { return ComponentKind::Canvas; }
     template <class B>
     static void Reflect(B& t) {
         t.field("sortingOrder", &Canvas::sortingOrder);
@@ -69,6 +70,38 @@ public:
     bool raycastTarget = true;
 };
 
+struct OpInfo;
+
+// What an "Object/Component.Operation" text names (as controls name what they call), worked out
+// once: the text is split and its component type and operation looked up when it is loaded, and
+// again only if the text changes. The object is found by name at each call (through the world's
+// index), so it is always the first object of that name, as if the text were read each time.
+class OperationBinding {
+public:
+    // Splits `text` and looks up its type and operation, unless that was done for this text.
+    void Resolve(const std::string& text);
+    // Calls the operation (on `self` when the text names no object) with no argument or one:
+    // empty on success, else what could not be found or was wrong with the argument.
+    std::string Call(const std::string& text, GameObject& self);
+    std::string Call(const std::string& text, GameObject& self, float argument);
+
+    // What the last resolved text named; `type` and `operation` are null when unknown.
+    bool wellFormed() const { return wellFormed_; }
+    const std::string& text() const { return text_; }
+    const std::string& target() const { return target_; }  // an object path, "*" or empty (self)
+    const std::string& typeName() const { return typeName_; }
+    const std::string& operationName() const { return opName_; }
+    const TypeInfo* type() const { return type_; }
+    const OpInfo* operation() const { return op_; }
+
+private:
+    bool resolved_ = false;
+    bool wellFormed_ = false;
+    std::string text_, target_, typeName_, opName_;
+    const TypeInfo* type_ = nullptr;
+    const OpInfo* op_ = nullptr;
+};
+
 // A control bound to public operations by "Object/Component.Operation" (path as in scene files).
 // onDown fires when a finger or button goes down on it, onUp when it comes up, onClick when it
 // comes up after going down on it. `hotkey` names the keyboard/gamepad action that drives it
@@ -76,6 +109,7 @@ public:
 // effects level) the moment it goes down, so a press is heard before anything it starts.
 class Button : public Component {
 public:
+    ComponentKind kind() const override { return ComponentKind::Button; }
     template <class B>
     static void Reflect(B& t) {
         t.field("onClick", &Button::onClick).field("onDown", &Button::onDown).field("onUp", &Button::onUp)
@@ -91,10 +125,14 @@ public:
     std::string pressedSprite;  // shown on the Image while held
     std::string sound;          // clip played when it goes down
 
+    void Awake() override;
     void PointerDown();
     void PointerUp();
     bool held() const { return held_; }
     bool held_ = false;
+
+private:
+    OperationBinding clickCall_, downCall_, upCall_;
 };
 
 // Children of this object are drawn only inside its rectangle (a list that scrolls under a
@@ -121,8 +159,12 @@ public:
     std::string onRelease;  // "Object/Component.Operation" with no argument
     float wheelStep = 60;   // canvas pixels per notch of the wheel
 
+    void Awake() override;
     void Scroll(float pixels);
     void Release();
+
+private:
+    OperationBinding scrollCall_, releaseCall_;
 };
 
 }  // namespace sky

@@ -373,6 +373,68 @@ TEST_F(RuntimeTest, SceneChangeAtTheEndOfTheFrame) {
     EXPECT_TRUE(engine_->world().FindByName("A"));
 }
 
+TEST_F(RuntimeTest, LookupsByNameAndTypeFindTheFirstInCreationOrder) {
+    World& w = engine_->world();
+    GameObject& first = w.CreateObject("x");
+    GameObject& renamed = w.CreateObject("y");
+    GameObject& third = w.CreateObject("x");
+    w.Add<Probe>(renamed);
+    w.Add<Probe>(third);
+    EXPECT_EQ(w.FindByName("x").get(), &first);
+    renamed.setName("x");  // takes its place by creation order, ahead of the third
+    first.setName("w");
+    EXPECT_EQ(w.FindByName("x").get(), &renamed);
+    EXPECT_EQ(w.FindByName("w").get(), &first);
+    EXPECT_EQ(w.FindByName("y").get(), nullptr);
+    EXPECT_EQ(w.FindWithComponent("Probe").get(), &renamed);
+    Objects::Destroy(&renamed);  // absent at once, before the end of the frame
+    EXPECT_EQ(w.FindByName("x").get(), &third);
+    EXPECT_EQ(w.FindWithComponent("Probe").get(), &third);
+    Step();
+    EXPECT_EQ(w.FindByName("x").get(), &third);
+    GameObject& parent = w.CreateObject("p");
+    w.SetParent(third, &parent);
+    EXPECT_EQ(w.FindPath("p/x").get(), &third);
+    Objects::Destroy(&parent);
+    Step();
+    EXPECT_EQ(w.FindByName("x").get(), nullptr);
+    EXPECT_EQ(w.FindWithComponent("Probe").get(), nullptr);
+}
+
+// A button's binding is worked out once, yet calls what its text names at the moment of the
+// press: the first object of that name, and a new text once it changes.
+TEST_F(RuntimeTest, ButtonBindingsFollowTheObjectOfTheNameAndTheirText) {
+    World& w = engine_->world();
+    auto target = [&](const char* name) -> Probe& {
+        GameObject& o = w.CreateObject(name);
+        Probe& p = w.Add<Probe>(o);
+        w.Awaken(o);
+        return p;
+    };
+    Probe& a = target("Target");
+    GameObject& b = w.CreateObject("Button");
+    auto& button = w.Add<Button>(b);
+    button.onClick = "Target/Probe.Poke";
+    w.Awaken(b);
+    auto click = [&] {
+        engine_->PressButton(b);
+        engine_->ReleaseButton(b);
+    };
+    click();
+    EXPECT_EQ(a.pokes, 1);
+    Probe& later = target("Target");
+    click();
+    EXPECT_EQ(a.pokes, 2) << "the older object of the name";
+    Objects::Destroy(a.object());
+    click();
+    EXPECT_EQ(later.pokes, 1) << "the one left once the first is gone";
+    Probe& other = target("Other");
+    button.onClick = "Other/Probe.Poke";
+    click();
+    EXPECT_EQ(other.pokes, 1);
+    EXPECT_EQ(later.pokes, 1);
+}
+
 // ---- programmer mistakes ---------------------------------------------------------------------
 // A build with assertions stops at each with its message; a Release build takes the safe path.
 

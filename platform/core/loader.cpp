@@ -328,7 +328,8 @@ public:
     // Every binding must name an operation that exists, so a broken button is a load error.
     bool CheckBindings() {
         for (Pending& p : pending_) {
-            if (auto* b = dynamic_cast<Button*>(p.c)) {
+            if (p.c->kind() == ComponentKind::Button) {
+                auto* b = static_cast<Button*>(p.c);
                 scope_ = p.scope;
                 const std::pair<const char*, std::string*> binds[] = {
                     {"onClick", &b->onClick}, {"onDown", &b->onDown}, {"onUp", &b->onUp}};
@@ -339,7 +340,8 @@ public:
                         return false;
                     }
                 }
-            } else if (auto* a = dynamic_cast<Animator*>(p.c)) {
+            } else if (p.c->kind() == ComponentKind::Animator) {
+                auto* a = static_cast<Animator*>(p.c);
                 for (auto& [state, binding] : a->events) {
                     if (auto err = CheckBinding(binding, p.obj, false); !err.empty()) {
                         error = p.file + ": object '" + p.obj->name() + "': Animator.events." + state + ": " + err;

@@ -35,6 +35,13 @@ GameObject* ObjectRef::get() const {
 
 GameObject::~GameObject() = default;
 
+void GameObject::setName(std::string n) {
+    if (n == name_) return;
+    std::string old = std::move(name_);
+    name_ = std::move(n);
+    if (world_) world_->Renamed(*this, old);
+}
+
 bool GameObject::activeInHierarchy() const {
     const GameObject* o = this;
     while (o) {

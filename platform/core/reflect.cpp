@@ -100,25 +100,58 @@ void RegisterPlatformComponents(Registry& r) {
     r.add<AudioSource>("AudioSource");
 }
 
-std::string CallOperation(std::string_view binding, const Json& args, GameObject* self) {
-    size_t slash = binding.rfind('/');
-    std::string_view target = slash == std::string_view::npos ? std::string_view() : binding.substr(0, slash);
-    std::string_view rest = slash == std::string_view::npos ? binding : binding.substr(slash + 1);
+// ---- bound operations ----------------------------------------------------------------------
+
+void OperationBinding::Resolve(const std::string& text) {
+    if (resolved_ && text == text_) return;
+    resolved_ = true;
+    text_ = text;
+    size_t slash = text.rfind('/');
+    target_ = slash == std::string::npos ? std::string() : text.substr(0, slash);
+    std::string rest = slash == std::string::npos ? text : text.substr(slash + 1);
     size_t dot = rest.find('.');
-    if (dot == std::string_view::npos) return "expected Object/Component.Operation, got '" + std::string(binding) + "'";
-    std::string_view type = rest.substr(0, dot), op = rest.substr(dot + 1);
+    wellFormed_ = dot != std::string::npos;
+    typeName_ = wellFormed_ ? rest.substr(0, dot) : std::string();
+    opName_ = wellFormed_ ? rest.substr(dot + 1) : std::string();
+    Engine* e = Engine::current();
+    type_ = wellFormed_ && e ? e->registry().find(typeName_) : nullptr;
+    op_ = type_ ? type_->op(opName_) : nullptr;
+}
+
+namespace {
+// The call a resolved binding names; the messages are those of reading the text afresh, in the
+// same order: the form, then the object, its component, the operation.
+std::string CallResolved(const OperationBinding& b, GameObject* self, const Json& args) {
+    if (!b.wellFormed()) return "expected Object/Component.Operation, got '" + b.text() + "'";
     GameObject* obj = self;
-    if (!target.empty()) {
-        ObjectRef r = target == "*" ? Objects::FindWithComponent(type) : Objects::Find(target);
+    if (!b.target().empty()) {
+        ObjectRef r = b.target() == "*" ? Objects::FindWithComponent(b.typeName()) : Objects::Find(b.target());
         obj = r.get();
-        if (!obj) return "no object named '" + std::string(target) + "'";
+        if (!obj) return "no object named '" + b.target() + "'";
     }
-    if (!obj) return "no object for '" + std::string(binding) + "'";
-    Component* c = obj->GetByTypeName(type);
-    if (!c) return "object '" + obj->name() + "' has no component '" + std::string(type) + "'";
-    const OpInfo* info = c->type()->op(op);
-    if (!info) return "component '" + std::string(type) + "' has no operation '" + std::string(op) + "'";
+    if (!obj) return "no object for '" + b.text() + "'";
+    Component* c = obj->GetByTypeName(b.typeName());
+    if (!c) return "object '" + obj->name() + "' has no component '" + b.typeName() + "'";
+    const OpInfo* info = c->type() == b.type() ? b.operation() : c->type()->op(b.operationName());
+    if (!info) return "component '" + b.typeName() + "' has no operation '" + b.operationName() + "'";
     return info->call(*c, args);
+}
+}  // namespace
+
+std::string OperationBinding::Call(const std::string& text, GameObject& self) {
+    Resolve(text);
+    return CallResolved(*this, &self, Json());
+}
+
+std::string OperationBinding::Call(const std::string& text, GameObject& self, float argument) {
+    Resolve(text);
+    return CallResolved(*this, &self, Json(argument));
+}
+
+std::string CallOperation(std::string_view binding, const Json& args, GameObject* self) {
+    OperationBinding b;
+    b.Resolve(std::string(binding));
+    return CallResolved(b, self, args);
 }
 
 }  // namespace sky

@@ -66,19 +66,25 @@ RectTransform::Rect RectTransform::canvasRect() const {
 }
 
 namespace {
-void Fire(const std::string& binding, GameObject& self) {
+void Fire(const std::string& binding, OperationBinding& call, GameObject& self) {
     if (binding.empty()) return;
-    if (auto err = CallOperation(binding, Json(), &self); !err.empty())
+    if (auto err = call.Call(binding, self); !err.empty())
         if (Engine* e = Engine::current()) e->LogOnce("button '" + self.name() + "': " + err);
 }
 }  // namespace
+
+// The bindings are worked out once the scene or copy has given them their text.
+void Button::Awake() {
+    for (auto [text, call] : {std::pair{&onClick, &clickCall_}, {&onDown, &downCall_}, {&onUp, &upCall_}})
+        if (!text->empty()) call->Resolve(*text);
+}
 
 void Button::PointerDown() {
     if (!interactable || !isLive() || held_) return;
     held_ = true;
     if (!sound.empty())
         if (Engine* e = Engine::current(); e && e->audio()) e->audio()->PlayOnce(sound, 1);
-    Fire(onDown, gameObject());
+    Fire(onDown, downCall_, gameObject());
 }
 
 void Button::PointerUp() {
@@ -87,19 +93,24 @@ void Button::PointerUp() {
     if (!object().get()) return;
     GameObject& self = gameObject();
     ObjectRef keep = self.ref();
-    Fire(onUp, self);
-    if (keep.get() && interactable) Fire(onClick, self);
+    Fire(onUp, upCall_, self);
+    if (keep.get() && interactable) Fire(onClick, clickCall_, self);
+}
+
+void ScrollArea::Awake() {
+    if (!onScroll.empty()) scrollCall_.Resolve(onScroll);
+    if (!onRelease.empty()) releaseCall_.Resolve(onRelease);
 }
 
 void ScrollArea::Scroll(float pixels) {
     if (!isLive() || onScroll.empty() || !std::isfinite(pixels)) return;
-    if (auto err = CallOperation(onScroll, Json(pixels), &gameObject()); !err.empty())
+    if (auto err = scrollCall_.Call(onScroll, gameObject(), pixels); !err.empty())
         if (Engine* e = Engine::current()) e->LogOnce("scroll area '" + gameObject().name() + "': " + err);
 }
 
 void ScrollArea::Release() {
     if (!isLive()) return;
-    Fire(onRelease, gameObject());
+    Fire(onRelease, releaseCall_, gameObject());
 }
 
 }  // namespace sky

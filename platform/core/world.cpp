@@ -46,7 +46,10 @@ GameObject& World::CreateObject(std::string name) {
     GameObject& o = *slot.obj;
     o.name_ = std::move(name);
     o.id_ = {index, slot.generation};
+    o.world_ = this;
+    o.serial_ = nextSerial_++;
     order_.push_back(o.id_);
+    Named(o.name_).push_back(&o);  // the newest comes last
     ++liveObjects_;
     return o;
 }
@@ -58,14 +61,23 @@ Component& World::AddComponent(GameObject& obj, std::unique_ptr<Component> c, co
     ref.type_ = type ? type : engine_.registry().find(std::type_index(typeid(ref)));
     obj.components_.push_back(std::move(c));
     components_.push_back(&ref);
-    if (auto* b = dynamic_cast<Rigidbody2D*>(&ref)) bodies_.push_back(b);
-    else if (auto* t = dynamic_cast<BoxTrigger*>(&ref)) triggers_->Add(t);
-    else if (auto* s = dynamic_cast<SolidBox*>(&ref)) solids_.push_back(s);
-    else if (auto* sr = dynamic_cast<SpriteRenderer*>(&ref)) sprites_.push_back(sr);
-    else if (auto* cam = dynamic_cast<OrthoCamera*>(&ref)) cameras_.push_back(cam);
-    else if (auto* an = dynamic_cast<Animator*>(&ref)) animators_.push_back(an);
-    else if (auto* au = dynamic_cast<AudioSource*>(&ref)) audio_.push_back(au);
-    else if (auto* cv = dynamic_cast<Canvas*>(&ref)) canvases_.push_back(cv);
+    if (ref.type_) {
+        auto it = byType_.find(ref.type_->name);
+        if (it == byType_.end()) it = byType_.emplace(ref.type_->name, std::vector<Component*>()).first;
+        it->second.push_back(&ref);
+    }
+    switch (ref.kind()) {
+        case ComponentKind::Rigidbody2D: bodies_.push_back(static_cast<Rigidbody2D*>(&ref)); break;
+        case ComponentKind::BoxTrigger: triggers_->Add(static_cast<BoxTrigger*>(&ref)); break;
+        case ComponentKind::SolidBox: solids_.push_back(static_cast<SolidBox*>(&ref)); break;
+        case ComponentKind::SpriteRenderer: sprites_.push_back(static_cast<SpriteRenderer*>(&ref)); break;
+        case ComponentKind::OrthoCamera: cameras_.push_back(static_cast<OrthoCamera*>(&ref)); break;
+        case ComponentKind::Animator: animators_.push_back(static_cast<Animator*>(&ref)); break;
+        case ComponentKind::AudioSource: audio_.push_back(static_cast<AudioSource*>(&ref)); break;
+        case ComponentKind::Canvas: canvases_.push_back(static_cast<Canvas*>(&ref)); break;
+        case ComponentKind::Button:
+        case ComponentKind::Other: break;
+    }
     // An object that has already run its creation steps wakes a component added later at once.
     if (obj.awoken_ && obj.activeInHierarchy()) AwakenComponent(ref);
     return ref;
@@ -172,31 +184,51 @@ void World::ClearScene() {
     }
 }
 
-ObjectRef World::FindByName(std::string_view name) const {
-    for (ObjectId id : order_) {
-        GameObject* o = Get(id);
-        if (o && !o->destroyed_ && o->name_ == name) return o->ref();
+std::vector<GameObject*>& World::Named(const std::string& name) {
+    auto it = byName_.find(name);
+    if (it == byName_.end()) it = byName_.emplace(name, std::vector<GameObject*>()).first;
+    return it->second;
+}
+
+void World::Renamed(GameObject& obj, const std::string& oldName) {
+    if (auto it = byName_.find(oldName); it != byName_.end()) {
+        auto& v = it->second;
+        v.erase(std::remove(v.begin(), v.end(), &obj), v.end());
+        if (v.empty()) byName_.erase(it);
     }
+    // Into its place by creation order: a lookup must find what a walk in that order would.
+    auto& v = Named(obj.name_);
+    auto at = std::upper_bound(v.begin(), v.end(), obj.serial_,
+                               [](uint64_t serial, const GameObject* o) { return serial < o->serial_; });
+    v.insert(at, &obj);
+}
+
+ObjectRef World::FindByName(std::string_view name) const {
+    auto it = byName_.find(name);
+    if (it == byName_.end()) return {};
+    for (GameObject* o : it->second)
+        if (!o->destroyed_) return o->ref();
     return {};
 }
 
 ObjectRef World::FindPath(std::string_view path) const {
     size_t slash = path.find('/');
     if (slash == std::string_view::npos) return FindByName(path);
-    std::string_view head = path.substr(0, slash);
-    for (ObjectId id : order_) {
-        GameObject* o = Get(id);
-        if (!o || o->destroyed_ || o->name_ != head) continue;
-        if (GameObject* c = o->FindChild(path.substr(slash + 1))) return c->ref();
+    if (auto it = byName_.find(path.substr(0, slash)); it != byName_.end()) {
+        for (GameObject* o : it->second) {
+            if (o->destroyed_) continue;
+            if (GameObject* c = o->FindChild(path.substr(slash + 1))) return c->ref();
+        }
     }
     // A name that itself holds a slash.
     return FindByName(path);
 }
 
 ObjectRef World::FindWithComponent(std::string_view typeName) const {
-    for (Component* c : components_)
-        if (c->object_ && !c->object_->destroyed_ && c->type_ && c->type_->name == typeName)
-            return c->object_->ref();
+    auto it = byType_.find(typeName);
+    if (it == byType_.end()) return {};
+    for (Component* c : it->second)
+        if (!c->object_->destroyed_) return c->object_->ref();
     return {};
 }
 
@@ -373,10 +405,29 @@ void World::FlushDestroyed() {
     for (GameObject* o : queue) {
         for (auto& c : o->components_) {
             Component* p = c.get();
-            if (auto* t = dynamic_cast<BoxTrigger*>(p)) triggers_->Remove(t);
+            if (p->kind() == ComponentKind::BoxTrigger) triggers_->Remove(static_cast<BoxTrigger*>(p));
         }
     }
     auto gone = [](Component* c) { return c->object_->destroyed_; };
+    // The indexes lose the destroyed: one pass over each list that held any.
+    names_.clear();
+    types_.clear();
+    for (GameObject* o : queue) {
+        if (auto it = byName_.find(o->name_); it != byName_.end()) names_.push_back(&*it);
+        for (auto& c : o->components_)
+            if (c->type_)
+                if (auto it = byType_.find(c->type_->name); it != byType_.end()) types_.push_back(&it->second);
+    }
+    std::sort(names_.begin(), names_.end());
+    names_.erase(std::unique(names_.begin(), names_.end()), names_.end());
+    for (auto* entry : names_) {
+        auto& v = entry->second;
+        v.erase(std::remove_if(v.begin(), v.end(), [](GameObject* g) { return g->destroyed_; }), v.end());
+        if (v.empty()) byName_.erase(std::string(entry->first));  // a copy: the key goes with the entry
+    }
+    std::sort(types_.begin(), types_.end());
+    types_.erase(std::unique(types_.begin(), types_.end()), types_.end());
+    for (auto* v : types_) v->erase(std::remove_if(v->begin(), v->end(), gone), v->end());
     components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
     auto prune = [&](auto& v) {

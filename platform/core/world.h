@@ -2,6 +2,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +46,8 @@ public:
     // Destroys every object not marked to survive (at the end of this frame).
     void ClearScene();
 
+    // Lookups by name and by component type go through indexes kept as objects are made,
+    // renamed and destroyed; each gives the first match in creation order.
     ObjectRef FindByName(std::string_view name) const;
     // A "/"-separated path of names from a root ("Canvas/Pause Menu"), or a plain name found
     // anywhere; "*" paths are handled by the caller.
@@ -81,7 +84,6 @@ public:
     Engine& engine() { return engine_; }
 
 private:
-    friend class GameObject;
     struct Slot {
         std::unique_ptr<GameObject> obj;
         uint32_t generation = 1;
@@ -92,6 +94,9 @@ private:
         Routine::Handle handle;
         long startedFrame;
     };
+    friend class GameObject;  // tells of renames
+    void Renamed(GameObject& obj, const std::string& oldName);
+    std::vector<GameObject*>& Named(const std::string& name);
     void DestroyNow(GameObject& obj);
     void FlushDestroyed();
     void StepPhysics(float step);
@@ -111,6 +116,13 @@ private:
     std::vector<Animator*> animators_;
     std::vector<AudioSource*> audio_;
     std::vector<Canvas*> canvases_;
+    // Objects by name and components by type name, each list in creation order. Destroyed ones
+    // are skipped by the lookups and leave at the end of the frame.
+    std::map<std::string, std::vector<GameObject*>, std::less<>> byName_;
+    std::map<std::string, std::vector<Component*>, std::less<>> byType_;
+    uint64_t nextSerial_ = 1;
+    std::vector<std::pair<const std::string, std::vector<GameObject*>>*> names_;  // scratch of the flush
+    std::vector<std::vector<Component*>*> types_;
     std::vector<Component*> startScratch_;
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> destroyQueue_;
