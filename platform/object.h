@@ -81,23 +81,28 @@ public:
 
     // Show and hide. An object is live only while it and all its parents are active.
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const {
+        return parent_.id().index == 0 ? active_ && !destroyed_ : ActiveThroughParents();
+    }
     void SetActive(bool on);
 
     // Transform. World values walk the parent chain.
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
-    Vec3 position() const;
+    Vec3 position() const { return parent_.id().index == 0 ? transform_.localPosition : PositionThroughParents(); }
     void setPosition(Vec3 world);
     Vec3 localPosition() const { return transform_.localPosition; }
     void setLocalPosition(Vec3 p) { transform_.localPosition = p; }
     float rotation() const;  // world z rotation, degrees
     void setRotation(float worldDegrees);
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const { return parent_.id().index == 0 ? transform_.localScale : ScaleThroughParents(); }
     // Moves by an offset given in the object's own (rotated) frame.
     void Translate(Vec3 offset);
     // Moves by an offset given in world axes.
-    void TranslateWorld(Vec3 offset);
+    void TranslateWorld(Vec3 offset) {
+        if (parent_.id().index == 0) transform_.localPosition += offset;
+        else TranslateThroughParents(offset);
+    }
     // Rotates about the screen axis by the given degrees.
     void Rotate(float degrees) { transform_.localRotation += degrees; }
 
@@ -124,6 +129,11 @@ public:
 private:
     friend class World;
     GameObject() = default;
+    // The world values of an object with a parent (a root's are its own, inline above).
+    bool ActiveThroughParents() const;
+    Vec3 PositionThroughParents() const;
+    Vec3 ScaleThroughParents() const;
+    void TranslateThroughParents(Vec3 offset);
     World* world_ = nullptr;  // the world that made it, which finds it by name
     uint64_t serial_ = 0;     // creation order, across the world's life
     std::string name_;
@@ -185,7 +195,7 @@ public:
     bool enabled = true;
     const TypeInfo* type() const { return type_; }
     // Live: enabled, and its object active in the hierarchy and not destroyed.
-    bool isLive() const;
+    bool isLive() const { return enabled && object_ && !object_->destroyed() && object_->activeInHierarchy(); }
 
     // Resumable routines owned by this component: they stop when the object is destroyed or
     // deactivated. The routine runs at once up to its first wait.

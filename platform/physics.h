@@ -50,7 +50,8 @@ public:
     }
     Vec2 size{1, 1};
     Vec2 offset;
-    uint32_t serial = 0;  // runtime identity for pair tracking
+    uint32_t serial = 0;        // runtime identity for pair tracking
+    uint32_t triggerIndex = 0;  // runtime: its place in the world's trigger list
 };
 
 // A static box that rigid bodies cannot pass through (floors, ceilings).

@@ -270,6 +270,56 @@ TEST_F(RuntimeTest, BroadPhaseAgreesWithBruteForce) {
     }
 }
 
+// The same agreement where the grid is hashed (boxes spread far apart, or clusters far from
+// each other), with boxes too big for the grid, two triggers on one object, and triggers
+// removed part-way so the flat list is reordered.
+TEST_F(RuntimeTest, BroadPhaseAgreesWithBruteForceSpreadOutAndAfterRemovals) {
+    struct Layout {
+        const char* name;
+        float spread;      // boxes placed in +-spread around each cluster centre
+        float clusterGap;  // 0: one cluster at the origin
+        float largeShare;  // the share of boxes far bigger than a cell
+    };
+    const Layout layouts[] = {
+        {"sparse, a few large boxes", 1500, 0, 0.05f},
+        {"two far clusters", 30, 60000, 0},
+        {"clusters with large boxes", 40, 9000, 0.1f},
+        {"dense with large boxes", 60, 0, 0.2f},
+    };
+    World& w = engine_->world();
+    for (const Layout& l : layouts) {
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<float> pos(-l.spread, l.spread), size(0.2f, 6), unit(0, 1);
+        std::vector<GameObject*> objs;
+        for (int i = 0; i < 400; ++i) {
+            GameObject& o = w.CreateObject("t" + std::to_string(i));
+            auto& t = w.Add<BoxTrigger>(o);
+            bool large = unit(rng) < l.largeShare;
+            t.size = large ? Vec2{size(rng) * 30, size(rng) * 30} : Vec2{size(rng), size(rng)};
+            if (i % 9 == 0) w.Add<BoxTrigger>(o).size = {2, 2};
+            float centre = l.clusterGap == 0 ? 0 : (i % 2 ? l.clusterGap : -l.clusterGap);
+            o.setPosition({centre + pos(rng), pos(rng), 0});
+            w.Awaken(o);
+            objs.push_back(&o);
+        }
+        for (int frame = 0; frame < 12; ++frame) {
+            for (auto* o : objs) o->TranslateWorld({unit(rng) - 0.5f, unit(rng) - 0.5f, 0});
+            if (frame == 4)
+                for (size_t i = 0; i < objs.size(); i += 5) w.Destroy(*objs[i]);
+            if (frame == 4) std::erase_if(objs, [&](GameObject* o) { return o->destroyed(); });
+            Step();
+            auto expect = w.triggers().BruteForcePairs();
+            auto got = w.triggers().currentPairs();
+            std::sort(got.begin(), got.end());
+            ASSERT_EQ(got, expect) << l.name << ", frame " << frame;
+            ASSERT_FALSE(expect.empty()) << l.name;
+        }
+        for (auto* o : objs) w.Destroy(*o);
+        Step();
+        EXPECT_EQ(w.triggers().count(), 0) << l.name;
+    }
+}
+
 TEST_F(RuntimeTest, SolidBoxStopsTheBody) {
     World& w = engine_->world();
     GameObject& floor = w.CreateObject("floor");

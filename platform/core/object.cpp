@@ -42,7 +42,7 @@ void GameObject::setName(std::string n) {
     if (world_) world_->Renamed(*this, old);
 }
 
-bool GameObject::activeInHierarchy() const {
+bool GameObject::ActiveThroughParents() const {
     const GameObject* o = this;
     while (o) {
         if (!o->active_ || o->destroyed_) return false;
@@ -57,7 +57,7 @@ void GameObject::SetActive(bool on) {
     if (World* w = world()) w->OnActivationChanged(*this);
 }
 
-Vec3 GameObject::position() const {
+Vec3 GameObject::PositionThroughParents() const {
     Vec3 p = transform_.localPosition;
     for (const GameObject* par = parent_.get(); par; par = par->parent_.get()) p = ToParent(par->transform_, p);
     return p;
@@ -69,7 +69,7 @@ float GameObject::rotation() const {
     return r;
 }
 
-Vec3 GameObject::lossyScale() const {
+Vec3 GameObject::ScaleThroughParents() const {
     Vec3 s = transform_.localScale;
     for (const GameObject* par = parent_.get(); par; par = par->parent_.get()) {
         s.x *= par->transform_.localScale.x;
@@ -106,7 +106,7 @@ void GameObject::Translate(Vec3 offset) {
     TranslateWorld({c * offset.x - s * offset.y, s * offset.x + c * offset.y, offset.z});
 }
 
-void GameObject::TranslateWorld(Vec3 offset) {
+void GameObject::TranslateThroughParents(Vec3 offset) {
     if (!parent_.get()) {
         transform_.localPosition += offset;
         return;
@@ -137,10 +137,6 @@ Component* GameObject::GetByTypeName(std::string_view type) const {
     for (auto& c : components_)
         if (c->type() && c->type()->name == type) return c.get();
     return nullptr;
-}
-
-bool Component::isLive() const {
-    return enabled && object_ && !object_->destroyed() && object_->activeInHierarchy();
 }
 
 void Component::StartCoroutine(Routine routine) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
+#include <cstdint>
 #include <limits>
 
 #include "platform/core/engine.h"
@@ -14,9 +16,9 @@ namespace sky {
 namespace {
 float g_fixedDeltaTime = 1.f / 60.f;
 
-struct Box { float minx, maxx, miny, maxy; };
+struct Rect { float minx, maxx, miny, maxy; };
 
-Box WorldBox(const GameObject& o, Vec2 size, Vec2 offset) {
+Rect WorldBox(const GameObject& o, Vec2 size, Vec2 offset) {
     Vec3 p = o.position();
     Vec3 s = o.lossyScale();
     float cx = p.x + offset.x * s.x, cy = p.y + offset.y * s.y;
@@ -62,7 +64,7 @@ void World::StepPhysics(float step) {
         float hw = std::abs(b->colliderSize.x) * 0.5f, hh = std::abs(b->colliderSize.y) * 0.5f;
         for (SolidBox* s : solids_) {
             if (!s->isLive()) continue;
-            Box sb = WorldBox(s->gameObject(), s->size, s->offset);
+            Rect sb = WorldBox(s->gameObject(), s->size, s->offset);
             float penLeft = (p.x + hw) - sb.minx, penRight = sb.maxx - (p.x - hw);
             float penDown = (p.y + hh) - sb.miny, penUp = sb.maxy - (p.y - hh);
             if (penLeft <= 0 || penRight <= 0 || penDown <= 0 || penUp <= 0) continue;
@@ -85,22 +87,39 @@ void World::StepPhysics(float step) {
 
 void TriggerSystem::Add(BoxTrigger* t) {
     t->serial = nextSerial_++;
-    entries_.push_back({t, 0, 0, 0, 0, 0, 0, 0, 0, false});
+    t->triggerIndex = static_cast<uint32_t>(triggers_.size());
+    triggers_.push_back(t);
+    boxes_.push_back({});
+    owners_.push_back(nullptr);
+    serials_.push_back(t->serial);
 }
 
 void TriggerSystem::Remove(BoxTrigger* t) {
-    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.t == t; });
-    if (it == entries_.end()) return;
-    *it = entries_.back();
-    entries_.pop_back();
+    uint32_t i = t->triggerIndex;
+    if (i >= triggers_.size() || triggers_[i] != t) return;
+    // The last takes its place; the order of the list decides nothing (notices go by key).
+    uint32_t last = static_cast<uint32_t>(triggers_.size() - 1);
+    triggers_[i] = triggers_[last];
+    boxes_[i] = boxes_[last];
+    owners_[i] = owners_[last];
+    serials_[i] = serials_[last];
+    triggers_[i]->triggerIndex = i;
+    triggers_.pop_back();
+    boxes_.pop_back();
+    owners_.pop_back();
+    serials_.pop_back();
 }
 
 void TriggerSystem::Refresh() {
-    for (Entry& e : entries_) {
-        e.live = e.t->isLive();
-        if (!e.live) continue;
-        Box b = WorldBox(e.t->gameObject(), e.t->size, e.t->offset);
-        e.minx = b.minx; e.maxx = b.maxx; e.miny = b.miny; e.maxy = b.maxy;
+    live_.clear();
+    for (uint32_t i = 0; i < triggers_.size(); ++i) {
+        const BoxTrigger* t = triggers_[i];
+        if (!t->isLive()) continue;
+        const GameObject& o = t->gameObject();
+        Rect b = WorldBox(o, t->size, t->offset);
+        boxes_[i] = {b.minx, b.maxx, b.miny, b.maxy};
+        owners_[i] = &o;
+        live_.push_back(i);
     }
 }
 
@@ -110,114 +129,174 @@ static uint64_t PairKey(uint32_t a, uint32_t b) {
 }
 
 namespace {
-// Broad phase: a uniform grid in a hash table. Each live box is listed under every cell it
-// touches; boxes sharing a cell are tested. A pair is kept only in the cell that holds the
-// corner where both boxes begin, so a pair touching several cells is found once. Boxes that
-// would touch very many cells are tested against everything instead. Linear in the boxes.
+// A pair is kept only in the cell that holds the corner where both boxes begin, so a pair
+// touching several cells is found once. Boxes that would touch very many cells are tested
+// against everything instead.
 constexpr float kCell = 4.0f;
 constexpr int kMaxSpan = 16;
-constexpr int64_t kBias = 1 << 20;
 
-// floor(v / kCell) without a library call (the baseline x86-64 has no rounding instruction).
-inline int64_t CellOf(float v) {
+// floor(v / kCell) without a library call (the baseline x86-64 has no rounding instruction),
+// held to a range every later sum fits in (NaN goes to the bottom of it).
+inline int32_t CellOf(float v) {
     float q = v * (1.f / kCell);
-    int64_t i = static_cast<int64_t>(q);
+    if (!(q > -1e9f)) return -1000000000;
+    if (q > 1e9f) return 1000000000;
+    int32_t i = static_cast<int32_t>(q);
     return i - (q < static_cast<float>(i));
 }
-inline uint64_t CellId(int64_t cx, int64_t cy) {
-    return (static_cast<uint64_t>(cx + kBias) & 0x1FFFFF) << 21 | (static_cast<uint64_t>(cy + kBias) & 0x1FFFFF);
+inline uint64_t CellKey(int32_t cx, int32_t cy) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32 | static_cast<uint32_t>(cy);
 }
-inline size_t HashCell(uint64_t id) { return static_cast<size_t>((id * 0x9E3779B97F4A7C15ull) >> 32); }
+inline size_t Hash(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32); }
 }  // namespace
 
-void TriggerSystem::Step() {
-    Refresh();
-    current_.clear();
+void TriggerSystem::FindPairs() {
+    pairs_.clear();
     large_.clear();
-    nodes_.clear();
-    size_t cellCount = 0;
-    for (uint32_t i = 0; i < entries_.size(); ++i) {
-        Entry& e = entries_[i];
-        if (!e.live) continue;
-        e.cx0 = CellOf(e.minx);
-        e.cx1 = CellOf(e.maxx);
-        e.cy0 = CellOf(e.miny);
-        e.cy1 = CellOf(e.maxy);
-        int64_t sx = e.cx1 - e.cx0 + 1, sy = e.cy1 - e.cy0 + 1;
-        if (sx > kMaxSpan || sy > kMaxSpan) continue;
-        cellCount += static_cast<size_t>(sx * sy);
-    }
-    size_t want = 64;
-    while (want < cellCount * 2) want <<= 1;
-    if (table_.size() < want) table_.assign(want, Slot{0, -1});
-    const size_t mask = table_.size() - 1;
-    for (uint32_t i = 0; i < entries_.size(); ++i) {
-        const Entry& e = entries_[i];
-        if (!e.live) continue;
-        const int64_t x0 = e.cx0, x1 = e.cx1, y0 = e.cy0, y1 = e.cy1;
-        if (x1 - x0 >= kMaxSpan || y1 - y0 >= kMaxSpan) {
+    isLarge_.assign(triggers_.size(), 0);
+    // The extent of the cells the boxes touch, and how many they touch in all.
+    int32_t gx0 = INT32_MAX, gx1 = INT32_MIN, gy0 = INT32_MAX, gy1 = INT32_MIN;
+    size_t refs = 0;
+    for (uint32_t i : live_) {
+        const Box& b = boxes_[i];
+        int32_t x0 = CellOf(b.minx), x1 = CellOf(b.maxx), y0 = CellOf(b.miny), y1 = CellOf(b.maxy);
+        if (int64_t{x1} - x0 >= kMaxSpan || int64_t{y1} - y0 >= kMaxSpan) {
+            isLarge_[i] = 1;
             large_.push_back(i);
             continue;
         }
-        for (int64_t cx = x0; cx <= x1; ++cx)
-            for (int64_t cy = y0; cy <= y1; ++cy) {
-                uint64_t key = CellId(cx, cy) + 1;  // 0 marks an empty slot
-                size_t h = HashCell(key) & mask;
-                while (table_[h].key != 0 && table_[h].key != key) h = (h + 1) & mask;
-                Slot& slot = table_[h];
-                if (slot.key == 0) {
-                    slot.key = key;
-                    slot.head = -1;
-                    occupied_.push_back(static_cast<uint32_t>(h));
-                }
-                nodes_.push_back({i, slot.head});
-                slot.head = static_cast<int32_t>(nodes_.size() - 1);
-            }
+        refs += static_cast<size_t>(x1 - x0 + 1) * static_cast<size_t>(y1 - y0 + 1);
+        gx0 = std::min(gx0, x0);
+        gx1 = std::max(gx1, x1);
+        gy0 = std::min(gy0, y0);
+        gy1 = std::max(gy1, y1);
     }
-    auto overlap = [](const Entry& a, const Entry& b) {
+    // Close together: a slot for each cell of the extent, row by row. Spread out: a hash table
+    // at least twice the number of cells touched.
+    const int64_t width = refs ? int64_t{gx1} - gx0 + 1 : 0, height = refs ? int64_t{gy1} - gy0 + 1 : 0;
+    const bool direct = refs && width * height <= static_cast<int64_t>(2 * refs + 64);
+    size_t tableSize = 64;
+    if (direct) tableSize = static_cast<size_t>(width * height);
+    else while (tableSize < refs * 2) tableSize <<= 1;
+    slots_.assign(tableSize, 0);
+    if (!direct) slotKeys_.resize(std::max(slotKeys_.size(), tableSize));
+    const size_t mask = tableSize - 1;
+    // Calls `fn(slot)` for each cell box `i` touches. The counting pass (`claim`) gives a hashed
+    // cell a slot, stopping at its key or at a free slot; the filling pass, where a slot's number
+    // is no longer a count, only looks for the key the cell was given.
+    auto forCells = [&](uint32_t i, bool claim, auto&& fn) {
+        const Box& b = boxes_[i];
+        const int32_t x0 = CellOf(b.minx), x1 = CellOf(b.maxx), y0 = CellOf(b.miny), y1 = CellOf(b.maxy);
+        for (int32_t cy = y0; cy <= y1; ++cy)
+            for (int32_t cx = x0; cx <= x1; ++cx) {
+                if (direct) {
+                    fn(static_cast<size_t>((cy - gy0) * width + (cx - gx0)));
+                    continue;
+                }
+                uint64_t key = CellKey(cx, cy);
+                size_t slot = Hash(key) & mask;
+                if (claim) {
+                    while (slots_[slot] != 0 && slotKeys_[slot] != key) slot = (slot + 1) & mask;
+                    slotKeys_[slot] = key;
+                } else {
+                    while (slotKeys_[slot] != key) slot = (slot + 1) & mask;
+                }
+                fn(slot);
+            }
+    };
+
+    // A counting sort of the boxes into their cells: counted, then each count turned into where
+    // the cell's list begins (lists one after the other in slot order), then the lists filled,
+    // which leaves each slot holding where its list ends.
+    for (uint32_t i : live_)
+        if (!isLarge_[i]) forCells(i, true, [&](size_t slot) { ++slots_[slot]; });
+    uint32_t at = 0;
+    for (uint32_t& slot : slots_) {
+        uint32_t n = slot;
+        slot = at;
+        at += n;
+    }
+    items_.resize(at);
+    // The lists hold copies of the boxes, so the tests below read memory in order.
+    for (uint32_t i : live_)
+        if (!isLarge_[i]) forCells(i, false, [&](size_t slot) { items_[slots_[slot]++] = {boxes_[i], i}; });
+
+    auto overlap = [](const Box& a, const Box& b) {
         return !(b.minx > a.maxx || a.minx > b.maxx || b.miny > a.maxy || a.miny > b.maxy);
     };
-    auto add = [&](const Entry& a, const Entry& b) {
-        if (&a.t->gameObject() == &b.t->gameObject()) return;
-        current_.push_back({PairKey(a.t->serial, b.t->serial), a.t, b.t});
+    auto add = [&](uint32_t a, uint32_t b) {
+        if (owners_[a] == owners_[b]) return;
+        pairs_.push_back({PairKey(serials_[a], serials_[b]), triggers_[a], triggers_[b]});
     };
-    for (uint32_t slot : occupied_) {
-        uint64_t cell = table_[slot].key - 1;
-        for (int32_t p = table_[slot].head; p >= 0; p = nodes_[p].next) {
-            const Entry& a = entries_[nodes_[p].entry];
-            for (int32_t q = nodes_[p].next; q >= 0; q = nodes_[q].next) {
-                const Entry& b = entries_[nodes_[q].entry];
+    auto testCell = [&](uint32_t begin, uint32_t end, int32_t cx, int32_t cy) {
+        for (uint32_t p = begin; p + 1 < end; ++p) {
+            const Box& a = items_[p].box;
+            for (uint32_t q = p + 1; q < end; ++q) {
+                const Box& b = items_[q].box;
                 if (!overlap(a, b)) continue;
-                if (CellId(CellOf(std::max(a.minx, b.minx)), CellOf(std::max(a.miny, b.miny))) != cell) continue;
-                add(a, b);
+                if (CellOf(std::max(a.minx, b.minx)) != cx || CellOf(std::max(a.miny, b.miny)) != cy) continue;
+                add(items_[p].index, items_[q].index);
             }
         }
-        table_[slot].key = 0;
+    };
+    uint32_t begin = 0;
+    for (size_t slot = 0; slot < tableSize; ++slot) {
+        const uint32_t end = slots_[slot];
+        if (end - begin > 1) {
+            if (direct) {
+                testCell(begin, end, static_cast<int32_t>(gx0 + static_cast<int64_t>(slot) % width),
+                         static_cast<int32_t>(gy0 + static_cast<int64_t>(slot) / width));
+            } else {
+                uint64_t key = slotKeys_[slot];
+                testCell(begin, end, static_cast<int32_t>(static_cast<uint32_t>(key >> 32)),
+                         static_cast<int32_t>(static_cast<uint32_t>(key)));
+            }
+        }
+        begin = end;
     }
-    occupied_.clear();
-    for (size_t k = 0; k < large_.size(); ++k) {
-        const Entry& a = entries_[large_[k]];
-        for (uint32_t j = 0; j < entries_.size(); ++j) {
-            const Entry& b = entries_[j];
-            if (!b.live || j == large_[k] || !overlap(a, b)) continue;
+    for (uint32_t a : large_) {
+        for (uint32_t b : live_) {
             // Two large boxes meet once: from the lower index.
-            bool bLarge = std::find(large_.begin(), large_.end(), j) != large_.end();
-            if (bLarge && j < large_[k]) continue;
+            if (b == a || (isLarge_[b] && b < a) || !overlap(boxes_[a], boxes_[b])) continue;
             add(a, b);
         }
     }
-    std::sort(current_.begin(), current_.end());
-    scratchKeys_.clear();
-    for (const Pair& p : current_) scratchKeys_.push_back(p.key);
-    // New pairs: in current_ but not in the previous step's keys.
-    size_t k = 0;
-    const size_t prevCount = prevKeys_.size();
-    std::vector<uint64_t> prev;  // swapped below; no allocation in the steady state
-    prev.swap(prevKeys_);
-    prevKeys_.swap(scratchKeys_);
-    for (const Pair& p : current_) {
-        while (k < prevCount && prev[k] < p.key) ++k;
-        if (k < prevCount && prev[k] == p.key) continue;
+}
+
+bool TriggerSystem::WasOverlapping(uint64_t key) const {
+    if (seen_.empty()) return false;
+    const size_t mask = seen_.size() - 1;
+    for (size_t h = Hash(key) & mask; seen_[h] != 0; h = (h + 1) & mask)
+        if (seen_[h] == key) return true;
+    return false;
+}
+
+void TriggerSystem::Remember(const std::vector<uint64_t>& keys) {
+    // Keys are never 0: serials start at 1.
+    size_t size = 64;
+    while (size < keys.size() * 2) size <<= 1;
+    seen_.assign(size, 0);
+    const size_t mask = size - 1;
+    for (uint64_t key : keys) {
+        size_t h = Hash(key) & mask;
+        while (seen_[h] != 0) h = (h + 1) & mask;
+        seen_[h] = key;
+    }
+}
+
+void TriggerSystem::Step() {
+    Refresh();
+    FindPairs();
+    // New pairs: overlapping now but not at the previous step, told in the order of their keys.
+    fresh_.clear();
+    pairKeys_.clear();
+    for (const Pair& p : pairs_) {
+        pairKeys_.push_back(p.key);
+        if (!WasOverlapping(p.key)) fresh_.push_back(p);
+    }
+    Remember(pairKeys_);
+    std::sort(fresh_.begin(), fresh_.end());
+    for (const Pair& p : fresh_) {
         // Both sides are re-checked before each notice: an earlier handler may have removed one.
         if (!p.a->isLive() || !p.b->isLive()) continue;
         GameObject& oa = p.a->gameObject();
@@ -228,21 +307,20 @@ void TriggerSystem::Step() {
         for (size_t c = 0; c < ob.components().size() && ra.get() && rb.get(); ++c)
             ob.components()[c]->OnTriggerEnter2D(oa);
     }
-    scratchKeys_.swap(prev);
 }
 
 std::vector<uint64_t> TriggerSystem::BruteForcePairs() const {
     std::vector<uint64_t> out;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        const Entry& a = entries_[i];
-        if (!a.t->isLive()) continue;
-        Box ba = WorldBox(a.t->gameObject(), a.t->size, a.t->offset);
-        for (size_t j = i + 1; j < entries_.size(); ++j) {
-            const Entry& b = entries_[j];
-            if (!b.t->isLive() || &a.t->gameObject() == &b.t->gameObject()) continue;
-            Box bb = WorldBox(b.t->gameObject(), b.t->size, b.t->offset);
+    for (size_t i = 0; i < triggers_.size(); ++i) {
+        const BoxTrigger* a = triggers_[i];
+        if (!a->isLive()) continue;
+        Rect ba = WorldBox(a->gameObject(), a->size, a->offset);
+        for (size_t j = i + 1; j < triggers_.size(); ++j) {
+            const BoxTrigger* b = triggers_[j];
+            if (!b->isLive() || &a->gameObject() == &b->gameObject()) continue;
+            Rect bb = WorldBox(b->gameObject(), b->size, b->offset);
             if (bb.minx > ba.maxx || ba.minx > bb.maxx || bb.miny > ba.maxy || ba.miny > bb.maxy) continue;
-            out.push_back(PairKey(a.t->serial, b.t->serial));
+            out.push_back(PairKey(a->serial, b->serial));
         }
     }
     std::sort(out.begin(), out.end());

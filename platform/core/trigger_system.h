@@ -1,5 +1,11 @@
-// Box-trigger overlap tracking with a uniform-grid broad phase. Each pair of live triggers
-// that begins to overlap is reported once, until they separate or one stops being live.
+// Box-trigger overlap tracking. Each pair of live triggers that begins to overlap is reported
+// once, until they separate or one stops being live.
+//
+// The boxes sit in one flat array, refreshed from the objects' transforms at each step; the
+// broad phase and the pair tests read only that array. The broad phase is a uniform grid: each
+// box is listed under the cells it touches, the lists laid out one after the other, and boxes
+// sharing a cell are tested. Cells map straight to a table when the boxes are close together
+// and through a hash when they are spread out. Linear in the boxes.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -7,25 +13,24 @@
 namespace sky {
 
 class BoxTrigger;
+class GameObject;
 
 class TriggerSystem {
 public:
     void Add(BoxTrigger* t);
     void Remove(BoxTrigger* t);  // before the trigger's memory is released
-    // Recomputes overlaps and calls OnTriggerEnter2D on both sides of each new pair.
+    // Recomputes overlaps and calls OnTriggerEnter2D on both sides of each new pair, new pairs
+    // in the order of their keys.
     void Step();
-    // Pairs overlapping now, as (serial, serial) keys; for tests.
-    const std::vector<uint64_t>& currentPairs() const { return prevKeys_; }
-    int count() const { return static_cast<int>(entries_.size()); }
-    // Brute-force pairs for the current boxes, for tests of the broad phase.
+    // Pairs overlapping now, as (serial, serial) keys, in no particular order; for tests.
+    const std::vector<uint64_t>& currentPairs() const { return pairKeys_; }
+    int count() const { return static_cast<int>(triggers_.size()); }
+    // Brute-force pairs for the current boxes, sorted, for tests of the broad phase.
     std::vector<uint64_t> BruteForcePairs() const;
 
 private:
-    struct Entry {
-        BoxTrigger* t;
+    struct Box {
         float minx, maxx, miny, maxy;
-        int64_t cx0, cx1, cy0, cy1;  // grid cells it touches (this step)
-        bool live;
     };
     struct Pair {
         uint64_t key;
@@ -34,22 +39,33 @@ private:
         bool operator<(const Pair& o) const { return key < o.key; }
     };
     void Refresh();
-    std::vector<Entry> entries_;
-    struct Node {
-        uint32_t entry;
-        int32_t next;
+    void FindPairs();
+    // Keys of the previous step, looked up by hash: which of this step's pairs are new.
+    bool WasOverlapping(uint64_t key) const;
+    void Remember(const std::vector<uint64_t>& keys);
+
+    // The flat arrays, one entry per trigger, in the same order.
+    std::vector<BoxTrigger*> triggers_;
+    std::vector<Box> boxes_;
+    std::vector<const GameObject*> owners_;  // two triggers of one object never pair
+    std::vector<uint32_t> serials_;
+    // This step's live boxes that fit the grid, and the rest (too big: tested against all).
+    std::vector<uint32_t> live_;
+    std::vector<uint32_t> large_;
+    std::vector<uint8_t> isLarge_;
+    // The grid: a count, then a list end, for each slot (a hashed slot is free while its count
+    // is 0); the cells' keys when hashed; the lists of boxes, one cell after another.
+    std::vector<uint32_t> slots_;
+    std::vector<uint64_t> slotKeys_;
+    struct Item {
+        Box box;
+        uint32_t index;
     };
-    struct Slot {
-        uint64_t key;  // cell id + 1; 0 when empty
-        int32_t head;  // first node of the cell's list
-    };
-    std::vector<Slot> table_;  // open-addressing grid
-    std::vector<uint32_t> occupied_;
-    std::vector<Node> nodes_;
-    std::vector<uint32_t> large_;       // entries too big for the grid
-    std::vector<Pair> current_;
-    std::vector<uint64_t> prevKeys_;
-    std::vector<uint64_t> scratchKeys_;
+    std::vector<Item> items_;
+    std::vector<Pair> pairs_;
+    std::vector<uint64_t> pairKeys_;
+    std::vector<Pair> fresh_;
+    std::vector<uint64_t> seen_;  // open-addressed set of the previous step's keys (0: free)
     uint32_t nextSerial_ = 1;
 };
 

@@ -145,15 +145,6 @@ void World::OnActivationChanged(GameObject& obj) {
             if (c->active_) OnActivationChanged(*c);
 }
 
-GameObject* World::Get(ObjectId id) const {
-    // Slots are never given back, so an index past them is a handle no world of this engine made.
-    SKY_ASSERT(id.index <= slots_.size(), "an object handle from another world");
-    if (id.index == 0 || id.index > slots_.size()) return nullptr;
-    const Slot& s = slots_[id.index - 1];
-    if (s.generation != id.generation || !s.obj) return nullptr;
-    return s.obj.get();
-}
-
 void World::Destroy(GameObject& obj) {
     if (obj.destroyed_) return;
     bool wasLive = obj.activeInHierarchy();

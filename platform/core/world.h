@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/assert.h"
 #include "platform/object.h"
 #include "platform/render.h"
 #include "platform/time.h"
@@ -40,7 +41,14 @@ public:
     // run them yet; inactive ones run theirs when first activated.
     void Awaken(GameObject& root);
 
-    GameObject* Get(ObjectId id) const;
+    // The object a handle names, or nullptr once it is gone (every handle read comes here).
+    GameObject* Get(ObjectId id) const {
+        // Slots are never given back, so an index past them is a handle no world of this engine made.
+        SKY_ASSERT(id.index <= slots_.size(), "an object handle from another world");
+        if (id.index == 0 || id.index > slots_.size()) return nullptr;
+        const Slot& s = slots_[id.index - 1];
+        return s.generation == id.generation ? s.obj.get() : nullptr;
+    }
     void Destroy(GameObject& obj);  // the object and its children
     void MarkSurvivor(GameObject& obj);
     // Destroys every object not marked to survive (at the end of this frame).
