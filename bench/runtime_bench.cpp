@@ -74,9 +74,11 @@ struct Rig {
 void BM_TriggerBroadPhase(benchmark::State& state) {
     Rig rig;
     int n = static_cast<int>(state.range(0));
-    // Density stays the same as the count grows: the area grows with it.
+    // Density stays the same as the count grows: the area grows with it. No frame is run
+    // first: the movers that wrap round would gather near the origin, more of them the wider
+    // the area, and the pairs would grow faster than the count.
     rig.Populate(n, n, std::sqrt(static_cast<float>(n)) * 6);
-    for (int i = 0; i < 5; ++i) rig.engine->Frame(1.f / 60);
+    rig.engine->world().triggers().Step();
     for (auto _ : state) rig.engine->world().triggers().Step();
     state.SetComplexityN(n);
     state.counters["pairs"] = static_cast<double>(rig.engine->world().triggers().currentPairs().size());
