@@ -157,6 +157,7 @@ void TriggerSystem::FindPairs() {
     // The extent of the cells the boxes touch, and how many they touch in all.
     int32_t gx0 = INT32_MAX, gx1 = INT32_MIN, gy0 = INT32_MAX, gy1 = INT32_MIN;
     size_t refs = 0;
+    cells_.clear();
     for (uint32_t i : live_) {
         const Box& b = boxes_[i];
         int32_t x0 = CellOf(b.minx), x1 = CellOf(b.maxx), y0 = CellOf(b.miny), y1 = CellOf(b.maxy);
@@ -165,6 +166,7 @@ void TriggerSystem::FindPairs() {
             large_.push_back(i);
             continue;
         }
+        cells_.push_back({x0, x1, y0, y1, i});
         refs += static_cast<size_t>(x1 - x0 + 1) * static_cast<size_t>(y1 - y0 + 1);
         gx0 = std::min(gx0, x0);
         gx1 = std::max(gx1, x1);
@@ -181,18 +183,18 @@ void TriggerSystem::FindPairs() {
     slots_.assign(tableSize, 0);
     if (!direct) slotKeys_.resize(std::max(slotKeys_.size(), tableSize));
     const size_t mask = tableSize - 1;
-    // Calls `fn(slot)` for each cell box `i` touches. The counting pass (`claim`) gives a hashed
+    // Calls `fn(slot)` for each cell a box touches. The counting pass (`claim`) gives a hashed
     // cell a slot, stopping at its key or at a free slot; the filling pass, where a slot's number
     // is no longer a count, only looks for the key the cell was given.
-    auto forCells = [&](uint32_t i, bool claim, auto&& fn) {
-        const Box& b = boxes_[i];
-        const int32_t x0 = CellOf(b.minx), x1 = CellOf(b.maxx), y0 = CellOf(b.miny), y1 = CellOf(b.maxy);
-        for (int32_t cy = y0; cy <= y1; ++cy)
-            for (int32_t cx = x0; cx <= x1; ++cx) {
-                if (direct) {
-                    fn(static_cast<size_t>((cy - gy0) * width + (cx - gx0)));
-                    continue;
-                }
+    auto forCells = [&](const Cells& c, bool claim, auto&& fn) {
+        if (direct) {
+            size_t row = static_cast<size_t>((c.y0 - gy0) * width + (c.x0 - gx0));
+            for (int32_t cy = c.y0; cy <= c.y1; ++cy, row += static_cast<size_t>(width))
+                for (int32_t dx = 0; dx <= c.x1 - c.x0; ++dx) fn(row + static_cast<size_t>(dx));
+            return;
+        }
+        for (int32_t cy = c.y0; cy <= c.y1; ++cy)
+            for (int32_t cx = c.x0; cx <= c.x1; ++cx) {
                 uint64_t key = CellKey(cx, cy);
                 size_t slot = Hash(key) & mask;
                 if (claim) {
@@ -208,8 +210,7 @@ void TriggerSystem::FindPairs() {
     // A counting sort of the boxes into their cells: counted, then each count turned into where
     // the cell's list begins (lists one after the other in slot order), then the lists filled,
     // which leaves each slot holding where its list ends.
-    for (uint32_t i : live_)
-        if (!isLarge_[i]) forCells(i, true, [&](size_t slot) { ++slots_[slot]; });
+    for (const Cells& c : cells_) forCells(c, true, [&](size_t slot) { ++slots_[slot]; });
     uint32_t at = 0;
     for (uint32_t& slot : slots_) {
         uint32_t n = slot;
@@ -218,8 +219,10 @@ void TriggerSystem::FindPairs() {
     }
     items_.resize(at);
     // The lists hold copies of the boxes, so the tests below read memory in order.
-    for (uint32_t i : live_)
-        if (!isLarge_[i]) forCells(i, false, [&](size_t slot) { items_[slots_[slot]++] = {boxes_[i], i}; });
+    for (const Cells& c : cells_) {
+        const Item item{boxes_[c.index], c.index};
+        forCells(c, false, [&](size_t slot) { items_[slots_[slot]++] = item; });
+    }
 
     auto overlap = [](const Box& a, const Box& b) {
         return !(b.minx > a.maxx || a.minx > b.maxx || b.miny > a.maxy || a.miny > b.maxy);

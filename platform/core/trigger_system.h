@@ -53,6 +53,11 @@ private:
     std::vector<uint32_t> live_;
     std::vector<uint32_t> large_;
     std::vector<uint8_t> isLarge_;
+    struct Cells {
+        int32_t x0, x1, y0, y1;  // the grid cells a box touches, this step
+        uint32_t index;
+    };
+    std::vector<Cells> cells_;
     // The grid: a count, then a list end, for each slot (a hashed slot is free while its count
     // is 0); the cells' keys when hashed; the lists of boxes, one cell after another.
     std::vector<uint32_t> slots_;
