@@ -23,14 +23,8 @@
 #include "platform/headless/script.h"
 #include "platform/reflect.h"
 
-#if defined(SKYHEN_HAVE_SDL) && __has_include("platform/sdl/window.h")
-#include "platform/sdl/window.h"
-#define SKYHEN_WINDOW 1
-#endif
-#if defined(SKYHEN_HAVE_SDL) && __has_include("platform/sdl/offscreen.h")
 #include "platform/sdl/offscreen.h"
-#define SKYHEN_OFFSCREEN 1
-#endif
+#include "platform/sdl/window.h"
 
 namespace sky {
 
@@ -134,18 +128,6 @@ std::string RecordTargetClash(const std::string& record, const std::string& scri
     return {};
 }
 
-#ifdef SKYHEN_WINDOW
-// Fills the settings the window backend takes; fields it does not have are left out.
-template <class W>
-void FillWindowOptions(W& w, const Choices& c) {
-    if constexpr (requires { w.scene; }) w.scene = c.scene.value_or(0);
-    if constexpr (requires { w.frames; }) w.frames = c.frames;
-    if constexpr (requires { w.record; }) w.record = c.record;
-    if constexpr (requires { w.replay; }) w.replay = c.replay;
-    if constexpr (requires { w.autoplay; }) w.autoplay = c.autoplay;
-}
-#endif
-
 int Run(int argc, char** argv) {
     CLI::App cli{"Skyhen: guide a chicken through a scrolling city. Hold to hover, let go to jump.",
                  "skyhen"};
@@ -248,13 +230,6 @@ int Run(int argc, char** argv) {
             c.scene = scene;
         }
     }
-#ifndef SKYHEN_WINDOW
-    if (!c.headless) {
-        std::cerr << "skyhen: this build has no window; run with --headless\n";
-        return 1;
-    }
-#endif
-
     ContentPaths content = FindContent(argc > 0 ? argv[0] : nullptr);
     EngineConfig cfg;
     cfg.contentRoot = content.contentRoot;
@@ -287,27 +262,24 @@ int Run(int argc, char** argv) {
         ho.script = c.script;
         ho.record = c.record;
         ho.replay = c.replay;
-#ifdef SKYHEN_OFFSCREEN
         ho.shot = [&engine](const std::string& file, std::string& error) { return RenderShot(engine, file, error); };
-#endif
         Autopilot pilot;
         if (c.autoplay) ho.beforeFrame = [&pilot](Engine& e) { pilot.BeforeFrame(e); };
         int status = RunHeadless(engine, ho, std::cout, std::cerr);
         engine.SetAudio(nullptr);
         return status;
     }
-#ifdef SKYHEN_WINDOW
     WindowOptions wo;
-    FillWindowOptions(wo, c);
+    wo.scene = c.scene.value_or(0);
+    wo.frames = c.frames;
+    wo.record = c.record;
+    wo.replay = c.replay;
     Autopilot windowPilot;
     wo.beforeFrame = [&windowPilot, autoplay = c.autoplay](Engine& e) {
         WebBeforeFrame(e);
         if (autoplay) windowPilot.BeforeFrame(e);
     };
     return RunHostLoop(engine, wo);
-#else
-    return 1;  // refused above
-#endif
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include "app/web_host.h"
 
-#if defined(SKYHEN_HAVE_SDL) && __has_include("platform/sdl/window.h")
 #include "platform/sdl/window.h"
-#endif
 
 #ifdef __EMSCRIPTEN__
 #include <string>
@@ -74,9 +72,7 @@ void WebBeforeFrame(Engine& engine) {
 #else
 namespace sky {
 
-#if defined(SKYHEN_HAVE_SDL) && __has_include("platform/sdl/window.h")
 int RunHostLoop(Engine& engine, const WindowOptions& options) { return RunWindow(engine, options); }
-#endif
 
 void WebBeforeFrame(Engine&) {}
 
