@@ -34,6 +34,7 @@ using game::AchievementCounter;
 using game::AchievementSystem2;
 using sky::GameObject;
 using sky::test::Harness;
+using sky::test::On;
 using sky::test::HarnessOptions;
 using sky::test::TempDir;
 
@@ -42,12 +43,6 @@ constexpr int kPlay = 2;
 // The first pass runs half a second after the start step; these bracket it.
 constexpr int kBeforePass = 26;
 constexpr int kAfterPass = 34;
-
-template <class T>
-T* On(Harness& h, std::string_view name) {
-    GameObject* o = h.Find(name);
-    return o ? o->Get<T>() : nullptr;
-}
 
 AchievementSystem2* System(Harness& h) { return On<AchievementSystem2>(h, "Achievement System"); }
 

@@ -44,6 +44,8 @@
 namespace {
 
 using sky::test::Harness;
+using sky::test::Field;
+using sky::test::Live;
 
 std::string Fixture(const char* name) { return std::string(SKYHEN_TEST_DATA) + "/hazards/" + name; }
 
@@ -64,28 +66,11 @@ struct World {
     }
     sky::GameObject* Obj(const char* name) const { return h.Find(name); }
     template <class T>
-    T* Comp(const char* name) const {
-        sky::GameObject* o = h.Find(name);
-        return o ? o->Get<T>() : nullptr;
-    }
+    T* Comp(const char* name) const { return sky::test::On<T>(h, name); }
     // Switches a spawner's object on; its set-up runs before the next frame.
     void Activate(const char* name) { h.Find(name)->SetActive(true); }
 };
 
-// A field by its reflected name, for the private ones (phase flags, the number drawn).
-sky::Json Field(const sky::Component* c, const char* name) {
-    const sky::FieldInfo* f = c->type()->field(name);
-    EXPECT_NE(f, nullptr) << name;
-    return f ? f->get(*c) : sky::Json();
-}
-
-// Live copies of a template, by the name the copies carry.
-std::vector<sky::GameObject*> Live(const std::string& name) {
-    std::vector<sky::GameObject*> out;
-    for (sky::ObjectRef r : sky::Objects::All())
-        if (sky::GameObject* o = r.get(); o && o->name() == name && o->activeInHierarchy()) out.push_back(o);
-    return out;
-}
 int CountLive(const std::string& name) { return static_cast<int>(Live(name).size()); }
 
 // Watches for new copies of several templates, frame by frame.

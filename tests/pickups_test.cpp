@@ -27,14 +27,9 @@ namespace {
 using sky::GameObject;
 using sky::ObjectRef;
 using sky::test::Harness;
+using sky::test::On;
 
 const std::string kFixture = std::string(SKYHEN_TEST_DATA) + "/pickups/play.json";
-
-template <class T>
-T* On(Harness& h, std::string_view name) {
-    GameObject* o = h.Find(name);
-    return o ? o->Get<T>() : nullptr;
-}
 
 sky::TemplateRef Template(Harness& h, const std::string& name) {
     std::string error;

@@ -36,15 +36,10 @@ namespace {
 
 using sky::GameObject;
 using sky::test::Harness;
+using sky::test::On;
 
 const std::string kFixture = std::string(SKYHEN_TEST_DATA) + "/scenery/play.json";
 constexpr float kDt = 1.f / 60.f;
-
-template <class T>
-T* On(Harness& h, std::string_view name) {
-    GameObject* o = h.Find(name);
-    return o ? o->Get<T>() : nullptr;
-}
 
 class SceneryTest : public ::testing::Test {
 protected:

@@ -108,4 +108,17 @@ void Harness::TapKey(Key k) {
     engine_->KeyUp(k);
 }
 
+Json Field(const Component* c, const char* name) {
+    const FieldInfo* f = c->type()->field(name);
+    EXPECT_NE(f, nullptr) << name;
+    return f ? f->get(*c) : Json();
+}
+
+std::vector<GameObject*> Live(const std::string& name) {
+    std::vector<GameObject*> out;
+    for (ObjectRef r : Objects::All())
+        if (GameObject* o = r.get(); o && o->name() == name && o->activeInHierarchy()) out.push_back(o);
+    return out;
+}
+
 }  // namespace sky::test

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/headless/recording_audio.h"
@@ -77,5 +78,19 @@ private:
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<EngineScope> scope_;
 };
+
+// The component of that type on the first object of that name or "/" path, or nullptr.
+template <class T>
+T* On(const Harness& h, std::string_view nameOrPath) {
+    GameObject* o = h.Find(nameOrPath);
+    return o ? o->Get<T>() : nullptr;
+}
+
+// A field by its reflected name, for the private ones (phase flags, the number drawn); a test
+// failure and null when the type has no such field.
+Json Field(const Component* c, const char* name);
+
+// The live objects of that name (the copies of a template carry its name), in creation order.
+std::vector<GameObject*> Live(const std::string& name);
 
 }  // namespace sky::test
