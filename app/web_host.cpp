@@ -38,7 +38,9 @@ void TellPageGameEnded(int status) {
 
 void BrowserFrame(void* session) {
     auto* window = static_cast<GameWindow*>(session);
-    if (window->Step()) return;
+    // The page calls this on every animation frame, at the screen's rate (60, 90, 120, 144 Hz,
+    // or uneven); the window runs the game frames that real time has made due, 60 a second.
+    if (window->Step(emscripten_get_now() / 1000.0)) return;
     emscripten_cancel_main_loop();
     int status = window->Finish();
     TellPageGameEnded(status);
@@ -54,7 +56,7 @@ int RunHostLoop(Engine& engine, const WindowOptions& options) {
         TellPageGameEnded(status);
         return status;
     }
-    // The browser paces the frames (one per animation frame, none while the tab is hidden).
+    // The browser calls the step (once per animation frame, never while the tab is hidden).
     // Simulating an endless loop leaves main() by a thrown unwind, without unwinding its stack,
     // so the engine and options it holds stay valid for every later frame.
     emscripten_set_main_loop_arg(BrowserFrame, window, 0, 1);

@@ -1,5 +1,6 @@
 // The host loop that drives the window: the desktop's own loop, or the browser's main loop
-// (emscripten_set_main_loop) calling one frame per animation frame. Also where the browser page
+// (emscripten_set_main_loop) calling the window's step once per animation frame, which runs
+// the game frames due by the clock. Also where the browser page
 // reads the running game (its test hook) and hears of its first frame.
 #pragma once
 

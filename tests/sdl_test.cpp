@@ -952,7 +952,7 @@ TEST(SdlWindow, ReplaysARecordingInTheWindowAndRecordsWhatItPlays) {
 }
 
 TEST(SdlWindow, AHostLoopDrivesTheSessionOneStepAFrame) {
-    // As a browser's main loop would: no waiting between the steps.
+    // As a browser's main loop would: no waiting between the steps, each at its own time.
     WindowRun run;
     WindowOptions o;
     o.scene = 2;
@@ -962,8 +962,8 @@ TEST(SdlWindow, AHostLoopDrivesTheSessionOneStepAFrame) {
     WithEnv("SDL_VIDEODRIVER", "dummy", [&] {
         GameWindow w(*run.f->engine, o);
         ASSERT_TRUE(w.Start());
-        while (w.Step()) ++steps;
-        again = w.Step();
+        while (w.Step(100.0 + steps / 60.0)) ++steps;
+        again = w.Step(200.0);
         status = w.Finish();
         EXPECT_EQ(w.Finish(), status);  // a second Finish changes nothing
     });
@@ -987,6 +987,48 @@ TEST(SdlWindow, AHostLoopDrivesTheSessionOneStepAFrame) {
         EXPECT_EQ(w.Finish(), 2);
     });
     EXPECT_EQ(broken.f->engine->frameCount(), 0);
+}
+
+TEST(SdlWindow, TheGameRunsSixtyFramesASecondOfRealTimeAtAnyRateTheHostIsCalled) {
+    // A browser calls the step on every animation frame: 120 and 144 Hz screens, a 30 Hz one,
+    // and timestamps as uneven as a busy page gives.
+    struct Case {
+        const char* what;
+        std::function<double(int)> interval;  // seconds before call i
+    } cases[] = {
+        {"120 Hz", [](int) { return 1.0 / 120; }},
+        {"144 Hz", [](int) { return 1.0 / 144; }},
+        {"30 Hz", [](int) { return 1.0 / 30; }},
+        {"uneven", [](int i) { return (i * 7919 % 23 + 3) / 1000.0; }},  // 3 to 25 ms
+    };
+    for (const Case& c : cases) {
+        WindowRun run;
+        WindowOptions o;
+        o.scene = 2;
+        const double seconds = 3;
+        double t = 50, end = t + seconds;
+        long calls = 0, drawnless = 0;
+        WithEnv("SDL_VIDEODRIVER", "dummy", [&] {
+            GameWindow w(*run.f->engine, o);
+            ASSERT_TRUE(w.Start());
+            ASSERT_TRUE(w.Step(t));  // the first call runs the first frame
+            while (t < end) {
+                t += c.interval(static_cast<int>(calls++));
+                long before = run.f->engine->frameCount();
+                ASSERT_TRUE(w.Step(t));
+                if (run.f->engine->frameCount() == before) ++drawnless;
+            }
+            w.Finish();
+        });
+        // One frame at the start, then sixty a second of the host's time, within half a step.
+        EXPECT_NEAR(run.f->engine->frameCount(), 1 + 60 * (t - 50), 1.0) << c.what;
+        if (std::string(c.what) == "120 Hz") {
+            EXPECT_NEAR(drawnless, calls / 2, 1) << c.what;  // every other call shows the last frame again
+        }
+        if (std::string(c.what) == "30 Hz") {
+            EXPECT_EQ(drawnless, 0) << c.what;
+        }
+    }
 }
 
 TEST(SdlWindow, WithNoDisplayItSaysHowToRunHeadlessAndFails) {
@@ -1147,17 +1189,53 @@ TEST(SdlRenderer, AnUnknownOverrideIsOneLineAndTheGameStillRuns) {
 
 // ---- pacing ---------------------------------------------------------------------------------
 
-TEST(SdlPacing, GameTimePerFrameAndWhenVsyncPaces) {
-    const float step = 1.f / 60;
+TEST(SdlPacing, FramesDueKeepSixtyASecondOfRealTimeAtEveryScreenRateForMinutes) {
     struct Case {
-        double real;
-        float game;
+        const char* what;
+        double hz;
+        double jitter;    // each interval off by up to this much, either way
+        int most, least;  // frames one call may run
     } cases[] = {
-        {1.0 / 60, step}, {0.0185, step}, {0.0150, step},  // clock jitter is one step
-        {1.0 / 30, 1.f / 30}, {0.1, 0.1f},                  // a late frame is a long frame
-        {2.0, 1.f / 3}, {0, step},                          // capped, and never zero
+        {"30 Hz", 30, 0, 2, 2},        {"60 Hz", 60, 0, 1, 1},        {"60 Hz, 3 ms jitter", 60, 0.003, 1, 1},
+        {"90 Hz", 90, 0, 1, 0},        {"120 Hz", 120, 0, 1, 0},      {"144 Hz", 144, 0.001, 1, 0},
+        {"240 Hz", 240, 0.0005, 1, 0}, {"50 Hz", 50, 0.002, 2, 1},
     };
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(sdl::FramePacer::GameDt(c.real, 60), c.game) << c.real;
+    for (const Case& c : cases) {
+        sdl::FrameClock clock(60);
+        const double minutes = 10, period = 1 / c.hz;
+        long frames = 0, calls = 0;
+        double t = 0;
+        int most = 0, least = 99;
+        while (t < minutes * 60) {
+            // A zigzag of jitter that sums to nothing, as a vsync'd clock's timestamps do.
+            double dt = period + (calls % 2 ? c.jitter : -c.jitter);
+            t += dt;
+            int due = clock.Due(dt);
+            frames += due;
+            most = std::max(most, due);
+            least = std::min(least, due);
+            ++calls;
+        }
+        EXPECT_NEAR(frames, 60 * t, 0.5 + 1e-6) << c.what;  // no drift, after minutes
+        EXPECT_LE(most, c.most) << c.what;
+        EXPECT_GE(least, c.least) << c.what;
+        EXPECT_LE(std::abs(clock.owed()), clock.step() / 2 + 1e-9) << c.what;
+    }
+
+    // A stall (a hidden tab, a slow load) is not caught up beyond a few frames.
+    sdl::FrameClock clock(60);
+    EXPECT_EQ(clock.Due(1.0 / 60), 1);
+    EXPECT_EQ(clock.Due(0.05), 3);
+    EXPECT_EQ(clock.Due(2.0), sdl::FrameClock::kMostPerCall);
+    EXPECT_EQ(clock.owed(), 0);
+    // A call whose time went on loading counts one step, and a clock that ran backwards too.
+    clock.Forgive();
+    EXPECT_EQ(clock.Due(0.4), 1);
+    EXPECT_EQ(clock.Due(-5), 1);
+    EXPECT_EQ(clock.Due(0.001), 0);
+}
+
+TEST(SdlPacing, WhenVsyncPaces) {
     EXPECT_TRUE(sdl::FramePacer::VsyncFits(60, 60));
     EXPECT_TRUE(sdl::FramePacer::VsyncFits(59, 60));
     EXPECT_FALSE(sdl::FramePacer::VsyncFits(120, 60));

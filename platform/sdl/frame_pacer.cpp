@@ -18,10 +18,23 @@ FramePacer::FramePacer(int fps) : fps_(fps > 0 ? fps : 60), freq_(SDL_GetPerform
 
 bool FramePacer::VsyncFits(int refreshHz, int fps) { return refreshHz > 0 && std::abs(refreshHz - fps) <= 1; }
 
-float FramePacer::GameDt(double seconds, int fps) {
-    double step = 1.0 / (fps > 0 ? fps : 60);
-    if (!(seconds > 0) || std::abs(seconds - step) <= step * 0.2) return static_cast<float>(step);
-    return static_cast<float>(std::min<double>(seconds, kLongestFrame));
+FrameClock::FrameClock(int fps) { setFps(fps); }
+
+void FrameClock::setFps(int fps) { step_ = 1.0 / (fps > 0 ? fps : 60); }
+
+int FrameClock::Due(double seconds) {
+    if (forgive_ || !(seconds >= 0)) seconds = step_;
+    forgive_ = false;
+    owed_ += seconds;
+    int due = static_cast<int>(std::floor(owed_ / step_ + 0.5));
+    if (due <= 0) return 0;
+    if (due > kMostPerCall) {
+        // Stalled: run what one call may and let the rest go.
+        owed_ = 0;
+        return kMostPerCall;
+    }
+    owed_ -= due * step_;
+    return due;
 }
 
 void FramePacer::setFps(int fps) {
@@ -48,6 +61,10 @@ void FramePacer::Observe(double seconds) {
 }
 
 double FramePacer::BeginFrame() { return BeginFrameAt(SDL_GetPerformanceCounter()); }
+
+double FramePacer::BeginFrameAtSeconds(double now) {
+    return BeginFrameAt(static_cast<uint64_t>(std::max(0.0, now) * static_cast<double>(freq_)));
+}
 
 double FramePacer::BeginFrameAt(uint64_t now) {
     const uint64_t period = freq_ / static_cast<uint64_t>(fps_);

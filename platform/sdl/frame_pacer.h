@@ -1,15 +1,43 @@
-// Frame pacing. The game's rules count frames and are tuned for 60 a second, so the loop runs at
-// that rate whatever the display does: on vsync where the display refreshes at the game's rate,
-// and by the clock otherwise (120 and 144 Hz displays, or a vsync that does not block). A late
-// frame is a long frame, never more than 1/3 s of game time.
+// Frame pacing. The game's rules count frames and are tuned for 60 a second, so the game runs
+// 60 of its frames a second of real time whatever calls the host's step: the desktop loop waits
+// on vsync where the display refreshes at the game's rate and on the clock otherwise (120 and
+// 144 Hz displays, or a vsync that does not block); a browser calls the step on every animation
+// frame, at whatever rate the screen has. FrameClock turns the real time between two calls
+// into the number of game frames due: none when the host comes early (the last picture stays
+// on screen), two when it comes at 30 Hz, and a short stall caught up within a few calls.
 //
-// A frame measures itself (BeginFrame) and never waits; waiting for the next frame is the
-// host's business: the desktop loop sleeps (WaitForNextFrame), a browser's main loop is called
-// back by the page.
+// A step measures itself (BeginFrame) and never waits; waiting for the next one is the host's
+// business: the desktop loop sleeps (WaitForNextFrame), a browser's main loop is called back by
+// the page.
 #pragma once
 #include <cstdint>
 
 namespace sky::sdl {
+
+// Game frames owed for real time, each exactly one step long. A frame is run once more than
+// half a step is owed, so host calls that come at the game's rate but a little early or late
+// run one frame each, and the count never drifts from real time by more than half a step.
+class FrameClock {
+public:
+    explicit FrameClock(int fps = 60);
+    // The frames due for a call that came `seconds` after the previous one.
+    int Due(double seconds);
+    // The next call's interval counts one step whatever it measures (it was spent loading).
+    void Forgive() { forgive_ = true; }
+    void setFps(int fps);
+    double step() const { return step_; }
+    // Seconds of real time owed but not yet run (negative: run ahead by up to half a step).
+    double owed() const { return owed_; }
+
+    // At most this many frames in one call; a longer stall (a hidden tab, a slow load) is not
+    // caught up: the game carries on from where it was.
+    static constexpr int kMostPerCall = 4;
+
+private:
+    double step_;
+    double owed_ = 0;
+    bool forgive_ = false;
+};
 
 class FramePacer {
 public:
@@ -17,10 +45,6 @@ public:
 
     // Vsync paces correctly only on a display refreshing at the game's rate (within 1 Hz).
     static bool VsyncFits(int refreshHz, int fps);
-    // Game seconds for a frame that took `seconds` of real time: exactly one step when it was
-    // about one step long (clock jitter is not a long frame), else the real time up to 1/3 s.
-    static float GameDt(double seconds, int fps);
-    static constexpr float kLongestFrame = 1.f / 3.f;
     // How early the desktop loop wakes before a frame is due: the scheduler can oversleep by
     // about that much, and a frame a millisecond early is still one step of game time.
     static constexpr double kWakeEarly = 0.001;
@@ -40,6 +64,8 @@ public:
     // frame: one step), and the time the next one is due.
     double BeginFrame();
     double BeginFrameAt(uint64_t now);
+    // The same on the host's own clock, in seconds (a browser's animation-frame time).
+    double BeginFrameAtSeconds(double now);
     // Seconds from `now` until the host should start the next frame (0 when it is due, or
     // when vsync paces).
     double SecondsToWake(uint64_t now) const;

@@ -68,7 +68,7 @@ public:
     Window(Engine& e, const WindowOptions& o) : e_(e), scope_(e), o_(o), router_(e) {}
     ~Window() { Close(); }
     bool Start();
-    bool Step();
+    bool Step(double now);
     void WaitForNextFrame() { pacer_.WaitForNextFrame(); }
     int Finish();
 
@@ -111,6 +111,7 @@ private:
     bool finished_ = false;
     bool madeArt_ = false;   // the frame just drawn decoded pictures
     FramePacer pacer_;
+    FrameClock clock_;
     bool videoStarted_ = false;
     bool fullscreen_ = false;
     int storedFull_ = 0;  // the stored full-screen choice last seen (the options panel writes it)
@@ -564,11 +565,11 @@ bool Window::Start() {
     return true;
 }
 
-bool Window::Step() {
+bool Window::Step(double now) {
     if (!started_ || over_) return false;
-    double real = pacer_.BeginFrame();
+    double real = now >= 0 ? pacer_.BeginFrameAtSeconds(now) : pacer_.BeginFrame();
     // Decoding a new scene's art is loading, not play: the game does not lose that time.
-    if (madeArt_) real = 1.0 / pacer_.fps();
+    if (madeArt_) clock_.Forgive();
     if (pacer_.vsync() && pacer_.vsyncOverruled()) {
         // Vsync does not hold the game's rate here: stop waiting for it, pace by the clock.
         SDL_RenderSetVSync(renderer_, 0);
@@ -602,23 +603,26 @@ bool Window::Step() {
         over_ = true;
     }
     if (over_) return false;
-    if (o_.beforeFrame) o_.beforeFrame(e_);
 
-    float dt = FramePacer::GameDt(real, pacer_.fps());
-    if (!o_.replay.empty()) {
-        // A recording runs at its own frame times, so it plays out as it was played.
-        dt = 1.f / 60.f;
-        if (!ReplayLines(dt)) {
+    // A recording runs at its own frame times, one frame a step, so it plays out as it was played.
+    int due = o_.replay.empty() ? clock_.Due(real) : 1;
+    // The host came early (a 120 Hz screen): the picture of the last frame stays as it is.
+    if (due == 0) return true;
+    int loadsBefore = e_.scenesLoaded();
+    auto t0 = Clock::now();
+    for (int i = 0; i < due && !over_; ++i) {
+        if (o_.beforeFrame) o_.beforeFrame(e_);
+        float dt = static_cast<float>(clock_.step());
+        if (!o_.replay.empty() && !ReplayLines(dt)) {
             over_ = true;
             return false;
         }
+        if (recorder_.isOpen() && dt != 1.f / 60.f) recorder_.Line(e_.frameCount(), "dt " + Shortest(dt));
+        e_.Frame(dt);
+        for (Key k : replayKeys_) e_.KeyUp(k);  // a recorded key is down for its own frame
+        replayKeys_.clear();
+        if (e_.quitRequested() || (o_.frames >= 0 && e_.frameCount() >= o_.frames)) over_ = true;
     }
-    if (recorder_.isOpen() && dt != 1.f / 60.f) recorder_.Line(e_.frameCount(), "dt " + Shortest(dt));
-    auto t0 = Clock::now();
-    int loadsBefore = e_.scenesLoaded();
-    e_.Frame(dt);
-    for (Key k : replayKeys_) e_.KeyUp(k);  // a recorded key is down for its own frame
-    replayKeys_.clear();
     audio_->Tick();
     updateMs_ = Ms(Clock::now() - t0);
     if (e_.quitRequested()) {
@@ -628,12 +632,13 @@ bool Window::Step() {
     ApplyDisplayRequest();
     FollowFullscreenChoice();
     pacer_.setFps(e_.targetFrameRate() > 0 ? e_.targetFrameRate() : 60);
+    clock_.setFps(pacer_.fps());
     int decodedBefore = scene_->sprites().decoded();
     if (!router_.applicationPaused() || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) DrawFrame();
     madeArt_ = scene_->sprites().decoded() != decodedBefore;
     NoteFrameTime(loadsBefore);
     PrepareNextScene();
-    if (e_.frameCount() == 1 && Set("SKYHEN_FIRST_FRAME_STAMP")) {
+    if (e_.frameCount() == due && Set("SKYHEN_FIRST_FRAME_STAMP")) {
         // For bench/startup.sh: the wall clock when the first frame was presented.
         auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
             std::chrono::system_clock::now().time_since_epoch()).count();
@@ -649,7 +654,6 @@ bool Window::Step() {
         fpsFrames_ = 0;
         fpsSince_ = Clock::now();
     }
-    if (o_.frames >= 0 && e_.frameCount() >= o_.frames) over_ = true;
     return !over_;
 }
 
@@ -749,7 +753,8 @@ GameWindow::GameWindow(Engine& engine, const WindowOptions& options)
     : impl_(std::make_unique<Impl>(engine, options)) {}
 GameWindow::~GameWindow() { impl_->Finish(); }
 bool GameWindow::Start() { return impl_->Start(); }
-bool GameWindow::Step() { return impl_->Step(); }
+bool GameWindow::Step() { return impl_->Step(-1); }
+bool GameWindow::Step(double now) { return impl_->Step(now); }
 void GameWindow::WaitForNextFrame() { impl_->WaitForNextFrame(); }
 int GameWindow::Finish() { return impl_->Finish(); }
 

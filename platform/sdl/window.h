@@ -32,10 +32,14 @@ public:
     // Opens the window, starts the sound and loads the first scene. False when the session
     // cannot start; Finish() then gives the exit status (the reason is already on stderr).
     bool Start();
-    // One frame: the window's events, the game's frame, drawing and presenting. It never waits
-    // for the next frame (only a vsync'd present may hold it). False once the session is over:
-    // the window closed, the game quit, the frame count or the replay reached its end.
+    // One call of the host: the window's events, the game frames due since the last call (60
+    // a second of real time: none when the host calls early, as a 120 Hz screen does, several
+    // after a slow one), then drawing and presenting once if any ran. It never waits for the
+    // next call (only a vsync'd present may hold it). False once the session is over: the
+    // window closed, the game quit, the frame count or the replay reached its end.
     bool Step();
+    // The same at `now`, seconds on the host's own clock (a browser's animation-frame time).
+    bool Step(double now);
     // For the desktop loop, between steps: sleeps until about a millisecond before the next
     // frame is due (at once when vsync paces the frames).
     void WaitForNextFrame();
