@@ -10,10 +10,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/object.h"
+
 namespace sky {
 
 class BoxTrigger;
-class GameObject;
+
+// A box in world space: the object's scaled frame, rotation ignored (triggers and solid boxes).
+struct WorldRect {
+    float minx, maxx, miny, maxy;
+};
+WorldRect WorldBox(const GameObject& o, Vec2 size, Vec2 offset);
 
 class TriggerSystem {
 public:
