@@ -48,23 +48,11 @@ void AchievementCounter::Load() { LoadStoredCounters(*this); }
 void AchievementCounter::Save() { SaveStoredCounters(*this); }
 
 void AchievementCounter::Reflect(sky::TypeBuilder<AchievementCounter>& t) {
-    using C = AchievementCounter;
-    t.field("Player", &C::Player)
-     .field("Achieve", &C::Achieve)
-     .field("PlayerHitCount", &C::PlayerHitCount)
-     .field("PlayerJumpCount", &C::PlayerJumpCount)
-     .field("PlayerJumpCount2", &C::PlayerJumpCount2)
-     .field("JumpPushCount", &C::JumpPushCount)
-     .field("HiddenStageCount", &C::HiddenStageCount)
-     .field("NormalStageCount", &C::NormalStageCount)
-     .field("HardStageCount", &C::HardStageCount)
-     .field("SPItemCount", &C::SPItemCount)
-     .field("GoldenEggCount", &C::GoldenEggCount)
-     .field("GoldenEggCount2", &C::GoldenEggCount2)
-     .field("LifeItemCount", &C::LifeItemCount)
-     .field("DeathEnemyCount", &C::DeathEnemyCount)
-     .op("Load", &C::Load)
-     .op("Save", &C::Save);
+    SKY_FIELDS(t,
+        Player, Achieve, PlayerHitCount, PlayerJumpCount, PlayerJumpCount2, JumpPushCount, HiddenStageCount,
+        NormalStageCount, HardStageCount, SPItemCount, GoldenEggCount, GoldenEggCount2, LifeItemCount,
+        DeathEnemyCount);
+    SKY_OPS(t, Load, Save);
 }
 
 }  // namespace game

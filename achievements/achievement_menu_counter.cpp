@@ -107,78 +107,18 @@ void AchievementMenuCounter::Update() {
 }
 
 void AchievementMenuCounter::Reflect(sky::TypeBuilder<AchievementMenuCounter>& t) {
-    t.field("AchievementSystem2", &C::AchievementSystem2)
-     .field("JumpCount", &C::JumpCount)
-     .field("JumpCount2", &C::JumpCount2)
-     .field("SPCount", &C::SPCount)
-     .field("Hitcount", &C::Hitcount)
-     .field("GoldenEggCount", &C::GoldenEggCount)
-     .field("GoldenEggCount2", &C::GoldenEggCount2)
-     .field("LifeItemCount", &C::LifeItemCount)
-     .field("NormalStageCount", &C::NormalStageCount)
-     .field("HardStageCount", &C::HardStageCount)
-     .field("HiddenStageCount", &C::HiddenStageCount)
-     .field("DeathEnemyCount", &C::DeathEnemyCount)
-     .field("Achi1Gauge", &C::Achi1Gauge)
-     .field("Achi2Gauge", &C::Achi2Gauge)
-     .field("Achi3Gauge", &C::Achi3Gauge)
-     .field("Achi4Gauge", &C::Achi4Gauge)
-     .field("Achi5Gauge", &C::Achi5Gauge)
-     .field("Achi6Gauge", &C::Achi6Gauge)
-     .field("Achi7Gauge", &C::Achi7Gauge)
-     .field("Achi8Gauge", &C::Achi8Gauge)
-     .field("Achi9Gauge", &C::Achi9Gauge)
-     .field("Achi10Gauge", &C::Achi10Gauge)
-     .field("Achi11Gauge", &C::Achi11Gauge)
-     .field("Achi12Gauge", &C::Achi12Gauge)
-     .field("Achi13Gauge", &C::Achi13Gauge)
-     .field("Achi14Gauge", &C::Achi14Gauge)
-     .field("Achi15Gauge", &C::Achi15Gauge)
-     .field("Achi16Gauge", &C::Achi16Gauge)
-     .field("Achi17Gauge", &C::Achi17Gauge)
-     .field("Achi18Gauge", &C::Achi18Gauge)
-     .field("Achi19Gauge", &C::Achi19Gauge)
-     .field("Achi20Gauge", &C::Achi20Gauge)
-     .field("Achi21Gauge", &C::Achi21Gauge)
-     .field("Achi22Gauge", &C::Achi22Gauge)
-     .field("Achi23Gauge", &C::Achi23Gauge)
-     .field("Achi24Gauge", &C::Achi24Gauge)
-     .field("Achi25Gauge", &C::Achi25Gauge)
-     .field("Achi26Gauge", &C::Achi26Gauge)
-     .field("Achi27Gauge", &C::Achi27Gauge)
-     .field("Achi28Gauge", &C::Achi28Gauge)
-     .field("Achi29Gauge", &C::Achi29Gauge)
-     .field("Achi30Gauge", &C::Achi30Gauge)
-     .field("Achi1GaugeText", &C::Achi1GaugeText)
-     .field("Achi2GaugeText", &C::Achi2GaugeText)
-     .field("Achi3GaugeText", &C::Achi3GaugeText)
-     .field("Achi4GaugeText", &C::Achi4GaugeText)
-     .field("Achi5GaugeText", &C::Achi5GaugeText)
-     .field("Achi6GaugeText", &C::Achi6GaugeText)
-     .field("Achi7GaugeText", &C::Achi7GaugeText)
-     .field("Achi8GaugeText", &C::Achi8GaugeText)
-     .field("Achi9GaugeText", &C::Achi9GaugeText)
-     .field("Achi10GaugeText", &C::Achi10GaugeText)
-     .field("Achi11GaugeText", &C::Achi11GaugeText)
-     .field("Achi12GaugeText", &C::Achi12GaugeText)
-     .field("Achi13GaugeText", &C::Achi13GaugeText)
-     .field("Achi14GaugeText", &C::Achi14GaugeText)
-     .field("Achi15GaugeText", &C::Achi15GaugeText)
-     .field("Achi16GaugeText", &C::Achi16GaugeText)
-     .field("Achi17GaugeText", &C::Achi17GaugeText)
-     .field("Achi18GaugeText", &C::Achi18GaugeText)
-     .field("Achi19GaugeText", &C::Achi19GaugeText)
-     .field("Achi20GaugeText", &C::Achi20GaugeText)
-     .field("Achi21GaugeText", &C::Achi21GaugeText)
-     .field("Achi22GaugeText", &C::Achi22GaugeText)
-     .field("Achi23GaugeText", &C::Achi23GaugeText)
-     .field("Achi24GaugeText", &C::Achi24GaugeText)
-     .field("Achi25GaugeText", &C::Achi25GaugeText)
-     .field("Achi26GaugeText", &C::Achi26GaugeText)
-     .field("Achi27GaugeText", &C::Achi27GaugeText)
-     .field("Achi28GaugeText", &C::Achi28GaugeText)
-     .field("Achi29GaugeText", &C::Achi29GaugeText)
-     .field("Achi30GaugeText", &C::Achi30GaugeText);
+    SKY_FIELDS(t,
+        AchievementSystem2, JumpCount, JumpCount2, SPCount, Hitcount, GoldenEggCount, GoldenEggCount2,
+        LifeItemCount, NormalStageCount, HardStageCount, HiddenStageCount, DeathEnemyCount, Achi1Gauge,
+        Achi2Gauge, Achi3Gauge, Achi4Gauge, Achi5Gauge, Achi6Gauge, Achi7Gauge, Achi8Gauge, Achi9Gauge,
+        Achi10Gauge, Achi11Gauge, Achi12Gauge, Achi13Gauge, Achi14Gauge, Achi15Gauge, Achi16Gauge, Achi17Gauge,
+        Achi18Gauge, Achi19Gauge, Achi20Gauge, Achi21Gauge, Achi22Gauge, Achi23Gauge, Achi24Gauge, Achi25Gauge,
+        Achi26Gauge, Achi27Gauge, Achi28Gauge, Achi29Gauge, Achi30Gauge, Achi1GaugeText, Achi2GaugeText,
+        Achi3GaugeText, Achi4GaugeText, Achi5GaugeText, Achi6GaugeText, Achi7GaugeText, Achi8GaugeText,
+        Achi9GaugeText, Achi10GaugeText, Achi11GaugeText, Achi12GaugeText, Achi13GaugeText, Achi14GaugeText,
+        Achi15GaugeText, Achi16GaugeText, Achi17GaugeText, Achi18GaugeText, Achi19GaugeText, Achi20GaugeText,
+        Achi21GaugeText, Achi22GaugeText, Achi23GaugeText, Achi24GaugeText, Achi25GaugeText, Achi26GaugeText,
+        Achi27GaugeText, Achi28GaugeText, Achi29GaugeText, Achi30GaugeText);
 }
 
 }  // namespace game

@@ -95,21 +95,8 @@ void AchievementScroll::Apply() {
 }
 
 void AchievementScroll::Reflect(sky::TypeBuilder<AchievementScroll>& t) {
-    using C = AchievementScroll;
-    t.field("Content", &C::Content)
-     .field("UpButton", &C::UpButton)
-     .field("DownButton", &C::DownButton)
-     .field("RowHeight", &C::RowHeight)
-     .field("VisibleRows", &C::VisibleRows)
-     .field("Step", &C::Step)
-     .field("FirstRow", &C::FirstRow)
-     .field("Offset", &C::Offset)
-     .field("SettleSpeed", &C::SettleSpeed)
-     .op("ScrollUp", &C::ScrollUp)
-     .op("ScrollDown", &C::ScrollDown)
-     .op("ScrollTop", &C::ScrollTop)
-     .op("ScrollBy", &C::ScrollBy)
-     .op("Settle", &C::Settle);
+    SKY_FIELDS(t, Content, UpButton, DownButton, RowHeight, VisibleRows, Step, FirstRow, Offset, SettleSpeed);
+    SKY_OPS(t, ScrollUp, ScrollDown, ScrollTop, ScrollBy, Settle);
 }
 
 }  // namespace game

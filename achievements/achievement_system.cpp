@@ -28,8 +28,9 @@ void AchievementSystem::SetAchivementInfo(const std::string& Category, sky::Obje
 void AchievementSystem::CreateAchivementIn(std::string Category) { CreateAchivement(Category, {}, {}); }
 
 void AchievementSystem::Reflect(sky::TypeBuilder<AchievementSystem>& t) {
-    t.field("AchivementPrefab", &AchievementSystem::AchivementPrefab)
-     .op("CreateAchivement", &AchievementSystem::CreateAchivementIn);
+    SKY_FIELDS(t, AchivementPrefab);
+    // The scenes call the one-argument form by the three-argument operation's name.
+    t.op("CreateAchivement", &AchievementSystem::CreateAchivementIn);
 }
 
 }  // namespace game

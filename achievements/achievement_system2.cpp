@@ -106,42 +106,16 @@ void AchievementSystem2::Load() { LoadStoredCounters(*this); }
 void AchievementSystem2::Save() { SaveStoredCounters(*this); }
 
 void AchievementSystem2::Reflect(sky::TypeBuilder<AchievementSystem2>& t) {
-    using C = AchievementSystem2;
-    t.field("PlayerHitCount", &C::PlayerHitCount)
-     .field("PlayerJumpCount", &C::PlayerJumpCount)
-     .field("PlayerJumpCount2", &C::PlayerJumpCount2)
-     .field("GameStartCheck", &C::GameStartCheck)
-     .field("HiddenStageCount", &C::HiddenStageCount)
-     .field("NormalStageCount", &C::NormalStageCount)
-     .field("HardStageCount", &C::HardStageCount)
-     .field("SPItemCount", &C::SPItemCount)
-     .field("GoldenEggCount", &C::GoldenEggCount)
-     .field("GoldenEggCount2", &C::GoldenEggCount2)
-     .field("LifeItemCount", &C::LifeItemCount)
-     .field("DeathEnemyCount", &C::DeathEnemyCount)
-     .field("SavedPlayerHitCount", &C::SavedPlayerHitCount)
-     .field("SavedPlayerJumpCount", &C::SavedPlayerJumpCount)
-     .field("SavedPlayerJumpCount2", &C::SavedPlayerJumpCount2)
-     .field("SavedHiddenStageCount", &C::SavedHiddenStageCount)
-     .field("SavedSPItemCount", &C::SavedSPItemCount)
-     .field("Achievement1", &C::Achievement1).field("Achievement2", &C::Achievement2)
-     .field("Achievement3", &C::Achievement3).field("Achievement4", &C::Achievement4)
-     .field("Achievement5", &C::Achievement5).field("Achievement6", &C::Achievement6)
-     .field("Achievement7", &C::Achievement7).field("Achievement8", &C::Achievement8)
-     .field("Achievement9", &C::Achievement9).field("Achievement10", &C::Achievement10)
-     .field("Achievement11", &C::Achievement11).field("Achievement12", &C::Achievement12)
-     .field("Achievement13", &C::Achievement13).field("Achievement14", &C::Achievement14)
-     .field("Achievement15", &C::Achievement15).field("Achievement16", &C::Achievement16)
-     .field("Achievement17", &C::Achievement17).field("Achievement18", &C::Achievement18)
-     .field("Achievement19", &C::Achievement19).field("Achievement20", &C::Achievement20)
-     .field("Achievement21", &C::Achievement21).field("Achievement22", &C::Achievement22)
-     .field("Achievement23", &C::Achievement23).field("Achievement24", &C::Achievement24)
-     .field("Achievement25", &C::Achievement25).field("Achievement26", &C::Achievement26)
-     .field("Achievement27", &C::Achievement27).field("Achievement28", &C::Achievement28)
-     .field("Achievement29", &C::Achievement29).field("Achievement30", &C::Achievement30)
-     .field("Achievement31", &C::Achievement31)
-     .op("Load", &C::Load)
-     .op("Save", &C::Save);
+    SKY_FIELDS(t,
+        PlayerHitCount, PlayerJumpCount, PlayerJumpCount2, GameStartCheck, HiddenStageCount, NormalStageCount,
+        HardStageCount, SPItemCount, GoldenEggCount, GoldenEggCount2, LifeItemCount, DeathEnemyCount,
+        SavedPlayerHitCount, SavedPlayerJumpCount, SavedPlayerJumpCount2, SavedHiddenStageCount,
+        SavedSPItemCount, Achievement1, Achievement2, Achievement3, Achievement4, Achievement5, Achievement6,
+        Achievement7, Achievement8, Achievement9, Achievement10, Achievement11, Achievement12, Achievement13,
+        Achievement14, Achievement15, Achievement16, Achievement17, Achievement18, Achievement19, Achievement20,
+        Achievement21, Achievement22, Achievement23, Achievement24, Achievement25, Achievement26, Achievement27,
+        Achievement28, Achievement29, Achievement30, Achievement31);
+    SKY_OPS(t, Load, Save);
 }
 
 }  // namespace game

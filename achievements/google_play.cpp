@@ -57,16 +57,10 @@ void GooglePlay::AuthenticateCallback(bool sucess) { (void)sucess; }
 void GooglePlay::ShowGooglePlayAchievements() { sky::GamesService::Get().ShowAchievementsUI(); }
 
 void GooglePlay::Reflect(sky::TypeBuilder<GooglePlay>& t) {
-    using C = GooglePlay;
-    t.field("bWaitingForAuth", &C::bWaitingForAuth)
-     .field("bLogin", &C::bLogin)
-     .op("InitGPGS", &C::InitGPGS)
-     .op("LoginGPGS", &C::LoginGPGS)
-     .op("LoginCallbackGPGS", &C::LoginCallbackGPGS)
-     .op("OnBtnLoginClicked", &C::OnBtnLoginClicked)
-     .op("OnBtnLogoutClicked", &C::OnBtnLogoutClicked)
-     .op("AuthenticateCallback", &C::AuthenticateCallback)
-     .op("ShowGooglePlayAchievements", &C::ShowGooglePlayAchievements);
+    SKY_FIELDS(t, bWaitingForAuth, bLogin);
+    SKY_OPS(t,
+        InitGPGS, LoginGPGS, LoginCallbackGPGS, OnBtnLoginClicked, OnBtnLogoutClicked, AuthenticateCallback,
+        ShowGooglePlayAchievements);
 }
 
 }  // namespace game

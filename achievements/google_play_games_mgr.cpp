@@ -63,15 +63,10 @@ void GooglePlayGamesMgr::ShowLeaderboardUI() {
 }
 
 void GooglePlayGamesMgr::Reflect(sky::TypeBuilder<GooglePlayGamesMgr>& t) {
-    using C = GooglePlayGamesMgr;
-    t.field("login", &C::login)
-     .field("_authenticating", &C::_authenticating)
-     .op("Initialize", &C::Initialize)
-     .op("SignInToGooglePlay", &C::SignInToGooglePlay)
-     .op("SignInGooglePlayButton", &C::SignInGooglePlayButton)
-     .op("SignOutFromGooglePlay", &C::SignOutFromGooglePlay)
-     .op("ShowGooglePlayAchievements", &C::ShowGooglePlayAchievements)
-     .op("ShowLeaderboardUI", &C::ShowLeaderboardUI);
+    SKY_FIELDS(t, login, _authenticating);
+    SKY_OPS(t,
+        Initialize, SignInToGooglePlay, SignInGooglePlayButton, SignOutFromGooglePlay,
+        ShowGooglePlayAchievements, ShowLeaderboardUI);
 }
 
 }  // namespace game

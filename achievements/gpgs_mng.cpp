@@ -45,10 +45,8 @@ void GPGSMng::LoginGPGS() {
 void GPGSMng::LoginCallbackGPGS(bool result) { bLogin = result; }
 
 void GPGSMng::Reflect(sky::TypeBuilder<GPGSMng>& t) {
-    t.field("bLogin", &GPGSMng::bLogin)
-     .op("InitGPGS", &GPGSMng::InitGPGS)
-     .op("LoginGPGS", &GPGSMng::LoginGPGS)
-     .op("LoginCallbackGPGS", &GPGSMng::LoginCallbackGPGS);
+    SKY_FIELDS(t, bLogin);
+    SKY_OPS(t, InitGPGS, LoginGPGS, LoginCallbackGPGS);
 }
 
 }  // namespace game

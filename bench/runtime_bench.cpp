@@ -40,7 +40,7 @@ public:
         o.TranslateWorld({-speed * Time::deltaTime(), 0, 0});
         if (o.position().x < -50) o.TranslateWorld({100, 0, 0});
     }
-    static void Reflect(TypeBuilder<Drifter>& t) { t.field("speed", &Drifter::speed); }
+    static void Reflect(TypeBuilder<Drifter>& t) { SKY_FIELDS(t, speed); }
 };
 
 struct Rig {

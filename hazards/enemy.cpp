@@ -12,16 +12,9 @@
 namespace game {
 
 void Enemy::Reflect(sky::TypeBuilder<Enemy>& t) {
-    t.field("PlayerCode", &Enemy::PlayerCode)
-     .field("Countdown", &Enemy::Countdown)
-     .field("PauseSystem", &Enemy::PauseSystem)
-     .field("GameManeger", &Enemy::GameManeger)
-     .field("GameStart", &Enemy::GameStart)
-     .field("movespeed", &Enemy::movespeed)
-     .field("movespeed2", &Enemy::movespeed2)
-     .field("movespeed3", &Enemy::movespeed3)
-     .field("NormalSpeed", &Enemy::NormalSpeed)
-     .field("FeverSpeed", &Enemy::FeverSpeed);
+    SKY_FIELDS(t,
+        PlayerCode, Countdown, PauseSystem, GameManeger, GameStart, movespeed, movespeed2, movespeed3,
+        NormalSpeed, FeverSpeed);
 }
 
 void Enemy::Start() {

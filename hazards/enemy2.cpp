@@ -11,17 +11,9 @@
 namespace game {
 
 void Enemy2::Reflect(sky::TypeBuilder<Enemy2>& t) {
-    t.field("PlayerCode", &Enemy2::PlayerCode)
-     .field("Countdown", &Enemy2::Countdown)
-     .field("PauseSystem", &Enemy2::PauseSystem)
-     .field("GameManeger", &Enemy2::GameManeger)
-     .field("GameStart", &Enemy2::GameStart)
-     .field("HardCheck", &Enemy2::HardCheck)
-     .field("movespeed", &Enemy2::movespeed)
-     .field("movespeed3", &Enemy2::movespeed3)
-     .field("NormalSpeed", &Enemy2::NormalSpeed)
-     .field("FeverSpeed", &Enemy2::FeverSpeed)
-     .field("AlphaLevel", &Enemy2::AlphaLevel);
+    SKY_FIELDS(t,
+        PlayerCode, Countdown, PauseSystem, GameManeger, GameStart, HardCheck, movespeed, movespeed3,
+        NormalSpeed, FeverSpeed, AlphaLevel);
 }
 
 void Enemy2::Start() {

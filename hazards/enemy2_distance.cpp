@@ -8,11 +8,7 @@
 namespace game {
 
 void Enemy2Distance::Reflect(sky::TypeBuilder<Enemy2Distance>& t) {
-    t.field("PlayerCharacter", &Enemy2Distance::PlayerCharacter)
-     .field("Enemy2Character", &Enemy2Distance::Enemy2Character)
-     .field("Distance", &Enemy2Distance::Distance)
-     .field("Player", &Enemy2Distance::Player)
-     .field("Enemy2", &Enemy2Distance::Enemy2);
+    SKY_FIELDS(t, PlayerCharacter, Enemy2Character, Distance, Player, Enemy2);
 }
 
 void Enemy2Distance::Start() {

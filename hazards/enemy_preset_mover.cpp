@@ -7,16 +7,9 @@
 namespace game {
 
 void EnemyPresetMover::Reflect(sky::TypeBuilder<EnemyPresetMover>& t) {
-    using S = EnemyPresetMover;
-    t.field("Countdown", &S::Countdown)
-     .field("PauseSystem", &S::PauseSystem)
-     .field("PlayerCode", &S::PlayerCode)
-     .field("SpeedSetting1", &S::SpeedSetting1)
-     .field("movingspeed", &S::movingspeed)
-     .field("movingspeed2", &S::movingspeed2)
-     .field("NormalSpeed", &S::NormalSpeed)
-     .field("FeverSpeed", &S::FeverSpeed)
-     .field("GameStart", &S::GameStart);
+    SKY_FIELDS(t,
+        Countdown, PauseSystem, PlayerCode, SpeedSetting1, movingspeed, movingspeed2, NormalSpeed, FeverSpeed,
+        GameStart);
 }
 
 void EnemyPresetMover::Start() {

@@ -8,23 +8,10 @@
 namespace game {
 
 void EnemySpawner::Reflect(sky::TypeBuilder<EnemySpawner>& t) {
-    using S = EnemySpawner;
-    t.field("Countdown", &S::Countdown)
-     .field("Player", &S::Player)
-     .field("EnemyLocation", &S::EnemyLocation)
-     .field("GameStart", &S::GameStart)
-     .field("SpawnOK", &S::SpawnOK)
-     .field("SpawnOK2", &S::SpawnOK2)
-     .field("SpawnOK3", &S::SpawnOK3)
-     .field("CorutineOK", &S::CorutineOK)
-     .field("EnemySpawnAble", &S::EnemySpawnAble)
-     .field("EnemySpawnDelay", &S::EnemySpawnDelay)
-     .field("EnemySpawnDelayFever", &S::EnemySpawnDelayFever)
-     .field("FeverEnd", &S::FeverEnd)
-     .field("EnemysMaxPool", &S::EnemysMaxPool)
-     .field("Enemys", &S::Enemys)
-     .field("Enemy1", &S::Enemy1)
-     .op("SpawnEnemy", &S::SpawnEnemy);
+    SKY_FIELDS(t,
+        Countdown, Player, EnemyLocation, GameStart, SpawnOK, SpawnOK2, SpawnOK3, CorutineOK, EnemySpawnAble,
+        EnemySpawnDelay, EnemySpawnDelayFever, FeverEnd, EnemysMaxPool, Enemys, Enemy1);
+    SKY_OPS(t, SpawnEnemy);
 }
 
 void EnemySpawner::Start() {

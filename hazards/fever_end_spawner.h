@@ -55,16 +55,9 @@ protected:
     // The fields up to the drawn number, in the order both spawners list them.
     template <class S>
     static void ReflectPermissions(sky::TypeBuilder<S>& t) {
-        t.field("Player", &S::Player)
-         .field("Countdown", &S::Countdown)
-         .field("GameStart", &S::GameStart)
-         .field("SpawnOK", &S::SpawnOK)
-         .field("SpawnOK2", &S::SpawnOK2)
-         .field("ObstacleSpawnAble", &S::ObstacleSpawnAble)
-         .field("SpawnDelayFever", &S::SpawnDelayFever)
-         .field("SpawnDelayFeverTime", &S::SpawnDelayFeverTime)
-         .field("FeverEnd", &S::FeverEnd)
-         .field("SpawnNumber", &S::SpawnNumber);
+        SKY_FIELDS(t,
+            Player, Countdown, GameStart, SpawnOK, SpawnOK2, ObstacleSpawnAble, SpawnDelayFever,
+            SpawnDelayFeverTime, FeverEnd, SpawnNumber);
     }
 
     int SpawnNumber = 0;  // the number drawn this frame
@@ -100,17 +93,11 @@ protected:
     // The runs of fields all three list alike.
     template <class S>
     static void ReflectSwitches(sky::TypeBuilder<S>& t) {
-        t.field("GameStart", &S::GameStart)
-         .field("ObstacleSpawnAble", &S::ObstacleSpawnAble)
-         .field("ObstacleSpawnAble2", &S::ObstacleSpawnAble2)
-         .field("ObstacleSpawnOK", &S::ObstacleSpawnOK);
+        SKY_FIELDS(t, GameStart, ObstacleSpawnAble, ObstacleSpawnAble2, ObstacleSpawnOK);
     }
     template <class S>
     static void ReflectTimers(sky::TypeBuilder<S>& t) {
-        t.field("SpawnDelayFever", &S::SpawnDelayFever)
-         .field("SpawnDelayFeverTime", &S::SpawnDelayFeverTime)
-         .field("FeverEnd", &S::FeverEnd)
-         .field("SpawnDelay", &S::SpawnDelay);
+        SKY_FIELDS(t, SpawnDelayFever, SpawnDelayFeverTime, FeverEnd, SpawnDelay);
     }
 
 private:

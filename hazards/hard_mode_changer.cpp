@@ -12,21 +12,9 @@
 namespace game {
 
 void HardModeChanger::Reflect(sky::TypeBuilder<HardModeChanger>& t) {
-    using S = HardModeChanger;
-    t.field("GameManeger", &S::GameManeger)
-     .field("Countdown", &S::Countdown)
-     .field("PauseSystem", &S::PauseSystem)
-     .field("Player", &S::Player)
-     .field("AchievementCounter", &S::AchievementCounter)
-     .field("A", &S::A)
-     .field("B", &S::B)
-     .field("Presets", &S::Presets)
-     .field("HardModeObjects", &S::HardModeObjects)
-     .field("GameStart", &S::GameStart)
-     .field("movespeed", &S::movespeed)
-     .field("movespeed3", &S::movespeed3)
-     .field("NormalSpeed", &S::NormalSpeed)
-     .field("FeverSpeed", &S::FeverSpeed);
+    SKY_FIELDS(t,
+        GameManeger, Countdown, PauseSystem, Player, AchievementCounter, A, B, Presets, HardModeObjects,
+        GameStart, movespeed, movespeed3, NormalSpeed, FeverSpeed);
 }
 
 void HardModeChanger::Start() {

@@ -9,29 +9,10 @@
 namespace game {
 
 void HardModeSpawner::Reflect(sky::TypeBuilder<HardModeSpawner>& t) {
-    using S = HardModeSpawner;
-    t.field("GameManeger", &S::GameManeger)
-     .field("Countdown", &S::Countdown)
-     .field("Player", &S::Player)
-     .field("lastNumber", &S::lastNumber)
-     .field("GameStart", &S::GameStart)
-     .field("SpawnOK", &S::SpawnOK)
-     .field("SpawnOK2", &S::SpawnOK2)
-     .field("SpawnOK3", &S::SpawnOK3)
-     .field("EnemySpawnAble", &S::EnemySpawnAble)
-     .field("EnemySpawnDelay", &S::EnemySpawnDelay)
-     .field("EnemySpawnDelayFever", &S::EnemySpawnDelayFever)
-     .field("FeverEnd", &S::FeverEnd)
-     .field("A", &S::A).field("B", &S::B).field("C", &S::C).field("D", &S::D).field("E", &S::E)
-     .field("ChangeTime", &S::ChangeTime)
-     .field("Enemy1", &S::Enemy1)
-     .field("Enemy2", &S::Enemy2)
-     .field("DeathEnemy", &S::DeathEnemy)
-     .op("SpawnEnemy1", &S::SpawnEnemy1)
-     .op("SpawnEnemy2", &S::SpawnEnemy2)
-     .op("SpawnEnemy3", &S::SpawnEnemy3)
-     .op("SpawnEnemy4", &S::SpawnEnemy4)
-     .op("SpawnEnemy5", &S::SpawnEnemy5);
+    SKY_FIELDS(t,
+        GameManeger, Countdown, Player, lastNumber, GameStart, SpawnOK, SpawnOK2, SpawnOK3, EnemySpawnAble,
+        EnemySpawnDelay, EnemySpawnDelayFever, FeverEnd, A, B, C, D, E, ChangeTime, Enemy1, Enemy2, DeathEnemy);
+    SKY_OPS(t, SpawnEnemy1, SpawnEnemy2, SpawnEnemy3, SpawnEnemy4, SpawnEnemy5);
 }
 
 void HardModeSpawner::Start() {

@@ -8,11 +8,9 @@
 namespace game {
 
 void HardModeSpawner2::Reflect(sky::TypeBuilder<HardModeSpawner2>& t) {
-    using S = HardModeSpawner2;
     ReflectPermissions(t);
     ReflectTemplates(t);
-    t.field("SpawnDelay", &S::SpawnDelay)
-     .field("StartTime", &S::StartTime);
+    SKY_FIELDS(t, SpawnDelay, StartTime);
     ReflectOperations(t);
 }
 

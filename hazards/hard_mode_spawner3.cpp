@@ -8,24 +8,15 @@
 namespace game {
 
 void HardModeSpawner3::Reflect(sky::TypeBuilder<HardModeSpawner3>& t) {
-    using S = HardModeSpawner3;
-    t.field("Player", &S::Player)
-     .field("Countdown", &S::Countdown)
-     .field("ChickenMetror", &S::ChickenMetror)
-     .field("DeathMetror", &S::DeathMetror);
+    SKY_FIELDS(t, Player, Countdown, ChickenMetror, DeathMetror);
     ReflectSwitches(t);
-    t.field("A", &S::A).field("B", &S::B).field("C", &S::C).field("D", &S::D);
+    SKY_FIELDS(t, A, B, C, D);
     ReflectTimers(t);
-    t.field("ChangeTime", &S::ChangeTime)
-     .field("SpawnNumber", &S::SpawnNumber)
-     .op("SpawnMetror", &S::SpawnMetror).op("SpawnMetror2", &S::SpawnMetror2)
-     .op("SpawnMetror3", &S::SpawnMetror3).op("SpawnMetror4", &S::SpawnMetror4)
-     .op("SpawnMetror5", &S::SpawnMetror5).op("SpawnMetror6", &S::SpawnMetror6)
-     .op("SpawnMetror7", &S::SpawnMetror7).op("SpawnMetror8", &S::SpawnMetror8)
-     .op("SpawnMetror9", &S::SpawnMetror9).op("SpawnMetror10", &S::SpawnMetror10)
-     .op("SpawnMetror11", &S::SpawnMetror11).op("SpawnMetror12", &S::SpawnMetror12)
-     .op("DeathMetror1", &S::DeathMetror1).op("DeathMetror2", &S::DeathMetror2)
-     .op("DeathMetror3", &S::DeathMetror3).op("DeathMetror4", &S::DeathMetror4);
+    SKY_FIELDS(t, ChangeTime, SpawnNumber);
+    SKY_OPS(t,
+        SpawnMetror, SpawnMetror2, SpawnMetror3, SpawnMetror4, SpawnMetror5, SpawnMetror6, SpawnMetror7,
+        SpawnMetror8, SpawnMetror9, SpawnMetror10, SpawnMetror11, SpawnMetror12, DeathMetror1, DeathMetror2,
+        DeathMetror3, DeathMetror4);
 }
 
 void HardModeSpawner3::Update() {

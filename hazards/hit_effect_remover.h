@@ -16,9 +16,8 @@ public:
     void Remove();
 
     static void Reflect(sky::TypeBuilder<HitEffectRemover>& t) {
-        t.field("MaxLifetime", &HitEffectRemover::MaxLifetime)
-         .field("Age", &HitEffectRemover::Age)
-         .op("Remove", &HitEffectRemover::Remove);
+        SKY_FIELDS(t, MaxLifetime, Age);
+        SKY_OPS(t, Remove);
     }
 };
 

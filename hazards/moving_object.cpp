@@ -12,15 +12,9 @@
 namespace game {
 
 void MovingObject::Reflect(sky::TypeBuilder<MovingObject>& t) {
-    t.field("PlayerCode", &MovingObject::PlayerCode)
-     .field("Countdown", &MovingObject::Countdown)
-     .field("PauseSystem", &MovingObject::PauseSystem)
-     .field("GameManeger", &MovingObject::GameManeger)
-     .field("movingspeed", &MovingObject::movingspeed)
-     .field("movingspeed3", &MovingObject::movingspeed3)
-     .field("NormalSpeed", &MovingObject::NormalSpeed)
-     .field("FeverSpeed", &MovingObject::FeverSpeed)
-     .field("GameStart", &MovingObject::GameStart);
+    SKY_FIELDS(t,
+        PlayerCode, Countdown, PauseSystem, GameManeger, movingspeed, movingspeed3, NormalSpeed, FeverSpeed,
+        GameStart);
 }
 
 void MovingObject::Start() {

@@ -11,16 +11,9 @@
 namespace game {
 
 void MovingObject2::Reflect(sky::TypeBuilder<MovingObject2>& t) {
-    t.field("PlayerCode", &MovingObject2::PlayerCode)
-     .field("Countdown", &MovingObject2::Countdown)
-     .field("PauseSystem", &MovingObject2::PauseSystem)
-     .field("GameManeger", &MovingObject2::GameManeger)
-     .field("GameStart", &MovingObject2::GameStart)
-     .field("movespeed", &MovingObject2::movespeed)
-     .field("movespeed2", &MovingObject2::movespeed2)
-     .field("movespeed3", &MovingObject2::movespeed3)
-     .field("NormalSpeed", &MovingObject2::NormalSpeed)
-     .field("FeverSpeed", &MovingObject2::FeverSpeed);
+    SKY_FIELDS(t,
+        PlayerCode, Countdown, PauseSystem, GameManeger, GameStart, movespeed, movespeed2, movespeed3,
+        NormalSpeed, FeverSpeed);
 }
 
 void MovingObject2::Start() {

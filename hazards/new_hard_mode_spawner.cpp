@@ -9,20 +9,10 @@
 namespace game {
 
 void NewHardModeSpawner::Reflect(sky::TypeBuilder<NewHardModeSpawner>& t) {
-    using S = NewHardModeSpawner;
-    t.field("Countdown", &S::Countdown)
-     .field("GameManeger", &S::GameManeger)
-     .field("Enemy1", &S::Enemy1)
-     .field("Enemy2", &S::Enemy2)
-     .field("DeathEnemy", &S::DeathEnemy)
-     .field("SpawnOK", &S::SpawnOK)
-     .field("SpawnOK2", &S::SpawnOK2)
-     .field("GameStart", &S::GameStart)
-     .field("A", &S::A).field("B", &S::B).field("C", &S::C)
-     .field("EnemySpawnDelay", &S::EnemySpawnDelay)
-     .op("SpawnEnemy1", &S::SpawnEnemy1)
-     .op("SpawnEnemy2", &S::SpawnEnemy2)
-     .op("SpawnEnemy3", &S::SpawnEnemy3);
+    SKY_FIELDS(t,
+        Countdown, GameManeger, Enemy1, Enemy2, DeathEnemy, SpawnOK, SpawnOK2, GameStart, A, B, C,
+        EnemySpawnDelay);
+    SKY_OPS(t, SpawnEnemy1, SpawnEnemy2, SpawnEnemy3);
 }
 
 void NewHardModeSpawner::Start() { GameStart = false; }

@@ -10,17 +10,9 @@
 namespace game {
 
 void NewHardModeSpawner2::Reflect(sky::TypeBuilder<NewHardModeSpawner2>& t) {
-    using S = NewHardModeSpawner2;
-    t.field("Player", &S::Player)
-     .field("Countdown", &S::Countdown)
-     .field("GameManeger", &S::GameManeger)
-     .field("GameStart", &S::GameStart)
-     .field("SpawnOK", &S::SpawnOK)
-     .field("SpawnOK2", &S::SpawnOK2)
-     .field("SpawnNumber", &S::SpawnNumber);
+    SKY_FIELDS(t, Player, Countdown, GameManeger, GameStart, SpawnOK, SpawnOK2, SpawnNumber);
     ReflectTemplates(t);
-    t.field("SpawnDelay", &S::SpawnDelay)
-     .field("StartTime", &S::StartTime);
+    SKY_FIELDS(t, SpawnDelay, StartTime);
     ReflectOperations(t);
 }
 

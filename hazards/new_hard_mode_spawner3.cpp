@@ -10,23 +10,10 @@
 namespace game {
 
 void NewHardModeSpawner3::Reflect(sky::TypeBuilder<NewHardModeSpawner3>& t) {
-    using S = NewHardModeSpawner3;
-    t.field("Player", &S::Player)
-     .field("GameManeger", &S::GameManeger)
-     .field("Countdown", &S::Countdown)
-     .field("ChickenMetror", &S::ChickenMetror)
-     .field("DeathMetror", &S::DeathMetror)
-     .field("GameStart", &S::GameStart)
-     .field("SpawnOK", &S::SpawnOK)
-     .field("SpawnOK2", &S::SpawnOK2)
-     .field("A", &S::A)
-     .field("B", &S::B)
-     .field("SpawnNumber", &S::SpawnNumber)
-     .field("SpawnDelay", &S::SpawnDelay)
-     .op("SpawnMetror", &S::SpawnMetror)
-     .op("SpawnMetror2", &S::SpawnMetror2)
-     .op("SpawnMetror3", &S::SpawnMetror3)
-     .op("SpawnMetror4", &S::SpawnMetror4);
+    SKY_FIELDS(t,
+        Player, GameManeger, Countdown, ChickenMetror, DeathMetror, GameStart, SpawnOK, SpawnOK2, A, B,
+        SpawnNumber, SpawnDelay);
+    SKY_OPS(t, SpawnMetror, SpawnMetror2, SpawnMetror3, SpawnMetror4);
 }
 
 void NewHardModeSpawner3::Update() {

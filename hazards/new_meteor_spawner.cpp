@@ -11,19 +11,10 @@
 namespace game {
 
 void NewMeteorSpawner::Reflect(sky::TypeBuilder<NewMeteorSpawner>& t) {
-    using S = NewMeteorSpawner;
-    t.field("Meteor", &S::Meteor)
-     .field("GameManeger", &S::GameManeger)
-     .field("Player", &S::Player)
-     .field("Countdown", &S::Countdown)
-     .field("PauseSystem", &S::PauseSystem)
-     .field("Movespeed", &S::Movespeed)
-     .field("Movespeed2", &S::Movespeed2)
-     .field("NormalSpeed", &S::NormalSpeed)
-     .field("FeverSpeed", &S::FeverSpeed)
-     .field("SpawnOK", &S::SpawnOK)
-     .field("GameStart", &S::GameStart)
-     .op("SpawnMetror", &S::SpawnMetror);
+    SKY_FIELDS(t,
+        Meteor, GameManeger, Player, Countdown, PauseSystem, Movespeed, Movespeed2, NormalSpeed, FeverSpeed,
+        SpawnOK, GameStart);
+    SKY_OPS(t, SpawnMetror);
 }
 
 void NewMeteorSpawner::Start() { GameManeger = play_rules::FindOn<game::GameManeger>(names::kGameManager); }

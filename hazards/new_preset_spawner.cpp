@@ -7,16 +7,8 @@
 namespace game {
 
 void NewPresetSpawner::Reflect(sky::TypeBuilder<NewPresetSpawner>& t) {
-    using S = NewPresetSpawner;
-    t.field("Player", &S::Player)
-     .field("Countdown", &S::Countdown)
-     .field("PauseSystem", &S::PauseSystem)
-     .field("PresetsMaxPool", &S::PresetsMaxPool)
-     .field("Presets", &S::Presets)
-     .field("SpawnOK", &S::SpawnOK)
-     .field("SpawnOK2", &S::SpawnOK2)
-     .field("SpawnOK3", &S::SpawnOK3)
-     .field("CorutineOK", &S::CorutineOK);
+    SKY_FIELDS(t,
+        Player, Countdown, PauseSystem, PresetsMaxPool, Presets, SpawnOK, SpawnOK2, SpawnOK3, CorutineOK);
 }
 
 void NewPresetSpawner::OnApplicationQuit() {

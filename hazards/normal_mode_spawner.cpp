@@ -7,14 +7,11 @@
 namespace game {
 
 void NormalModeSpawner::Reflect(sky::TypeBuilder<NormalModeSpawner>& t) {
-    using S = NormalModeSpawner;
-    t.field("Player", &S::Player)
-     .field("Countdown", &S::Countdown)
-     .field("ChickenMetror", &S::ChickenMetror);
+    SKY_FIELDS(t, Player, Countdown, ChickenMetror);
     ReflectSwitches(t);
-    t.field("A", &S::A).field("B", &S::B).field("C", &S::C).field("D", &S::D);
+    SKY_FIELDS(t, A, B, C, D);
     ReflectTimers(t);
-    t.op("SpawnMetror", &S::SpawnMetror);
+    SKY_OPS(t, SpawnMetror);
 }
 
 void NormalModeSpawner::Update() {

@@ -43,17 +43,13 @@ protected:
 
     template <class S>
     static void ReflectTemplates(sky::TypeBuilder<S>& t) {
-        t.field("Obstacle1", &S::Obstacle1).field("Obstacle2", &S::Obstacle2)
-         .field("Obstacle3", &S::Obstacle3).field("Obstacle4", &S::Obstacle4)
-         .field("Obstacle5", &S::Obstacle5).field("Obstacle6", &S::Obstacle6)
-         .field("Obstacle7", &S::Obstacle7).field("Obstacle8", &S::Obstacle8);
+        SKY_FIELDS(t, Obstacle1, Obstacle2, Obstacle3, Obstacle4, Obstacle5, Obstacle6, Obstacle7, Obstacle8);
     }
     template <class S>
     static void ReflectOperations(sky::TypeBuilder<S>& t) {
-        t.op("SpawnObstacle1", &S::SpawnObstacle1).op("SpawnObstacle2", &S::SpawnObstacle2)
-         .op("SpawnObstacle3", &S::SpawnObstacle3).op("SpawnObstacle4", &S::SpawnObstacle4)
-         .op("SpawnObstacle5", &S::SpawnObstacle5).op("SpawnObstacle6", &S::SpawnObstacle6)
-         .op("SpawnObstacle7", &S::SpawnObstacle7).op("SpawnObstacle8", &S::SpawnObstacle8);
+        SKY_OPS(t,
+            SpawnObstacle1, SpawnObstacle2, SpawnObstacle3, SpawnObstacle4, SpawnObstacle5, SpawnObstacle6,
+            SpawnObstacle7, SpawnObstacle8);
     }
 
 private:

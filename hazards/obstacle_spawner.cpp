@@ -8,26 +8,15 @@
 namespace game {
 
 void ObstacleSpawner::Reflect(sky::TypeBuilder<ObstacleSpawner>& t) {
-    using S = ObstacleSpawner;
     ReflectPermissions(t);
-    t.field("Buliding1", &S::Buliding1).field("Buliding2", &S::Buliding2)
-     .field("Buliding3", &S::Buliding3).field("Buliding4", &S::Buliding4)
-     .field("Buliding5", &S::Buliding5).field("Buliding6", &S::Buliding6)
-     .field("Buliding7", &S::Buliding7).field("Buliding8", &S::Buliding8)
-     .field("Bulid1", &S::Bulid1).field("Bulid2", &S::Bulid2)
-     .field("Bulid3", &S::Bulid3).field("Bulid4", &S::Bulid4)
-     .field("Bulid5", &S::Bulid5).field("Bulid6", &S::Bulid6)
-     .field("Bulid7", &S::Bulid7).field("Bulid8", &S::Bulid8)
-     .field("Buliding1MaxPool", &S::Buliding1MaxPool).field("Buliding2MaxPool", &S::Buliding2MaxPool)
-     .field("Buliding3MaxPool", &S::Buliding3MaxPool).field("Buliding4MaxPool", &S::Buliding4MaxPool)
-     .field("Buliding5MaxPool", &S::Buliding5MaxPool).field("Buliding6MaxPool", &S::Buliding6MaxPool)
-     .field("Buliding7MaxPool", &S::Buliding7MaxPool).field("Buliding8MaxPool", &S::Buliding8MaxPool)
-     .field("SpawnDelay", &S::SpawnDelay)
-     .field("SpawnStartTime", &S::SpawnStartTime)
-     .op("SpawnObstacle1", &S::SpawnObstacle1).op("SpawnObstacle2", &S::SpawnObstacle2)
-     .op("SpawnObstacle3", &S::SpawnObstacle3).op("SpawnObstacle4", &S::SpawnObstacle4)
-     .op("SpawnObstacle5", &S::SpawnObstacle5).op("SpawnObstacle6", &S::SpawnObstacle6)
-     .op("SpawnObstacle7", &S::SpawnObstacle7).op("SpawnObstacle8", &S::SpawnObstacle8);
+    SKY_FIELDS(t,
+        Buliding1, Buliding2, Buliding3, Buliding4, Buliding5, Buliding6, Buliding7, Buliding8, Bulid1, Bulid2,
+        Bulid3, Bulid4, Bulid5, Bulid6, Bulid7, Bulid8, Buliding1MaxPool, Buliding2MaxPool, Buliding3MaxPool,
+        Buliding4MaxPool, Buliding5MaxPool, Buliding6MaxPool, Buliding7MaxPool, Buliding8MaxPool, SpawnDelay,
+        SpawnStartTime);
+    SKY_OPS(t,
+        SpawnObstacle1, SpawnObstacle2, SpawnObstacle3, SpawnObstacle4, SpawnObstacle5, SpawnObstacle6,
+        SpawnObstacle7, SpawnObstacle8);
 }
 
 std::vector<sky::ObjectRef>& ObstacleSpawner::Slots(int kind) {

@@ -8,17 +8,11 @@
 namespace game {
 
 void ObstacleSpawner2::Reflect(sky::TypeBuilder<ObstacleSpawner2>& t) {
-    using S = ObstacleSpawner2;
-    t.field("Player", &S::Player)
-     .field("Countdown", &S::Countdown)
-     .field("ChickenMetror", &S::ChickenMetror);
+    SKY_FIELDS(t, Player, Countdown, ChickenMetror);
     ReflectSwitches(t);
     ReflectTimers(t);
-    t.field("SpawnNumber", &S::SpawnNumber)
-     .op("SpawnMetror", &S::SpawnMetror)
-     .op("SpawnMetror2", &S::SpawnMetror2)
-     .op("SpawnMetror3", &S::SpawnMetror3)
-     .op("SpawnMetror4", &S::SpawnMetror4);
+    SKY_FIELDS(t, SpawnNumber);
+    SKY_OPS(t, SpawnMetror, SpawnMetror2, SpawnMetror3, SpawnMetror4);
 }
 
 void ObstacleSpawner2::Update() {

@@ -3,14 +3,9 @@
 namespace game {
 
 void PresetDeleter::Reflect(sky::TypeBuilder<PresetDeleter>& t) {
-    using S = PresetDeleter;
-    t.field("PresetA", &S::PresetA).field("PresetB", &S::PresetB).field("PresetC", &S::PresetC)
-     .field("PresetD", &S::PresetD).field("PresetE", &S::PresetE).field("PresetF", &S::PresetF)
-     .field("PresetG", &S::PresetG).field("PresetH", &S::PresetH).field("PresetI", &S::PresetI)
-     .field("PresetJ", &S::PresetJ).field("PresetK", &S::PresetK).field("PresetL", &S::PresetL)
-     .field("PresetM", &S::PresetM).field("PresetN", &S::PresetN)
-     .field("EasyEnd", &S::EasyEnd)
-     .field("NormalEnd", &S::NormalEnd);
+    SKY_FIELDS(t,
+        PresetA, PresetB, PresetC, PresetD, PresetE, PresetF, PresetG, PresetH, PresetI, PresetJ, PresetK,
+        PresetL, PresetM, PresetN, EasyEnd, NormalEnd);
 }
 
 void PresetDeleter::OnTriggerEnter2D(sky::GameObject& other) {

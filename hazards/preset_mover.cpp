@@ -7,15 +7,8 @@
 namespace game {
 
 void PresetMover::Reflect(sky::TypeBuilder<PresetMover>& t) {
-    using S = PresetMover;
-    t.field("Countdown", &S::Countdown)
-     .field("PauseSystem", &S::PauseSystem)
-     .field("PlayerCode", &S::PlayerCode)
-     .field("movingspeed", &S::movingspeed)
-     .field("movingspeed2", &S::movingspeed2)
-     .field("NormalSpeed", &S::NormalSpeed)
-     .field("FeverSpeed", &S::FeverSpeed)
-     .field("GameStart", &S::GameStart);
+    SKY_FIELDS(t,
+        Countdown, PauseSystem, PlayerCode, movingspeed, movingspeed2, NormalSpeed, FeverSpeed, GameStart);
 }
 
 void PresetMover::Start() {

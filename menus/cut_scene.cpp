@@ -6,7 +6,8 @@
 namespace game {
 
 void CutScene::Reflect(sky::TypeBuilder<CutScene>& t) {
-    t.field("SceneChanger", &CutScene::SceneChanger).op("GameStart", &CutScene::GameStart);
+    SKY_FIELDS(t, SceneChanger);
+    SKY_OPS(t, GameStart);
 }
 
 void CutScene::Awake() { menus::RequestPortraitDisplay(); }

@@ -13,7 +13,7 @@ public:
     void Update() override;
 
     static void Reflect(sky::TypeBuilder<CutSceneAniTime>& t) {
-        t.field("FingerAniTime", &CutSceneAniTime::FingerAniTime).field("FingerAni", &CutSceneAniTime::FingerAni);
+        SKY_FIELDS(t, FingerAniTime, FingerAni);
     }
 };
 

@@ -7,13 +7,8 @@
 namespace game {
 
 void Ending::Reflect(sky::TypeBuilder<Ending>& t) {
-    t.field("SceneChanger", &Ending::SceneChanger)
-     .field("EndingText", &Ending::EndingText)
-     .field("EndingBG", &Ending::EndingBG)
-     .field("ExitB", &Ending::ExitB)
-     .field("EndingTime", &Ending::EndingTime)
-     .field("AlphaLevel", &Ending::AlphaLevel)
-     .op("ReturnMenu", &Ending::ReturnMenu);
+    SKY_FIELDS(t, SceneChanger, EndingText, EndingBG, ExitB, EndingTime, AlphaLevel);
+    SKY_OPS(t, ReturnMenu);
 }
 
 void Ending::Update() {

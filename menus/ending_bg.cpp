@@ -7,7 +7,7 @@
 namespace game {
 
 void EndingBG::Reflect(sky::TypeBuilder<EndingBG>& t) {
-    t.field("Ending", &EndingBG::Ending).field("AlphaLevel", &EndingBG::AlphaLevel);
+    SKY_FIELDS(t, Ending, AlphaLevel);
 }
 
 void EndingBG::Update() {

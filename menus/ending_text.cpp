@@ -6,7 +6,7 @@
 namespace game {
 
 void EndingText::Reflect(sky::TypeBuilder<EndingText>& t) {
-    t.field("Ending", &EndingText::Ending).field("movespeed", &EndingText::movespeed);
+    SKY_FIELDS(t, Ending, movespeed);
 }
 
 void EndingText::Update() {

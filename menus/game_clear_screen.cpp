@@ -5,16 +5,9 @@
 namespace game {
 
 void GameClearScreen::Reflect(sky::TypeBuilder<GameClearScreen>& t) {
-    t.field("GameClearSystem", &GameClearScreen::GameClearSystem)
-     .field("ResultMenu", &GameClearScreen::ResultMenu)
-     .field("ResultMenu2", &GameClearScreen::ResultMenu2)
-     .field("GameClearBG1", &GameClearScreen::GameClearBG1)
-     .field("GameClearBG2", &GameClearScreen::GameClearBG2)
-     .field("SceneChangeTime", &GameClearScreen::SceneChangeTime)
-     .field("SceneChangeTime2", &GameClearScreen::SceneChangeTime2)
-     .field("AlphaLevel1", &GameClearScreen::AlphaLevel1)
-     .field("AlphaLevel2", &GameClearScreen::AlphaLevel2)
-     .field("GameClear", &GameClearScreen::GameClear);
+    SKY_FIELDS(t,
+        GameClearSystem, ResultMenu, ResultMenu2, GameClearBG1, GameClearBG2, SceneChangeTime, SceneChangeTime2,
+        AlphaLevel1, AlphaLevel2, GameClear);
 }
 
 }  // namespace game

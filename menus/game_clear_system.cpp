@@ -19,31 +19,11 @@
 namespace game {
 
 void GameClearSystem::Reflect(sky::TypeBuilder<GameClearSystem>& t) {
-    t.field("Player", &GameClearSystem::Player)
-     .field("GameManeger", &GameClearSystem::GameManeger)
-     .field("BGSpawner", &GameClearSystem::BGSpawner)
-     .field("PauseSystem", &GameClearSystem::PauseSystem)
-     .field("ClearScore", &GameClearSystem::ClearScore)
-     .field("ScoreCount", &GameClearSystem::ScoreCount)
-     .field("ScoreCounter", &GameClearSystem::ScoreCounter)
-     .field("ResultMenu", &GameClearSystem::ResultMenu)
-     .field("ResultMenu2", &GameClearSystem::ResultMenu2)
-     .field("GameClearText", &GameClearSystem::GameClearText)
-     .field("GameClearBG1", &GameClearSystem::GameClearBG1)
-     .field("GameClearBG2", &GameClearSystem::GameClearBG2)
-     .field("CanScoreCount", &GameClearSystem::CanScoreCount)
-     .field("TextAppearTime", &GameClearSystem::TextAppearTime)
-     .field("ClearDelay", &GameClearSystem::ClearDelay)
-     .field("SceneChangeTime", &GameClearSystem::SceneChangeTime)
-     .field("SceneChangeTime2", &GameClearSystem::SceneChangeTime2)
-     .field("AlphaLevel1", &GameClearSystem::AlphaLevel1)
-     .field("AlphaLevel2", &GameClearSystem::AlphaLevel2)
-     .field("GameClear", &GameClearSystem::GameClear)
-     .field("ResultSwapTimeAble", &GameClearSystem::ResultSwapTimeAble)
-     .field("ResultSwapTime", &GameClearSystem::ResultSwapTime)
-     .field("movingspeed", &GameClearSystem::movingspeed)
-     .field("NormalSpeed", &GameClearSystem::NormalSpeed)
-     .field("FeverSpeed", &GameClearSystem::FeverSpeed);
+    SKY_FIELDS(t,
+        Player, GameManeger, BGSpawner, PauseSystem, ClearScore, ScoreCount, ScoreCounter, ResultMenu,
+        ResultMenu2, GameClearText, GameClearBG1, GameClearBG2, CanScoreCount, TextAppearTime, ClearDelay,
+        SceneChangeTime, SceneChangeTime2, AlphaLevel1, AlphaLevel2, GameClear, ResultSwapTimeAble,
+        ResultSwapTime, movingspeed, NormalSpeed, FeverSpeed);
 }
 
 void GameClearSystem::Start() {

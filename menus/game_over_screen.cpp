@@ -12,25 +12,10 @@
 namespace game {
 
 void GameOverScreen::Reflect(sky::TypeBuilder<GameOverScreen>& t) {
-    t.field("GameOverSC1", &GameOverScreen::GameOverSC1)
-     .field("GameOverSC2", &GameOverScreen::GameOverSC2)
-     .field("GameOverText", &GameOverScreen::GameOverText)
-     .field("GameOverBG1", &GameOverScreen::GameOverBG1)
-     .field("GameOverBG2", &GameOverScreen::GameOverBG2)
-     .field("ClearScore", &GameOverScreen::ClearScore)
-     .field("HiScore", &GameOverScreen::HiScore)
-     .field("ScoreCount", &GameOverScreen::ScoreCount)
-     .field("ScoreCounter", &GameOverScreen::ScoreCounter)
-     .field("CanScoreCount", &GameOverScreen::CanScoreCount)
-     .field("GameOverDelay", &GameOverScreen::GameOverDelay)
-     .field("SceneChangeTime", &GameOverScreen::SceneChangeTime)
-     .field("SceneChangeTime2", &GameOverScreen::SceneChangeTime2)
-     .field("TextAppearTime", &GameOverScreen::TextAppearTime)
-     .field("GameOver", &GameOverScreen::GameOver)
-     .field("AlphaLevel1", &GameOverScreen::AlphaLevel1)
-     .field("AlphaLevel2", &GameOverScreen::AlphaLevel2)
-     .field("GameManeger", &GameOverScreen::GameManeger)
-     .field("ScoreManager", &GameOverScreen::ScoreManager);
+    SKY_FIELDS(t,
+        GameOverSC1, GameOverSC2, GameOverText, GameOverBG1, GameOverBG2, ClearScore, HiScore, ScoreCount,
+        ScoreCounter, CanScoreCount, GameOverDelay, SceneChangeTime, SceneChangeTime2, TextAppearTime, GameOver,
+        AlphaLevel1, AlphaLevel2, GameManeger, ScoreManager);
 }
 
 void GameOverScreen::Start() {

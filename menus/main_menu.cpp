@@ -24,59 +24,17 @@ constexpr float kChickenDepartSpeed = 2;
 }  // namespace
 
 void MainMenu::Reflect(sky::TypeBuilder<MainMenu>& t) {
-    t.field("StartB", &MainMenu::StartB)
-     .field("CreditB", &MainMenu::CreditB)
-     .field("ResetB", &MainMenu::ResetB)
-     .field("AchieveMenuB", &MainMenu::AchieveMenuB)
-     .field("EndingB", &MainMenu::EndingB)
-     .field("EndingB2", &MainMenu::EndingB2)
-     .field("TutorialB", &MainMenu::TutorialB)
-     .field("GoogleLogOnB", &MainMenu::GoogleLogOnB)
-     .field("GoogleAchiOnB", &MainMenu::GoogleAchiOnB)
-     .field("GoogleLogOffB", &MainMenu::GoogleLogOffB)
-     .field("GoogleAchiOffB", &MainMenu::GoogleAchiOffB)
-     .field("DiffcultySelect", &MainMenu::DiffcultySelect)
-     .field("UFOB", &MainMenu::UFOB)
-     .field("StartText", &MainMenu::StartText)
-     .field("StartText2", &MainMenu::StartText2)
-     .field("TutorialButtonCount", &MainMenu::TutorialButtonCount)
-     .field("TutorialObjects", &MainMenu::TutorialObjects)
-     .field("TutorialPage1", &MainMenu::TutorialPage1)
-     .field("TutorialPage2", &MainMenu::TutorialPage2)
-     .field("TutorialPage3", &MainMenu::TutorialPage3)
-     .field("TutorialPage4", &MainMenu::TutorialPage4)
-     .field("Credit", &MainMenu::Credit)
-     .field("CreditBG", &MainMenu::CreditBG)
-     .field("AchieveMenu", &MainMenu::AchieveMenu)
-     .field("AchieveMenuBG", &MainMenu::AchieveMenuBG)
-     .field("UFOBeam", &MainMenu::UFOBeam)
-     .field("Chicken", &MainMenu::Chicken)
-     .field("MainMenuCam", &MainMenu::MainMenuCam)
-     .field("SceneChanger", &MainMenu::SceneChanger)
-     .field("AchievementSystem2", &MainMenu::AchievementSystem2)
-     .field("GooglePlay", &MainMenu::GooglePlay)
-     .field("SceneSwapTime", &MainMenu::SceneSwapTime)
-     .field("UFOAppearTime", &MainMenu::UFOAppearTime)
-     .field("EasyCountAble", &MainMenu::EasyCountAble)
-     .field("NormalCountAble", &MainMenu::NormalCountAble)
-     .field("HardCountAble", &MainMenu::HardCountAble)
-     .field("UFOCountAble", &MainMenu::UFOCountAble)
-     .field("EndingSwitch", &MainMenu::EndingSwitch)
-     .op("StartGame", &MainMenu::StartGame)
-     .op("TutorialButton1", &MainMenu::TutorialButton1)
-     .op("TutorialButton2", &MainMenu::TutorialButton2)
-     .op("EnterCredits", &MainMenu::EnterCredits)
-     .op("ExitCredits", &MainMenu::ExitCredits)
-     .op("EnterAchieve", &MainMenu::EnterAchieve)
-     .op("ExitAchieve", &MainMenu::ExitAchieve)
-     .op("Ending", &MainMenu::Ending)
-     .op("EasyMode", &MainMenu::EasyMode)
-     .op("NormalMode", &MainMenu::NormalMode)
-     .op("HardMode", &MainMenu::HardMode)
-     .op("UFOMode", &MainMenu::UFOMode)
-     .op("SignInGooglePlayButton", &MainMenu::SignInGooglePlayButton)
-     .op("SignOutFromGooglePlay", &MainMenu::SignOutFromGooglePlay)
-     .op("ShowGooglePlayAchievements", &MainMenu::ShowGooglePlayAchievements);
+    SKY_FIELDS(t,
+        StartB, CreditB, ResetB, AchieveMenuB, EndingB, EndingB2, TutorialB, GoogleLogOnB, GoogleAchiOnB,
+        GoogleLogOffB, GoogleAchiOffB, DiffcultySelect, UFOB, StartText, StartText2, TutorialButtonCount,
+        TutorialObjects, TutorialPage1, TutorialPage2, TutorialPage3, TutorialPage4, Credit, CreditBG,
+        AchieveMenu, AchieveMenuBG, UFOBeam, Chicken, MainMenuCam, SceneChanger, AchievementSystem2, GooglePlay,
+        SceneSwapTime, UFOAppearTime, EasyCountAble, NormalCountAble, HardCountAble, UFOCountAble,
+        EndingSwitch);
+    SKY_OPS(t,
+        StartGame, TutorialButton1, TutorialButton2, EnterCredits, ExitCredits, EnterAchieve, ExitAchieve,
+        Ending, EasyMode, NormalMode, HardMode, UFOMode, SignInGooglePlayButton, SignOutFromGooglePlay,
+        ShowGooglePlayAchievements);
 }
 
 void MainMenu::Awake() { menus::RequestPortraitDisplay(); }

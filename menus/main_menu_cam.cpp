@@ -8,11 +8,8 @@
 namespace game {
 
 void MainMenuCam::Reflect(sky::TypeBuilder<MainMenuCam>& t) {
-    t.field("MainMenu", &MainMenuCam::MainMenu)
-     .field("SkipButton", &MainMenuCam::SkipButton)
-     .field("movespeed", &MainMenuCam::movespeed)
-     .field("StartButton", &MainMenuCam::StartButton)
-     .op("Skip", &MainMenuCam::Skip);
+    SKY_FIELDS(t, MainMenu, SkipButton, movespeed, StartButton);
+    SKY_OPS(t, Skip);
 }
 
 void MainMenuCam::Start() {

@@ -6,11 +6,8 @@
 namespace game {
 
 void MainMenuCam2::Reflect(sky::TypeBuilder<MainMenuCam2>& t) {
-    t.field("MainMenu", &MainMenuCam2::MainMenu)
-     .field("SkipButton", &MainMenuCam2::SkipButton)
-     .field("movespeed", &MainMenuCam2::movespeed)
-     .field("StartButton", &MainMenuCam2::StartButton)
-     .op("Skip", &MainMenuCam2::Skip);
+    SKY_FIELDS(t, MainMenu, SkipButton, movespeed, StartButton);
+    SKY_OPS(t, Skip);
 }
 
 void MainMenuCam2::RevealTitle(game::MainMenu& menu) {

@@ -30,14 +30,7 @@ public:
     void OnTriggerEnter2D(sky::GameObject& other) override;
 
     static void Reflect(sky::TypeBuilder<MainMenuChicken>& t) {
-        t.field("movespeed", &MainMenuChicken::movespeed)
-         .field("flyingspeed", &MainMenuChicken::flyingspeed)
-         .field("FlyMotionTime", &MainMenuChicken::FlyMotionTime)
-         .field("DashMotion", &MainMenuChicken::DashMotion)
-         .field("rb", &MainMenuChicken::rb)
-         .field("ChickenAni", &MainMenuChicken::ChickenAni)
-         .field("UFOMode", &MainMenuChicken::UFOMode)
-         .field("NormalMode", &MainMenuChicken::NormalMode);
+        SKY_FIELDS(t, movespeed, flyingspeed, FlyMotionTime, DashMotion, rb, ChickenAni, UFOMode, NormalMode);
     }
 };
 

@@ -10,9 +10,7 @@
 namespace game {
 
 void MainMenuReset::Reflect(sky::TypeBuilder<MainMenuReset>& t) {
-    t.field("MainMenuCam", &MainMenuReset::MainMenuCam)
-     .field("ResetTime", &MainMenuReset::ResetTime)
-     .field("ResetTimeOK", &MainMenuReset::ResetTimeOK);
+    SKY_FIELDS(t, MainMenuCam, ResetTime, ResetTimeOK);
 }
 
 bool MainMenuReset::ChoiceMade(const game::MainMenu& menu) {

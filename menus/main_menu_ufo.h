@@ -16,7 +16,7 @@ public:
     void Update() override;
 
     static void Reflect(sky::TypeBuilder<MainMenuUFO>& t) {
-        t.field("movespeed", &MainMenuUFO::movespeed).field("movetime", &MainMenuUFO::movetime);
+        SKY_FIELDS(t, movespeed, movetime);
     }
 };
 

@@ -47,18 +47,8 @@ void NewBestMoment::Update() {
 }
 
 void NewBestMoment::Reflect(sky::TypeBuilder<NewBestMoment>& t) {
-    using C = NewBestMoment;
-    t.field("GameManeger", &C::GameManeger)
-     .field("ScoreManager", &C::ScoreManager)
-     .field("Screen", &C::Screen)
-     .field("Count", &C::Count)
-     .field("Ribbon", &C::Ribbon)
-     .field("Sparkle", &C::Sparkle)
-     .field("Sound", &C::Sound)
-     .field("Clip", &C::Clip)
-     .field("PreviousBest", &C::PreviousBest)
-     .field("NewBest", &C::NewBest)
-     .field("Time", &C::Time);
+    SKY_FIELDS(t,
+        GameManeger, ScoreManager, Screen, Count, Ribbon, Sparkle, Sound, Clip, PreviousBest, NewBest, Time);
 }
 
 }  // namespace game

@@ -112,29 +112,9 @@ void OpeningStory::Pose(float t) {
 }
 
 void OpeningStory::Reflect(sky::TypeBuilder<OpeningStory>& t) {
-    using C = OpeningStory;
-    t.field("PanelTime", &C::PanelTime)
-     .field("FadeTime", &C::FadeTime)
-     .field("TypeSpeed", &C::TypeSpeed)
-     .field("Caption1", &C::Caption1)
-     .field("Caption2", &C::Caption2)
-     .field("Caption3", &C::Caption3)
-     .field("Caption4", &C::Caption4)
-     .field("PanelBack", &C::PanelBack)
-     .field("PanelFront", &C::PanelFront)
-     .field("Sleeper", &C::Sleeper)
-     .field("Z1", &C::Z1)
-     .field("Z2", &C::Z2)
-     .field("Z3", &C::Z3)
-     .field("Waker", &C::Waker)
-     .field("Bang", &C::Bang)
-     .field("Meteor", &C::Meteor)
-     .field("Flyer", &C::Flyer)
-     .field("Glow", &C::Glow)
-     .field("Hero", &C::Hero)
-     .field("Logo", &C::Logo)
-     .field("Caption", &C::Caption)
-     .field("Time", &C::Time);
+    SKY_FIELDS(t,
+        PanelTime, FadeTime, TypeSpeed, Caption1, Caption2, Caption3, Caption4, PanelBack, PanelFront, Sleeper,
+        Z1, Z2, Z3, Waker, Bang, Meteor, Flyer, Glow, Hero, Logo, Caption, Time);
 }
 
 }  // namespace game

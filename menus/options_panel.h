@@ -47,34 +47,12 @@ public:
     void Confirm();
 
     static void Reflect(sky::TypeBuilder<OptionsPanel>& t) {
-        t.field("Panel", &OptionsPanel::Panel)
-         .field("Hosts", &OptionsPanel::Hosts)
-         .field("MusicBar", &OptionsPanel::MusicBar)
-         .field("EffectsBar", &OptionsPanel::EffectsBar)
-         .field("MusicValue", &OptionsPanel::MusicValue)
-         .field("EffectsValue", &OptionsPanel::EffectsValue)
-         .field("SoundSwitch", &OptionsPanel::SoundSwitch)
-         .field("FullscreenSwitch", &OptionsPanel::FullscreenSwitch)
-         .field("MotionSwitch", &OptionsPanel::MotionSwitch)
-         .field("SwitchOn", &OptionsPanel::SwitchOn)
-         .field("SwitchOff", &OptionsPanel::SwitchOff)
-         .field("Rows", &OptionsPanel::Rows)
-         .field("Pointer", &OptionsPanel::Pointer)
-         .field("PointerX", &OptionsPanel::PointerX)
-         .field("Step", &OptionsPanel::Step)
-         .field("IsOpen", &OptionsPanel::IsOpen)
-         .field("Focus", &OptionsPanel::Focus)
-         .field("ShowPointer", &OptionsPanel::ShowPointer)
-         .op("Open", &OptionsPanel::Open)
-         .op("Close", &OptionsPanel::Close)
-         .op("MusicDown", &OptionsPanel::MusicDown)
-         .op("MusicUp", &OptionsPanel::MusicUp)
-         .op("EffectsDown", &OptionsPanel::EffectsDown)
-         .op("EffectsUp", &OptionsPanel::EffectsUp)
-         .op("ToggleSound", &OptionsPanel::ToggleSound)
-         .op("ToggleFullscreen", &OptionsPanel::ToggleFullscreen)
-         .op("ToggleMotion", &OptionsPanel::ToggleMotion)
-         .op("Confirm", &OptionsPanel::Confirm);
+        SKY_FIELDS(t,
+            Panel, Hosts, MusicBar, EffectsBar, MusicValue, EffectsValue, SoundSwitch, FullscreenSwitch,
+            MotionSwitch, SwitchOn, SwitchOff, Rows, Pointer, PointerX, Step, IsOpen, Focus, ShowPointer);
+        SKY_OPS(t,
+            Open, Close, MusicDown, MusicUp, EffectsDown, EffectsUp, ToggleSound, ToggleFullscreen,
+            ToggleMotion, Confirm);
     }
 
 private:

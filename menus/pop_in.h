@@ -17,10 +17,7 @@ public:
     void Update() override;
 
     static void Reflect(sky::TypeBuilder<PopIn>& t) {
-        t.field("Duration", &PopIn::Duration)
-         .field("FromScale", &PopIn::FromScale)
-         .field("Delay", &PopIn::Delay)
-         .field("Time", &PopIn::Time);
+        SKY_FIELDS(t, Duration, FromScale, Delay, Time);
     }
 
 private:

@@ -20,10 +20,8 @@ public:
     bool FadeRequested() const { return fadeRequested_; }
 
     static void Reflect(sky::TypeBuilder<SceneChanger>& t) {
-        t.field("animator", &SceneChanger::animator)
-         .field("levelToLoad", &SceneChanger::levelToLoad)
-         .op("FadeToLevel", &SceneChanger::FadeToLevel)
-         .op("OnFadeComplete", &SceneChanger::OnFadeComplete);
+        SKY_FIELDS(t, animator, levelToLoad);
+        SKY_OPS(t, FadeToLevel, OnFadeComplete);
     }
 
 private:

@@ -19,7 +19,7 @@ public:
     void LateUpdate() override;
 
     static void Reflect(sky::TypeBuilder<ScrollFade>& t) {
-        t.field("Bottom", &ScrollFade::Bottom).field("Top", &ScrollFade::Top).field("Edge", &ScrollFade::Edge);
+        SKY_FIELDS(t, Bottom, Top, Edge);
     }
 
 private:

@@ -22,7 +22,7 @@ public:
     bool Wanted();
 
     static void Reflect(sky::TypeBuilder<ShowWhile>& t) {
-        t.field("Target", &ShowWhile::Target).field("Any", &ShowWhile::Any).field("None", &ShowWhile::None);
+        SKY_FIELDS(t, Target, Any, None);
     }
 
 private:

@@ -104,17 +104,7 @@ void TutorialCard::Pose(float t) {
 }
 
 void TutorialCard::Reflect(sky::TypeBuilder<TutorialCard>& t) {
-    using C = TutorialCard;
-    t.field("Page", &C::Page)
-     .field("Loop", &C::Loop)
-     .field("Travel", &C::Travel)
-     .field("Chicken", &C::Chicken)
-     .field("Control", &C::Control)
-     .field("Finger", &C::Finger)
-     .field("Fill", &C::Fill)
-     .field("Label", &C::Label)
-     .field("Poof", &C::Poof)
-     .field("Time", &C::Time);
+    SKY_FIELDS(t, Page, Loop, Travel, Chicken, Control, Finger, Fill, Label, Poof, Time);
 }
 
 }  // namespace game

@@ -7,7 +7,7 @@
 namespace game {
 
 void FeverItem::Reflect(sky::TypeBuilder<FeverItem>& t) {
-    t.field("Player", &FeverItem::Player).field("FeverRegen", &FeverItem::FeverRegen);
+    SKY_FIELDS(t, Player, FeverRegen);
 }
 
 void FeverItem::Start() { Player = play_rules::FindOn<game::Player>(names::kPlayerCharacter); }

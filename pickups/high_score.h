@@ -23,10 +23,8 @@ public:
     void SaveScore();
 
     static void Reflect(sky::TypeBuilder<HighScore>& t) {
-        t.field("CurrectScore", &HighScore::CurrectScore)
-         .field("HiScore", &HighScore::HiScore)
-         .op("LoadScore", &HighScore::LoadScore)
-         .op("SaveScore", &HighScore::SaveScore);
+        SKY_FIELDS(t, CurrectScore, HiScore);
+        SKY_OPS(t, LoadScore, SaveScore);
     }
 
 private:

@@ -5,10 +5,7 @@
 namespace game {
 
 void HighScoreChecker::Reflect(sky::TypeBuilder<HighScoreChecker>& t) {
-    t.field("HighScore", &HighScoreChecker::HighScore)
-     .field("GameManeger", &HighScoreChecker::GameManeger)
-     .field("CurrectScore", &HighScoreChecker::CurrectScore)
-     .field("HiScore", &HighScoreChecker::HiScore);
+    SKY_FIELDS(t, HighScore, GameManeger, CurrectScore, HiScore);
 }
 
 void HighScoreChecker::Update() {

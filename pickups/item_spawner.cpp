@@ -30,37 +30,11 @@ bool IsGone(const sky::GameObject& obj) { return obj.position().x <= kTakeBackX 
 }  // namespace
 
 void ItemSpawner::Reflect(sky::TypeBuilder<ItemSpawner>& t) {
-    t.field("Player", &ItemSpawner::Player)
-     .field("Countdown", &ItemSpawner::Countdown)
-     .field("GameManeger", &ItemSpawner::GameManeger)
-     .field("MinY", &ItemSpawner::MinY)
-     .field("MaxY", &ItemSpawner::MaxY)
-     .field("HiddenStage", &ItemSpawner::HiddenStage)
-     .field("GameStart", &ItemSpawner::GameStart)
-     .field("ScoreItem1", &ItemSpawner::ScoreItem1)
-     .field("ScoreItem2", &ItemSpawner::ScoreItem2)
-     .field("LifeItem", &ItemSpawner::LifeItem)
-     .field("SPItem", &ItemSpawner::SPItem)
-     .field("Score1Array", &ItemSpawner::Score1Array)
-     .field("Score2Array", &ItemSpawner::Score2Array)
-     .field("LifeArray", &ItemSpawner::LifeArray)
-     .field("SPArray", &ItemSpawner::SPArray)
-     .field("Score1MaxPool", &ItemSpawner::Score1MaxPool)
-     .field("Score2MaxPool", &ItemSpawner::Score2MaxPool)
-     .field("LifeMaxPool", &ItemSpawner::LifeMaxPool)
-     .field("SPMaxPool", &ItemSpawner::SPMaxPool)
-     .field("CanSpawnItem", &ItemSpawner::CanSpawnItem)
-     .field("CanSpawnItem2", &ItemSpawner::CanSpawnItem2)
-     .field("Score1", &ItemSpawner::Score1)
-     .field("Score2", &ItemSpawner::Score2)
-     .field("Life", &ItemSpawner::Life)
-     .field("SP", &ItemSpawner::SP)
-     .field("ItemSpawnDelay", &ItemSpawner::ItemSpawnDelay)
-     .field("ItemSpawnDelay2", &ItemSpawner::ItemSpawnDelay2)
-     .field("ItemSpawnDelay3", &ItemSpawner::ItemSpawnDelay3)
-     .field("SpawnDelay", &ItemSpawner::SpawnDelay)
-     .field("SpawnDelay2", &ItemSpawner::SpawnDelay2)
-     .field("SpawnDelay3", &ItemSpawner::SpawnDelay3);
+    SKY_FIELDS(t,
+        Player, Countdown, GameManeger, MinY, MaxY, HiddenStage, GameStart, ScoreItem1, ScoreItem2, LifeItem,
+        SPItem, Score1Array, Score2Array, LifeArray, SPArray, Score1MaxPool, Score2MaxPool, LifeMaxPool,
+        SPMaxPool, CanSpawnItem, CanSpawnItem2, Score1, Score2, Life, SP, ItemSpawnDelay, ItemSpawnDelay2,
+        ItemSpawnDelay3, SpawnDelay, SpawnDelay2, SpawnDelay3);
 }
 
 void ItemSpawner::Start() {

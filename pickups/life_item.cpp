@@ -18,10 +18,7 @@ constexpr sky::Vec3 kParked{-25.f, 0.f, 2.f};
 }  // namespace
 
 void LifeItem::Reflect(sky::TypeBuilder<LifeItem>& t) {
-    t.field("Player", &LifeItem::Player)
-     .field("GameManeger", &LifeItem::GameManeger)
-     .field("LifeItemParticle", &LifeItem::LifeItemParticle)
-     .field("LifeUp", &LifeItem::LifeUp);
+    SKY_FIELDS(t, Player, GameManeger, LifeItemParticle, LifeUp);
 }
 
 void LifeItem::Start() {

@@ -18,15 +18,9 @@ constexpr float kHiddenFeverSpeed = 15.f;
 }  // namespace
 
 void MovingItem::Reflect(sky::TypeBuilder<MovingItem>& t) {
-    t.field("PlayerCode", &MovingItem::PlayerCode)
-     .field("Countdown", &MovingItem::Countdown)
-     .field("PauseSystem", &MovingItem::PauseSystem)
-     .field("GameManeger", &MovingItem::GameManeger)
-     .field("GameStart", &MovingItem::GameStart)
-     .field("movingspeed", &MovingItem::movingspeed)
-     .field("movingspeed3", &MovingItem::movingspeed3)
-     .field("NormalSpeed", &MovingItem::NormalSpeed)
-     .field("FeverSpeed", &MovingItem::FeverSpeed);
+    SKY_FIELDS(t,
+        PlayerCode, Countdown, PauseSystem, GameManeger, GameStart, movingspeed, movingspeed3, NormalSpeed,
+        FeverSpeed);
 }
 
 void MovingItem::Start() {

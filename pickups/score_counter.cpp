@@ -7,10 +7,7 @@
 namespace game {
 
 void ScoreCounter::Reflect(sky::TypeBuilder<ScoreCounter>& t) {
-    t.field("GameManeger", &ScoreCounter::GameManeger)
-     .field("ScoreManager", &ScoreCounter::ScoreManager)
-     .field("Score", &ScoreCounter::Score)
-     .field("Score2", &ScoreCounter::Score2);
+    SKY_FIELDS(t, GameManeger, ScoreManager, Score, Score2);
 }
 
 void ScoreCounter::Start() {

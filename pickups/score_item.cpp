@@ -8,7 +8,7 @@
 namespace game {
 
 void ScoreItem::Reflect(sky::TypeBuilder<ScoreItem>& t) {
-    t.field("GameManeger", &ScoreItem::GameManeger).field("Item1Score", &ScoreItem::Item1Score);
+    SKY_FIELDS(t, GameManeger, Item1Score);
 }
 
 void ScoreItem::Start() { GameManeger = play_rules::FindOn<game::GameManeger>(names::kGameManager); }

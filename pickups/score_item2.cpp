@@ -8,7 +8,7 @@
 namespace game {
 
 void ScoreItem2::Reflect(sky::TypeBuilder<ScoreItem2>& t) {
-    t.field("GameManeger", &ScoreItem2::GameManeger).field("ItemScore", &ScoreItem2::ItemScore);
+    SKY_FIELDS(t, GameManeger, ItemScore);
 }
 
 void ScoreItem2::Start() { GameManeger = play_rules::FindOn<game::GameManeger>(names::kGameManager); }

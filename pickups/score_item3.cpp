@@ -10,9 +10,7 @@
 namespace game {
 
 void ScoreItem3::Reflect(sky::TypeBuilder<ScoreItem3>& t) {
-    t.field("GameManeger", &ScoreItem3::GameManeger)
-     .field("AchievementCounter", &ScoreItem3::AchievementCounter)
-     .field("Item3Score", &ScoreItem3::Item3Score);
+    SKY_FIELDS(t, GameManeger, AchievementCounter, Item3Score);
 }
 
 void ScoreItem3::Start() {

@@ -25,10 +25,8 @@ public:
     void Save();
 
     static void Reflect(sky::TypeBuilder<ScoreManager>& t) {
-        t.field("Score", &ScoreManager::Score)
-         .field("HiScore", &ScoreManager::HiScore)
-         .op("Load", &ScoreManager::Load)
-         .op("Save", &ScoreManager::Save);
+        SKY_FIELDS(t, Score, HiScore);
+        SKY_OPS(t, Load, Save);
     }
 
 private:

@@ -16,8 +16,7 @@ public:
     void Update() override;
 
     static void Reflect(sky::TypeBuilder<ScoreManager2>& t) {
-        t.field("HighScoreText", &ScoreManager2::HighScoreText)
-         .field("ScoreManager", &ScoreManager2::ScoreManager);
+        SKY_FIELDS(t, HighScoreText, ScoreManager);
     }
 };
 

@@ -9,7 +9,7 @@
 namespace game {
 
 void ScoreText::Reflect(sky::TypeBuilder<ScoreText>& t) {
-    t.field("GameManeger", &ScoreText::GameManeger).field("GameScore", &ScoreText::GameScore);
+    SKY_FIELDS(t, GameManeger, GameScore);
 }
 
 void ScoreText::Start() { GameManeger = play_rules::FindOn<game::GameManeger>(names::kGameManager); }

@@ -15,10 +15,7 @@ constexpr sky::Vec3 kParked{-25.f, 0.f, 2.f};
 }  // namespace
 
 void SPItem::Reflect(sky::TypeBuilder<SPItem>& t) {
-    t.field("Player", &SPItem::Player)
-     .field("GameManeger", &SPItem::GameManeger)
-     .field("ScoreItemParticle", &SPItem::ScoreItemParticle)
-     .field("SPRegen", &SPItem::SPRegen);
+    SKY_FIELDS(t, Player, GameManeger, ScoreItemParticle, SPRegen);
 }
 
 void SPItem::Start() {

@@ -22,19 +22,9 @@ std::string RealText(float v) {
 }  // namespace
 
 void StarSystem::Reflect(sky::TypeBuilder<StarSystem>& t) {
-    t.field("GameManeger", &StarSystem::GameManeger)
-     .field("Star1", &StarSystem::Star1)
-     .field("Star2", &StarSystem::Star2)
-     .field("Star3", &StarSystem::Star3)
-     .field("StarCheck1", &StarSystem::StarCheck1)
-     .field("StarCheck2", &StarSystem::StarCheck2)
-     .field("StarCheck3", &StarSystem::StarCheck3)
-     .field("StarCount", &StarSystem::StarCount)
-     .field("FinalScore", &StarSystem::FinalScore)
-     .field("GoldEggCount", &StarSystem::GoldEggCount)
-     .field("GoldEggCountText", &StarSystem::GoldEggCountText)
-     .field("HitCount", &StarSystem::HitCount)
-     .field("HitCountText", &StarSystem::HitCountText);
+    SKY_FIELDS(t,
+        GameManeger, Star1, Star2, Star3, StarCheck1, StarCheck2, StarCheck3, StarCount, FinalScore,
+        GoldEggCount, GoldEggCountText, HitCount, HitCountText);
 }
 
 void StarSystem::Start() {

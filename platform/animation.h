@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "platform/fields.h"
 #include "platform/object.h"
 
 namespace sky {
@@ -22,10 +23,8 @@ public:
     ComponentKind kind() const override { return ComponentKind::Animator; }
     template <class B>
     static void Reflect(B& t) {
-        t.field("controller", &Animator::controller).field("state", &Animator::state)
-         .field("speed", &Animator::speed).field("unscaledTime", &Animator::unscaledTime)
-         .field("events", &Animator::events)
-         .op("Play", &Animator::Play).op("SetTrigger", &Animator::SetTrigger);
+        SKY_FIELDS(t, controller, state, speed, unscaledTime, events);
+        SKY_OPS(t, Play, SetTrigger);
     }
     std::string controller;          // animation set name
     std::string state;               // the last state played

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "platform/fields.h"
 #include "platform/object.h"
 
 namespace sky {
@@ -13,10 +14,8 @@ public:
     ComponentKind kind() const override { return ComponentKind::AudioSource; }
     template <class B>
     static void Reflect(B& t) {
-        t.field("clip", &AudioSource::clip).field("volume", &AudioSource::volume).field("loop", &AudioSource::loop)
-         .field("playOnAwake", &AudioSource::playOnAwake).field("music", &AudioSource::music)
-         .field("mute", &AudioSource::mute)
-         .op("Play", &AudioSource::Play).op("Stop", &AudioSource::Stop);
+        SKY_FIELDS(t, clip, volume, loop, playOnAwake, music, mute);
+        SKY_OPS(t, Play, Stop);
     }
     std::string clip;   // asset name under assets/sounds, without extension
     float volume = 1;

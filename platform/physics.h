@@ -1,5 +1,6 @@
 // 2D physics: one rigid body kind, box triggers with overlap notices, and solid static boxes.
 #pragma once
+#include "platform/fields.h"
 #include "platform/object.h"
 
 namespace sky {
@@ -20,9 +21,7 @@ public:
     ComponentKind kind() const override { return ComponentKind::Rigidbody2D; }
     template <class B>
     static void Reflect(B& t) {
-        t.field("velocity", &Rigidbody2D::velocity).field("gravityScale", &Rigidbody2D::gravityScale)
-         .field("mass", &Rigidbody2D::mass).field("constraints", &Rigidbody2D::constraints)
-         .field("colliderSize", &Rigidbody2D::colliderSize);
+        SKY_FIELDS(t, velocity, gravityScale, mass, constraints, colliderSize);
     }
     Vec2 velocity;
     float gravityScale = 1;
@@ -45,8 +44,7 @@ public:
     ComponentKind kind() const override { return ComponentKind::BoxTrigger; }
     template <class B>
     static void Reflect(B& t) {
-        t.field("size", &BoxTrigger::size).field("offset", &BoxTrigger::offset)
-         .field("enabled", &BoxTrigger::enabled);
+        SKY_FIELDS(t, size, offset, enabled);
     }
     Vec2 size{1, 1};
     Vec2 offset;
@@ -60,7 +58,7 @@ public:
     ComponentKind kind() const override { return ComponentKind::SolidBox; }
     template <class B>
     static void Reflect(B& t) {
-        t.field("size", &SolidBox::size).field("offset", &SolidBox::offset);
+        SKY_FIELDS(t, size, offset);
     }
     Vec2 size{1, 1};
     Vec2 offset;

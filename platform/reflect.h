@@ -3,8 +3,8 @@
 // button bindings, the headless runner's set/dump/call and the debug inspector.
 //
 //   static void Reflect(sky::TypeBuilder<GameManeger>& t) {
-//       t.field("EasyMode", &GameManeger::EasyMode)
-//        .op("restartmenu", &GameManeger::restartmenu);
+//       SKY_FIELDS(t, EasyMode, NormalMode);   // platform/fields.h
+//       SKY_OPS(t, restartmenu);
 //   }
 //   registry.add<GameManeger>("GameManeger");
 #pragma once
@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/assert.h"
+#include "platform/fields.h"
 #include "platform/object.h"
 #include "platform/scenes.h"
 #include "platform/ui.h"
@@ -251,6 +252,7 @@ using OpArg = std::remove_cvref_t<A>;
 template <class C>
 class TypeBuilder {
 public:
+    using Reflected = C;  // what SKY_FIELDS and SKY_OPS take the members of
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class F, class Owner>

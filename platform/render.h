@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "platform/fields.h"
 #include "platform/object.h"
 
 namespace sky {
@@ -22,9 +23,7 @@ public:
     ComponentKind kind() const override { return ComponentKind::SpriteRenderer; }
     template <class B>
     static void Reflect(B& t) {
-        t.field("sprite", &SpriteRenderer::sprite).field("size", &SpriteRenderer::size)
-         .field("color", &SpriteRenderer::color).field("sortingOrder", &SpriteRenderer::sortingOrder)
-         .field("flipX", &SpriteRenderer::flipX).field("material", &SpriteRenderer::material);
+        SKY_FIELDS(t, sprite, size, color, sortingOrder, flipX, material);
     }
     std::string sprite;  // asset name under assets/sprites, without extension
     Vec2 size{1, 1};     // world units at scale 1
@@ -47,8 +46,7 @@ public:
     ComponentKind kind() const override { return ComponentKind::OrthoCamera; }
     template <class B>
     static void Reflect(B& t) {
-        t.field("orthographicSize", &OrthoCamera::orthographicSize)
-         .field("background", &OrthoCamera::background).field("depth", &OrthoCamera::depth);
+        SKY_FIELDS(t, orthographicSize, background, depth);
     }
     float orthographicSize = 5;
     Color background{0.5f, 0.75f, 1.0f, 1};

@@ -7,6 +7,7 @@
 #pragma once
 #include <string>
 
+#include "platform/fields.h"
 #include "platform/object.h"
 
 namespace sky {
@@ -16,7 +17,7 @@ public:
     ComponentKind kind() const override { return ComponentKind::Canvas; }
     template <class B>
     static void Reflect(B& t) {
-        t.field("sortingOrder", &Canvas::sortingOrder);
+        SKY_FIELDS(t, sortingOrder);
     }
     int sortingOrder = 0;
 };
@@ -25,8 +26,7 @@ class RectTransform : public Component {
 public:
     template <class B>
     static void Reflect(B& t) {
-        t.field("anchor", &RectTransform::anchor).field("pivot", &RectTransform::pivot)
-         .field("size", &RectTransform::size);
+        SKY_FIELDS(t, anchor, pivot, size);
     }
     Vec2 anchor{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -43,8 +43,7 @@ class Text : public Component {
 public:
     template <class B>
     static void Reflect(B& t) {
-        t.field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color)
-         .field("align", &Text::align).field("bold", &Text::bold).field("outline", &Text::outline);
+        SKY_FIELDS(t, text, fontSize, color, align, bold, outline);
     }
     std::string text;
     int fontSize = 36;
@@ -58,9 +57,7 @@ class Image : public Component {
 public:
     template <class B>
     static void Reflect(B& t) {
-        t.field("sprite", &Image::sprite).field("color", &Image::color)
-         .field("fillAmount", &Image::fillAmount).field("fillMethod", &Image::fillMethod)
-         .field("fillOrigin", &Image::fillOrigin).field("raycastTarget", &Image::raycastTarget);
+        SKY_FIELDS(t, sprite, color, fillAmount, fillMethod, fillOrigin, raycastTarget);
     }
     std::string sprite;
     Color color;
@@ -112,10 +109,8 @@ public:
     ComponentKind kind() const override { return ComponentKind::Button; }
     template <class B>
     static void Reflect(B& t) {
-        t.field("onClick", &Button::onClick).field("onDown", &Button::onDown).field("onUp", &Button::onUp)
-         .field("interactable", &Button::interactable).field("hotkey", &Button::hotkey)
-         .field("pressedSprite", &Button::pressedSprite).field("sound", &Button::sound)
-         .op("PointerDown", &Button::PointerDown).op("PointerUp", &Button::PointerUp);
+        SKY_FIELDS(t, onClick, onDown, onUp, interactable, hotkey, pressedSprite, sound);
+        SKY_OPS(t, PointerDown, PointerUp);
     }
     std::string onClick;
     std::string onDown;
@@ -151,9 +146,8 @@ class ScrollArea : public Component {
 public:
     template <class B>
     static void Reflect(B& t) {
-        t.field("onScroll", &ScrollArea::onScroll).field("onRelease", &ScrollArea::onRelease)
-         .field("wheelStep", &ScrollArea::wheelStep)
-         .op("Scroll", &ScrollArea::Scroll).op("Release", &ScrollArea::Release);
+        SKY_FIELDS(t, onScroll, onRelease, wheelStep);
+        SKY_OPS(t, Scroll, Release);
     }
     std::string onScroll;   // "Object/Component.Operation" taking the distance in canvas pixels
     std::string onRelease;  // "Object/Component.Operation" with no argument

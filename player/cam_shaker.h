@@ -22,12 +22,8 @@ public:
     void Shake(float duration);
 
     static void Reflect(sky::TypeBuilder<CamShaker>& t) {
-        t.field("ShakeIntensity", &CamShaker::ShakeIntensity)
-         .field("target", &CamShaker::target)
-         .field("initialPos", &CamShaker::initialPos)
-         .field("ShakeTime", &CamShaker::ShakeTime)
-         .field("Shaking", &CamShaker::Shaking)
-         .op("Shake", &CamShaker::Shake);
+        SKY_FIELDS(t, ShakeIntensity, target, initialPos, ShakeTime, Shaking);
+        SKY_OPS(t, Shake);
     }
 
 private:

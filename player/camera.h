@@ -43,7 +43,7 @@ public:
     void OnDisable() override;
 
     static void Reflect(sky::TypeBuilder<Camera>& t) {
-        t.field("aspect", &Camera::aspect).field("rect", &Camera::rect);
+        SKY_FIELDS(t, aspect, rect);
     }
 };
 

@@ -17,7 +17,7 @@ void FeverAura::Update() {
 }
 
 void FeverAura::Reflect(sky::TypeBuilder<FeverAura>& t) {
-    t.field("Player", &FeverAura::Player).field("AlphaLevel", &FeverAura::AlphaLevel);
+    SKY_FIELDS(t, Player, AlphaLevel);
 }
 
 }  // namespace game

@@ -19,7 +19,7 @@ void FeverAura2::Update() {
 }
 
 void FeverAura2::Reflect(sky::TypeBuilder<FeverAura2>& t) {
-    t.field("Player", &FeverAura2::Player).field("Aura", &FeverAura2::Aura);
+    SKY_FIELDS(t, Player, Aura);
 }
 
 }  // namespace game

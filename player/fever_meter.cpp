@@ -31,11 +31,7 @@ void FeverMeter::Update() {
 }
 
 void FeverMeter::Reflect(sky::TypeBuilder<FeverMeter>& t) {
-    t.field("Player", &FeverMeter::Player)
-     .field("Fill", &FeverMeter::Fill)
-     .field("FullAt", &FeverMeter::FullAt)
-     .field("PhaseLength", &FeverMeter::PhaseLength)
-     .field("PulseRate", &FeverMeter::PulseRate);
+    SKY_FIELDS(t, Player, Fill, FullAt, PhaseLength, PulseRate);
 }
 
 }  // namespace game

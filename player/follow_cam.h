@@ -18,10 +18,7 @@ public:
     void LateUpdate() override;
 
     static void Reflect(sky::TypeBuilder<FollowCam>& t) {
-        t.field("Player", &FollowCam::Player)
-         .field("PlayerTrack", &FollowCam::PlayerTrack)
-         .field("HoldAtLowest", &FollowCam::HoldAtLowest)
-         .field("LowestY", &FollowCam::LowestY);
+        SKY_FIELDS(t, Player, PlayerTrack, HoldAtLowest, LowestY);
     }
 };
 

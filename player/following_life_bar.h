@@ -16,10 +16,7 @@ public:
     void Update() override;
 
     static void Reflect(sky::TypeBuilder<FollowingLifeBar>& t) {
-        t.field("target", &FollowingLifeBar::target)
-         .field("y", &FollowingLifeBar::y)
-         .field("x", &FollowingLifeBar::x)
-         .field("speed", &FollowingLifeBar::speed);
+        SKY_FIELDS(t, target, y, x, speed);
     }
 };
 

@@ -21,7 +21,7 @@ void GameOverArea::OnTriggerEnter2D(sky::GameObject& other) {
 }
 
 void GameOverArea::Reflect(sky::TypeBuilder<GameOverArea>& t) {
-    t.field("Player", &GameOverArea::Player).field("GameManeger", &GameOverArea::GameManeger);
+    SKY_FIELDS(t, Player, GameManeger);
 }
 
 }  // namespace game

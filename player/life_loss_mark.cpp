@@ -63,11 +63,7 @@ void LifeLossMark::Update() {
 }
 
 void LifeLossMark::Reflect(sky::TypeBuilder<LifeLossMark>& t) {
-    t.field("Player", &LifeLossMark::Player)
-     .field("Mark", &LifeLossMark::Mark)
-     .field("Icon", &LifeLossMark::Icon)
-     .field("ShowTime", &LifeLossMark::ShowTime)
-     .field("Rise", &LifeLossMark::Rise);
+    SKY_FIELDS(t, Player, Mark, Icon, ShowTime, Rise);
 }
 
 }  // namespace game

@@ -327,95 +327,19 @@ void Player::GlideStep(float dt) {
 }
 
 void Player::Reflect(sky::TypeBuilder<Player>& t) {
-    t.field("PlayerCha", &Player::PlayerCha)
-     .field("PlayerChaFever", &Player::PlayerChaFever)
-     .field("PlayerFeverSound", &Player::PlayerFeverSound)
-     .field("GameManeger", &Player::GameManeger)
-     .field("ScoreItem", &Player::ScoreItem)
-     .field("CamShaker", &Player::CamShaker)
-     .field("MovingBG", &Player::MovingBG)
-     .field("GameClearSystem", &Player::GameClearSystem)
-     .field("PauseSystem", &Player::PauseSystem)
-     .field("Achieve", &Player::Achieve)
-     .field("PlayerAni", &Player::PlayerAni)
-     .field("GlideSound", &Player::GlideSound)
-     .field("Countdown", &Player::Countdown)
-     .field("duration", &Player::duration)
-     .field("ScoreItemParticle", &Player::ScoreItemParticle)
-     .field("HitEffectParticle", &Player::HitEffectParticle)
-     .field("LifeItemParticle", &Player::LifeItemParticle)
-     .field("SmokePuffEffect", &Player::SmokePuffEffect)
-     .field("JumpButtonOK", &Player::JumpButtonOK)
-     .field("JumpButtonOK2", &Player::JumpButtonOK2)
-     .field("ButtonPushed", &Player::ButtonPushed)
-     .field("JumpButtonDelay", &Player::JumpButtonDelay)
-     .field("JumpButtonDelay2", &Player::JumpButtonDelay2)
-     .field("NormalModeSprite", &Player::NormalModeSprite)
-     .field("Hitbox", &Player::Hitbox)
-     .field("rb", &Player::rb)
-     .field("FreezePosY", &Player::FreezePosY)
-     .field("LifeGauge", &Player::LifeGauge)
-     .field("SPGauge", &Player::SPGauge)
-     .field("SPGauge2", &Player::SPGauge2)
-     .field("SPGauge01", &Player::SPGauge01)
-     .field("SPGauge02", &Player::SPGauge02)
-     .field("MaxFeverText", &Player::MaxFeverText)
-     .field("FeverModeButton", &Player::FeverModeButton)
-     .field("FeverModeText", &Player::FeverModeText)
-     .field("FeverModeAlertText", &Player::FeverModeAlertText)
-     .field("LowSPText", &Player::LowSPText)
-     .field("JumpAble", &Player::JumpAble)
-     .field("LifeAble", &Player::LifeAble)
-     .field("Glide", &Player::Glide)
-     .field("Jump", &Player::Jump)
-     .field("FeverJump", &Player::FeverJump)
-     .field("Death", &Player::Death)
-     .field("CanControl", &Player::CanControl)
-     .field("FeverFull", &Player::FeverFull)
-     .field("JumpButton1", &Player::JumpButton1)
-     .field("JumpButton2", &Player::JumpButton2)
-     .field("movespeed", &Player::movespeed)
-     .field("jumppower", &Player::jumppower)
-     .field("fallspeed", &Player::fallspeed)
-     .field("Cleared", &Player::Cleared)
-     .field("Jumpdelay", &Player::Jumpdelay)
-     .field("JumpdelayTime", &Player::JumpdelayTime)
-     .field("HoveringDelay", &Player::HoveringDelay)
-     .field("GlideDelay", &Player::GlideDelay)
-     .field("GlideAniDelay", &Player::GlideAniDelay)
-     .field("JumpAniDelayTime", &Player::JumpAniDelayTime)
-     .field("JumpAnimationDealy", &Player::JumpAnimationDealy)
-     .field("AlphaLevel", &Player::AlphaLevel)
-     .field("hit", &Player::hit)
-     .field("htime", &Player::htime)
-     .field("Maxlife", &Player::Maxlife)
-     .field("life", &Player::life)
-     .field("lifedrain", &Player::lifedrain)
-     .field("lifedown", &Player::lifedown)
-     .field("lifetext", &Player::lifetext)
-     .field("MaxSP", &Player::MaxSP)
-     .field("SP", &Player::SP)
-     .field("SPdown", &Player::SPdown)
-     .field("SPregen", &Player::SPregen)
-     .field("SPregen2", &Player::SPregen2)
-     .field("CanJump", &Player::CanJump)
-     .field("CanFeverJump", &Player::CanFeverJump)
-     .field("FeverAble", &Player::FeverAble)
-     .field("FeverEnd", &Player::FeverEnd)
-     .field("FeverDelay", &Player::FeverDelay)
-     .field("FeverDelayDecresed", &Player::FeverDelayDecresed)
-     .field("MaxFever", &Player::MaxFever)
-     .field("Fever", &Player::Fever)
-     .field("FeverTime", &Player::FeverTime)
-     .field("FeverTimeDecresed", &Player::FeverTimeDecresed)
-     .field("FeverRegen", &Player::FeverRegen)
-     .field("GameStart", &Player::GameStart)
-     .op("OnGlideButton", &Player::OnGlideButton)
-     .op("OffGlideButton", &Player::OffGlideButton)
-     .op("JumpButton", &Player::JumpButton)
-     .op("FeverButton", &Player::FeverButton)
-     .op("FeverJumpButton", &Player::FeverJumpButton)
-     .op("OffFeverJumpButton", &Player::OffFeverJumpButton);
+    SKY_FIELDS(t,
+        PlayerCha, PlayerChaFever, PlayerFeverSound, GameManeger, ScoreItem, CamShaker, MovingBG,
+        GameClearSystem, PauseSystem, Achieve, PlayerAni, GlideSound, Countdown, duration, ScoreItemParticle,
+        HitEffectParticle, LifeItemParticle, SmokePuffEffect, JumpButtonOK, JumpButtonOK2, ButtonPushed,
+        JumpButtonDelay, JumpButtonDelay2, NormalModeSprite, Hitbox, rb, FreezePosY, LifeGauge, SPGauge,
+        SPGauge2, SPGauge01, SPGauge02, MaxFeverText, FeverModeButton, FeverModeText, FeverModeAlertText,
+        LowSPText, JumpAble, LifeAble, Glide, Jump, FeverJump, Death, CanControl, FeverFull, JumpButton1,
+        JumpButton2, movespeed, jumppower, fallspeed, Cleared, Jumpdelay, JumpdelayTime, HoveringDelay,
+        GlideDelay, GlideAniDelay, JumpAniDelayTime, JumpAnimationDealy, AlphaLevel, hit, htime, Maxlife, life,
+        lifedrain, lifedown, lifetext, MaxSP, SP, SPdown, SPregen, SPregen2, CanJump, CanFeverJump, FeverAble,
+        FeverEnd, FeverDelay, FeverDelayDecresed, MaxFever, Fever, FeverTime, FeverTimeDecresed, FeverRegen,
+        GameStart);
+    SKY_OPS(t, OnGlideButton, OffGlideButton, JumpButton, FeverButton, FeverJumpButton, OffFeverJumpButton);
 }
 
 }  // namespace game

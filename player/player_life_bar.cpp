@@ -31,23 +31,9 @@ void PlayerLifeBar::Update() {
 }
 
 void PlayerLifeBar::Reflect(sky::TypeBuilder<PlayerLifeBar>& t) {
-    t.field("Player", &PlayerLifeBar::Player)
-     .field("LifeBar1", &PlayerLifeBar::LifeBar1)
-     .field("LifeBar2", &PlayerLifeBar::LifeBar2)
-     .field("LifeBar3", &PlayerLifeBar::LifeBar3)
-     .field("LifeBar4", &PlayerLifeBar::LifeBar4)
-     .field("LifeBar5", &PlayerLifeBar::LifeBar5)
-     .field("LifeBar6", &PlayerLifeBar::LifeBar6)
-     .field("LifeChicken1", &PlayerLifeBar::LifeChicken1)
-     .field("LifeChicken2", &PlayerLifeBar::LifeChicken2)
-     .field("LifeChicken3", &PlayerLifeBar::LifeChicken3)
-     .field("LifeChicken4", &PlayerLifeBar::LifeChicken4)
-     .field("LifeChicken5", &PlayerLifeBar::LifeChicken5)
-     .field("Chicken1", &PlayerLifeBar::Chicken1)
-     .field("Chicken2", &PlayerLifeBar::Chicken2)
-     .field("Chicken3", &PlayerLifeBar::Chicken3)
-     .field("Chicken4", &PlayerLifeBar::Chicken4)
-     .field("Chicken5", &PlayerLifeBar::Chicken5);
+    SKY_FIELDS(t,
+        Player, LifeBar1, LifeBar2, LifeBar3, LifeBar4, LifeBar5, LifeBar6, LifeChicken1, LifeChicken2,
+        LifeChicken3, LifeChicken4, LifeChicken5, Chicken1, Chicken2, Chicken3, Chicken4, Chicken5);
 }
 
 }  // namespace game

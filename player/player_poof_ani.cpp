@@ -11,7 +11,7 @@ void PlayerPoofAni::Start() {
 }
 
 void PlayerPoofAni::Reflect(sky::TypeBuilder<PlayerPoofAni>& t) {
-    t.field("Player", &PlayerPoofAni::Player);
+    SKY_FIELDS(t, Player);
 }
 
 }  // namespace game

@@ -79,20 +79,9 @@ void Countdown::Update() {
 }
 
 void Countdown::Reflect(sky::TypeBuilder<Countdown>& t) {
-    t.field("ReadyTime", &Countdown::ReadyTime)
-     .field("RestartTime", &Countdown::RestartTime)
-     .field("Countdowning", &Countdown::Countdowning)
-     .field("UpdateCheck", &Countdown::UpdateCheck)
-     .field("GameStart", &Countdown::GameStart)
-     .field("Player", &Countdown::Player)
-     .field("GameMan", &Countdown::GameMan)
-     .field("Tutorial", &Countdown::Tutorial)
-     .field("ReadyText", &Countdown::ReadyText)
-     .field("Count3", &Countdown::Count3)
-     .field("Count2", &Countdown::Count2)
-     .field("Count1", &Countdown::Count1)
-     .field("CountGo", &Countdown::CountGo)
-     .field("CountdownFloor", &Countdown::CountdownFloor);
+    SKY_FIELDS(t,
+        ReadyTime, RestartTime, Countdowning, UpdateCheck, GameStart, Player, GameMan, Tutorial, ReadyText,
+        Count3, Count2, Count1, CountGo, CountdownFloor);
 }
 
 }  // namespace game

@@ -159,62 +159,16 @@ void GameManeger::Cheat() {
 }
 
 void GameManeger::Reflect(sky::TypeBuilder<GameManeger>& t) {
-    t.field("GameOverText", &GameManeger::GameOverText)
-     .field("PlayerCharacter", &GameManeger::PlayerCharacter)
-     .field("AntiFall", &GameManeger::AntiFall)
-     .field("QuitMenu", &GameManeger::QuitMenu)
-     .field("RestartMenu", &GameManeger::RestartMenu)
-     .field("PauseButton", &GameManeger::PauseButton)
-     .field("HardModeObjects", &GameManeger::HardModeObjects)
-     .field("TutorialObjects", &GameManeger::TutorialObjects)
-     .field("TutorialPage1", &GameManeger::TutorialPage1)
-     .field("TutorialPage2", &GameManeger::TutorialPage2)
-     .field("TutorialPage3", &GameManeger::TutorialPage3)
-     .field("TutorialPage4", &GameManeger::TutorialPage4)
-     .field("EasyMode", &GameManeger::EasyMode)
-     .field("NormalMode", &GameManeger::NormalMode)
-     .field("HardMode", &GameManeger::HardMode)
-     .field("HiddenMode", &GameManeger::HiddenMode)
-     .field("HardModeTime", &GameManeger::HardModeTime)
-     .field("Level1", &GameManeger::Level1)
-     .field("Level2", &GameManeger::Level2)
-     .field("Level3", &GameManeger::Level3)
-     .field("TutorialCheck", &GameManeger::TutorialCheck)
-     .field("TutorialButtonCount", &GameManeger::TutorialButtonCount)
-     .field("TutorialTime", &GameManeger::TutorialTime)
-     .field("Player", &GameManeger::Player)
-     .field("Count", &GameManeger::Count)
-     .field("PauseSystem", &GameManeger::PauseSystem)
-     .field("SceneChanger", &GameManeger::SceneChanger)
-     .field("ScoreManager", &GameManeger::ScoreManager)
-     .field("AchievementCounter", &GameManeger::AchievementCounter)
-     .field("AchievementSystem2", &GameManeger::AchievementSystem2)
-     .field("GameTime", &GameManeger::GameTime)
-     .field("ScoreUI", &GameManeger::ScoreUI)
-     .field("GameOverScore", &GameManeger::GameOverScore)
-     .field("GameClearScore", &GameManeger::GameClearScore)
-     .field("Score", &GameManeger::Score)
-     .field("SuperEggCount", &GameManeger::SuperEggCount)
-     .field("SuperEggCountText", &GameManeger::SuperEggCountText)
-     .field("SuperEggCountText2", &GameManeger::SuperEggCountText2)
-     .field("CanScoreTime", &GameManeger::CanScoreTime)
-     .field("ScoreTime", &GameManeger::ScoreTime)
-     .field("ScorePerTime", &GameManeger::ScorePerTime)
-     .field("PlayerDead", &GameManeger::PlayerDead)
-     .field("FlyingMode", &GameManeger::FlyingMode)
-     .op("Load", &GameManeger::Load)
-     .op("Save", &GameManeger::Save)
-     .op("restartmenu", &GameManeger::restartmenu)
-     .op("restartno", &GameManeger::restartno)
-     .op("quitgame", &GameManeger::quitgame)
-     .op("QuitNo", &GameManeger::QuitNo)
-     .op("restartgame1", &GameManeger::restartgame1)
-     .op("restartgame2", &GameManeger::restartgame2)
-     .op("restartgame3", &GameManeger::restartgame3)
-     .op("restartgame4", &GameManeger::restartgame4)
-     .op("QuitYes", &GameManeger::QuitYes)
-     .op("TutorialButton", &GameManeger::TutorialButton)
-     .op("Cheat", &GameManeger::Cheat);
+    SKY_FIELDS(t,
+        GameOverText, PlayerCharacter, AntiFall, QuitMenu, RestartMenu, PauseButton, HardModeObjects,
+        TutorialObjects, TutorialPage1, TutorialPage2, TutorialPage3, TutorialPage4, EasyMode, NormalMode,
+        HardMode, HiddenMode, HardModeTime, Level1, Level2, Level3, TutorialCheck, TutorialButtonCount,
+        TutorialTime, Player, Count, PauseSystem, SceneChanger, ScoreManager, AchievementCounter,
+        AchievementSystem2, GameTime, ScoreUI, GameOverScore, GameClearScore, Score, SuperEggCount,
+        SuperEggCountText, SuperEggCountText2, CanScoreTime, ScoreTime, ScorePerTime, PlayerDead, FlyingMode);
+    SKY_OPS(t,
+        Load, Save, restartmenu, restartno, quitgame, QuitNo, restartgame1, restartgame2, restartgame3,
+        restartgame4, QuitYes, TutorialButton, Cheat);
 }
 
 }  // namespace game

@@ -112,26 +112,11 @@ void PauseSystem::Update() {
 }
 
 void PauseSystem::Reflect(sky::TypeBuilder<PauseSystem>& t) {
-    t.field("Paused", &PauseSystem::Paused)
-     .field("ResumeTimeStart", &PauseSystem::ResumeTimeStart)
-     .field("ResumeStart", &PauseSystem::ResumeStart)
-     .field("ResumeStart2", &PauseSystem::ResumeStart2)
-     .field("ResumeStart3", &PauseSystem::ResumeStart3)
-     .field("Pause", &PauseSystem::Pause)
-     .field("ResumeTime", &PauseSystem::ResumeTime)
-     .field("ResumeTimeCount", &PauseSystem::ResumeTimeCount)
-     .field("Count3", &PauseSystem::Count3)
-     .field("Count2", &PauseSystem::Count2)
-     .field("Count1", &PauseSystem::Count1)
-     .field("CountGo", &PauseSystem::CountGo)
-     .field("Player", &PauseSystem::Player)
-     .field("Countdown", &PauseSystem::Countdown)
-     .field("GameManeger", &PauseSystem::GameManeger)
-     .field("EnemySpawner", &PauseSystem::EnemySpawner)
-     .field("ObstacleSpawner", &PauseSystem::ObstacleSpawner)
-     .field("ObstacleSpawner2", &PauseSystem::ObstacleSpawner2)
-     .op("pausegame", &PauseSystem::pausegame)
-     .op("resumegame", &PauseSystem::resumegame);
+    SKY_FIELDS(t,
+        Paused, ResumeTimeStart, ResumeStart, ResumeStart2, ResumeStart3, Pause, ResumeTime, ResumeTimeCount,
+        Count3, Count2, Count1, CountGo, Player, Countdown, GameManeger, EnemySpawner, ObstacleSpawner,
+        ObstacleSpawner2);
+    SKY_OPS(t, pausegame, resumegame);
 }
 
 }  // namespace game

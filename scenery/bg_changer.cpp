@@ -29,18 +29,7 @@ void BGChanger::Update() {
 }
 
 void BGChanger::Reflect(sky::TypeBuilder<BGChanger>& t) {
-    t.field("GameManeger", &BGChanger::GameManeger)
-     .field("BGs", &BGChanger::BGs)
-     .field("rend", &BGChanger::rend)
-     .field("ChangeTime", &BGChanger::ChangeTime)
-     .field("Red", &BGChanger::Red)
-     .field("Green", &BGChanger::Green)
-     .field("Blue", &BGChanger::Blue)
-     .field("BG1On", &BGChanger::BG1On)
-     .field("BG2On", &BGChanger::BG2On)
-     .field("BG3On", &BGChanger::BG3On)
-     .field("FadeIn", &BGChanger::FadeIn)
-     .field("FadeOut", &BGChanger::FadeOut);
+    SKY_FIELDS(t, GameManeger, BGs, rend, ChangeTime, Red, Green, Blue, BG1On, BG2On, BG3On, FadeIn, FadeOut);
 }
 
 }  // namespace game

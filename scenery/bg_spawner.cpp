@@ -42,22 +42,9 @@ void BGSpawner::OnApplicationQuit() {
 }
 
 void BGSpawner::Reflect(sky::TypeBuilder<BGSpawner>& t) {
-    t.field("Player", &BGSpawner::Player)
-     .field("BGImage1", &BGSpawner::BGImage1)
-     .field("BGImage2", &BGSpawner::BGImage2)
-     .field("BGImage3", &BGSpawner::BGImage3)
-     .field("BG1Array", &BGSpawner::BG1Array)
-     .field("BG2Array", &BGSpawner::BG2Array)
-     .field("BG3Array", &BGSpawner::BG3Array)
-     .field("BG1MaxPool", &BGSpawner::BG1MaxPool)
-     .field("BG2MaxPool", &BGSpawner::BG2MaxPool)
-     .field("BG3MaxPool", &BGSpawner::BG3MaxPool)
-     .field("BGSpawnAble", &BGSpawner::BGSpawnAble)
-     .field("BG1", &BGSpawner::BG1)
-     .field("BG2", &BGSpawner::BG2)
-     .field("BG3", &BGSpawner::BG3)
-     .field("SpawnDelay", &BGSpawner::SpawnDelay)
-     .field("SpawnDelay2", &BGSpawner::SpawnDelay2);
+    SKY_FIELDS(t,
+        Player, BGImage1, BGImage2, BGImage3, BG1Array, BG2Array, BG3Array, BG1MaxPool, BG2MaxPool, BG3MaxPool,
+        BGSpawnAble, BG1, BG2, BG3, SpawnDelay, SpawnDelay2);
 }
 
 }  // namespace game

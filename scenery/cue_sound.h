@@ -21,10 +21,7 @@ public:
     void LateUpdate() override;
 
     static void Reflect(sky::TypeBuilder<CueSound>& t) {
-        t.field("Watch", &CueSound::Watch)
-         .field("Clip", &CueSound::Clip)
-         .field("Volume", &CueSound::Volume)
-         .field("Shown", &CueSound::Shown);
+        SKY_FIELDS(t, Watch, Clip, Volume, Shown);
     }
 };
 

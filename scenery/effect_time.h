@@ -13,7 +13,7 @@ public:
     void Update() override;
 
     static void Reflect(sky::TypeBuilder<EffectTime>& t) {
-        t.field("EffectLifeTime", &EffectTime::EffectLifeTime);
+        SKY_FIELDS(t, EffectLifeTime);
     }
 };
 

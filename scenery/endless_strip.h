@@ -31,15 +31,9 @@ protected:
     // components are complete.
     template <class S>
     static void ReflectStrip(sky::TypeBuilder<S>& t) {
-        t.field("Player", &S::Player)
-         .field("GameManeger", &S::GameManeger)
-         .field("PauseSystem", &S::PauseSystem)
-         .field("Countdown", &S::Countdown)
-         .field("GameStart", &S::GameStart)
-         .field("FeverEnd", &S::FeverEnd)
-         .field("Movespeed", &S::Movespeed)
-         .field("Movespeed2", &S::Movespeed2)
-         .field("Movespeed3", &S::Movespeed3);
+        SKY_FIELDS(t,
+            Player, GameManeger, PauseSystem, Countdown, GameStart, FeverEnd, Movespeed, Movespeed2,
+            Movespeed3);
     }
 
 private:

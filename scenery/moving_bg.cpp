@@ -29,16 +29,9 @@ void MovingBG::Update() {
 }
 
 void MovingBG::Reflect(sky::TypeBuilder<MovingBG>& t) {
-    t.field("Player", &MovingBG::Player)
-     .field("GameManeger", &MovingBG::GameManeger)
-     .field("PauseSystem", &MovingBG::PauseSystem)
-     .field("Countdown", &MovingBG::Countdown)
-     .field("GameStart", &MovingBG::GameStart)
-     .field("FeverEnd", &MovingBG::FeverEnd)
-     .field("Offset", &MovingBG::Offset)
-     .field("movingspeed", &MovingBG::movingspeed)
-     .field("movingspeed2", &MovingBG::movingspeed2)
-     .field("movingspeed3", &MovingBG::movingspeed3);
+    SKY_FIELDS(t,
+        Player, GameManeger, PauseSystem, Countdown, GameStart, FeverEnd, Offset, movingspeed, movingspeed2,
+        movingspeed3);
 }
 
 }  // namespace game

@@ -31,13 +31,7 @@ void MovingBG2::Update() {
 }
 
 void MovingBG2::Reflect(sky::TypeBuilder<MovingBG2>& t) {
-    t.field("Countdown", &MovingBG2::Countdown)
-     .field("Player", &MovingBG2::Player)
-     .field("PauseSystem", &MovingBG2::PauseSystem)
-     .field("movingspeed", &MovingBG2::movingspeed)
-     .field("movingspeed2", &MovingBG2::movingspeed2)
-     .field("movingspeed3", &MovingBG2::movingspeed3)
-     .field("GameStart", &MovingBG2::GameStart);
+    SKY_FIELDS(t, Countdown, Player, PauseSystem, movingspeed, movingspeed2, movingspeed3, GameStart);
 }
 
 }  // namespace game

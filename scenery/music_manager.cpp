@@ -63,19 +63,9 @@ void MusicManager::Update() {
 }
 
 void MusicManager::Reflect(sky::TypeBuilder<MusicManager>& t) {
-    t.field("StageBGM", &MusicManager::StageBGM)
-     .field("StageBGM2", &MusicManager::StageBGM2)
-     .field("StageBGM3", &MusicManager::StageBGM3)
-     .field("FeverBGM", &MusicManager::FeverBGM)
-     .field("GameOverBGM", &MusicManager::GameOverBGM)
-     .field("GameOverBGM2", &MusicManager::GameOverBGM2)
-     .field("ClearBGM", &MusicManager::ClearBGM)
-     .field("StageBGMDelay", &MusicManager::StageBGMDelay)
-     .field("StageBGMDelay2", &MusicManager::StageBGMDelay2)
-     .field("MusicChangeDelay", &MusicManager::MusicChangeDelay)
-     .field("Player", &MusicManager::Player)
-     .field("GameManeger", &MusicManager::GameManeger)
-     .field("GameClearSystem", &MusicManager::GameClearSystem);
+    SKY_FIELDS(t,
+        StageBGM, StageBGM2, StageBGM3, FeverBGM, GameOverBGM, GameOverBGM2, ClearBGM, StageBGMDelay,
+        StageBGMDelay2, MusicChangeDelay, Player, GameManeger, GameClearSystem);
 }
 
 }  // namespace game

@@ -15,7 +15,7 @@ public:
 
     void Update() override;
 
-    static void Reflect(sky::TypeBuilder<NewBG2>& t) { t.field("movespeed", &NewBG2::movespeed); }
+    static void Reflect(sky::TypeBuilder<NewBG2>& t) { SKY_FIELDS(t, movespeed); }
 };
 
 }  // namespace game

@@ -97,43 +97,11 @@ void NewBGChanger::Update() {
 }
 
 void NewBGChanger::Reflect(sky::TypeBuilder<NewBGChanger>& t) {
-    t.field("Easy", &NewBGChanger::Easy)
-     .field("Normal", &NewBGChanger::Normal)
-     .field("Hard", &NewBGChanger::Hard)
-     .field("GameManeger", &NewBGChanger::GameManeger)
-     .field("Player", &NewBGChanger::Player)
-     .field("Countdown", &NewBGChanger::Countdown)
-     .field("PauseSystem", &NewBGChanger::PauseSystem)
-     .field("AchievementCounter", &NewBGChanger::AchievementCounter)
-     .field("BackGround1", &NewBGChanger::BackGround1)
-     .field("BackGround2", &NewBGChanger::BackGround2)
-     .field("BackGround3", &NewBGChanger::BackGround3)
-     .field("BG", &NewBGChanger::BG)
-     .field("BG2", &NewBGChanger::BG2)
-     .field("BulidngBG1", &NewBGChanger::BulidngBG1)
-     .field("BulidngBG2", &NewBGChanger::BulidngBG2)
-     .field("BulidngBG3", &NewBGChanger::BulidngBG3)
-     .field("City1", &NewBGChanger::City1)
-     .field("City2", &NewBGChanger::City2)
-     .field("City3", &NewBGChanger::City3)
-     .field("Buliding1", &NewBGChanger::Buliding1)
-     .field("Buliding2", &NewBGChanger::Buliding2)
-     .field("Buliding3", &NewBGChanger::Buliding3)
-     .field("CycleNumber", &NewBGChanger::CycleNumber)
-     .field("movespeed", &NewBGChanger::movespeed)
-     .field("movespeed3", &NewBGChanger::movespeed3)
-     .field("NormalSpeed", &NewBGChanger::NormalSpeed)
-     .field("FeverSpeed", &NewBGChanger::FeverSpeed)
-     .field("GameStart", &NewBGChanger::GameStart)
-     .field("ChangeDelayTime", &NewBGChanger::ChangeDelayTime)
-     .field("ChangeTime", &NewBGChanger::ChangeTime)
-     .field("CountTime", &NewBGChanger::CountTime)
-     .field("CanCountTime", &NewBGChanger::CanCountTime)
-     .field("Red", &NewBGChanger::Red)
-     .field("Green", &NewBGChanger::Green)
-     .field("Blue", &NewBGChanger::Blue)
-     .field("FadeIn", &NewBGChanger::FadeIn)
-     .field("FadeOut", &NewBGChanger::FadeOut);
+    SKY_FIELDS(t,
+        Easy, Normal, Hard, GameManeger, Player, Countdown, PauseSystem, AchievementCounter, BackGround1,
+        BackGround2, BackGround3, BG, BG2, BulidngBG1, BulidngBG2, BulidngBG3, City1, City2, City3, Buliding1,
+        Buliding2, Buliding3, CycleNumber, movespeed, movespeed3, NormalSpeed, FeverSpeed, GameStart,
+        ChangeDelayTime, ChangeTime, CountTime, CanCountTime, Red, Green, Blue, FadeIn, FadeOut);
 }
 
 }  // namespace game

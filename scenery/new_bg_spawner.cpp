@@ -48,13 +48,7 @@ void NewBGSpawner::OnApplicationQuit() {
 }
 
 void NewBGSpawner::Reflect(sky::TypeBuilder<NewBGSpawner>& t) {
-    t.field("Player", &NewBGSpawner::Player)
-     .field("CityBG", &NewBGSpawner::CityBG)
-     .field("CityBGArray", &NewBGSpawner::CityBGArray)
-     .field("CityBGMaxPool", &NewBGSpawner::CityBGMaxPool)
-     .field("BGSpawnAble", &NewBGSpawner::BGSpawnAble)
-     .field("SpawnDelay", &NewBGSpawner::SpawnDelay)
-     .field("SpawnDelay2", &NewBGSpawner::SpawnDelay2);
+    SKY_FIELDS(t, Player, CityBG, CityBGArray, CityBGMaxPool, BGSpawnAble, SpawnDelay, SpawnDelay2);
 }
 
 }  // namespace game

@@ -33,17 +33,8 @@ void PlayerSound::Glide() { PlayOnce(GlideSound, GlideVol); }
 void PlayerSound::Fever() { PlayOnce(FeverFullSound, 1.f); }
 
 void PlayerSound::Reflect(sky::TypeBuilder<PlayerSound>& t) {
-    t.field("HitSound", &PlayerSound::HitSound)
-     .field("JumpingSound", &PlayerSound::JumpingSound)
-     .field("GlideSound", &PlayerSound::GlideSound)
-     .field("FeverFullSound", &PlayerSound::FeverFullSound)
-     .field("PlayerSounds", &PlayerSound::PlayerSounds)
-     .field("Player", &PlayerSound::Player)
-     .field("GlideVol", &PlayerSound::GlideVol)
-     .op("hit", &PlayerSound::hit)
-     .op("Jump", &PlayerSound::Jump)
-     .op("Glide", &PlayerSound::Glide)
-     .op("Fever", &PlayerSound::Fever);
+    SKY_FIELDS(t, HitSound, JumpingSound, GlideSound, FeverFullSound, PlayerSounds, Player, GlideVol);
+    SKY_OPS(t, hit, Jump, Glide, Fever);
 }
 
 }  // namespace game

@@ -32,16 +32,8 @@ public:
     void item4();
 
     static void Reflect(sky::TypeBuilder<SoundManager>& t) {
-        t.field("ItemSound1", &SoundManager::ItemSound1)
-         .field("ItemSound2", &SoundManager::ItemSound2)
-         .field("ItemSound3", &SoundManager::ItemSound3)
-         .field("ItemSound4", &SoundManager::ItemSound4)
-         .field("volume", &SoundManager::volume)
-         .field("AudioS", &SoundManager::AudioS)
-         .op("item1", &SoundManager::item1)
-         .op("item2", &SoundManager::item2)
-         .op("item3", &SoundManager::item3)
-         .op("item4", &SoundManager::item4);
+        SKY_FIELDS(t, ItemSound1, ItemSound2, ItemSound3, ItemSound4, volume, AudioS);
+        SKY_OPS(t, item1, item2, item3, item4);
     }
 
 private:

@@ -35,13 +35,13 @@ namespace fs = std::filesystem;
 class LookSwitch : public Component {
 public:
     std::string Look, Elsewhere;
-    static void Reflect(TypeBuilder<LookSwitch>& t) { t.field("Look", &LookSwitch::Look).field("Elsewhere", &LookSwitch::Elsewhere); }
+    static void Reflect(TypeBuilder<LookSwitch>& t) { SKY_FIELDS(t, Look, Elsewhere); }
 };
 // A component that copies a template at run time.
 class SparkSpawner : public Component {
 public:
     TemplateRef Spark;
-    static void Reflect(TypeBuilder<SparkSpawner>& t) { t.field("Spark", &SparkSpawner::Spark); }
+    static void Reflect(TypeBuilder<SparkSpawner>& t) { SKY_FIELDS(t, Spark); }
 };
 
 const fs::path kFixture = fs::path(SKYHEN_TEST_DATA) / "art";

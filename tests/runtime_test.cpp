@@ -53,12 +53,8 @@ public:
     void Poke() { ++pokes; }
 
     static void Reflect(TypeBuilder<Probe>& t) {
-        t.field("label", &Probe::label)
-            .field("count", &Probe::count)
-            .field("target", &Probe::target)
-            .field("probe", &Probe::probe)
-            .field("spawn", &Probe::spawn)
-            .op("Poke", &Probe::Poke);
+        SKY_FIELDS(t, label, count, target, probe, spawn);
+        SKY_OPS(t, Poke);
     }
 };
 
@@ -75,7 +71,7 @@ public:
         Objects::DontDestroyOnLoad(gameObject());
     }
     ~Single() override { if (instance == this) instance = nullptr; }
-    static void Reflect(TypeBuilder<Single>& t) { t.field("label", &Single::label); }
+    static void Reflect(TypeBuilder<Single>& t) { SKY_FIELDS(t, label); }
 };
 
 class RuntimeTest : public ::testing::Test {
@@ -367,6 +363,37 @@ TEST_F(RuntimeTest, ReferencesTemplatesOverridesAndBindings) {
     EXPECT_EQ(CallOperation("Holder/Probe.Poke"), "");
     EXPECT_EQ(h->pokes, 2);
     EXPECT_NE(CallOperation("Holder/Probe.Nope"), "");
+}
+
+// The keys a type lists are its members' names, inherited ones included, in the order listed.
+class ListedBase : public Component {
+public:
+    int speed = 0;
+    void Stop() {}
+};
+class Listed : public ListedBase {
+public:
+    float Movespeed2 = 0;
+    std::vector<ObjectRef> Targets;
+    std::string label;
+    void Go(float) {}
+    void ShowIn() {}
+    static void Reflect(TypeBuilder<Listed>& t) {
+        SKY_FIELDS(t, Movespeed2, speed, Targets);
+        SKY_OPS(t, Go, Stop);
+        SKY_FIELDS(t, label);
+        t.op("Show", &Listed::ShowIn);
+    }
+};
+
+TEST(Reflection, ListedMembersAreTheKeysInTheOrderListed) {
+    Registry r;
+    const TypeInfo& info = r.add<Listed>("Listed");
+    std::vector<std::string> fields, ops;
+    for (auto& f : info.fields) fields.push_back(f.name + ":" + f.typeName);
+    for (auto& o : info.ops) ops.push_back(o.name + "/" + std::to_string(o.arity));
+    EXPECT_EQ(fields, (std::vector<std::string>{"Movespeed2:float", "speed:int", "Targets:list", "label:string"}));
+    EXPECT_EQ(ops, (std::vector<std::string>{"Go/1", "Stop/0", "Show/0"}));
 }
 
 TEST_F(RuntimeTest, BrokenScenesNameFileObjectAndField) {

@@ -57,10 +57,7 @@ public:
     void Back() { ++back; }
     void OnApplicationPause(bool paused) override { appPauses.push_back(paused); }
     static void Reflect(TypeBuilder<InputProbe>& t) {
-        t.op("JumpDown", &InputProbe::JumpDown).op("JumpUp", &InputProbe::JumpUp)
-         .op("FeverJumpDown", &InputProbe::FeverJumpDown).op("FeverJumpUp", &InputProbe::FeverJumpUp)
-         .op("Fever", &InputProbe::Fever).op("Pause", &InputProbe::Pause).op("Back", &InputProbe::Back)
-         .op("Scrolled", &InputProbe::Scrolled).op("LetGo", &InputProbe::LetGo);
+        SKY_OPS(t, JumpDown, JumpUp, FeverJumpDown, FeverJumpUp, Fever, Pause, Back, Scrolled, LetGo);
     }
 };
 
