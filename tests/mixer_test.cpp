@@ -17,9 +17,11 @@
 #include "platform/core/engine.h"
 #include "platform/reflect.h"
 #include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/ogg_stream.h"
 #include "platform/sdl/soft_mixer.h"
 #include "platform/settings.h"
 #include "support/harness.h"
+#include "tools/sfxgen/ogg_vorbis.h"
 
 namespace sky {
 namespace {
@@ -197,6 +199,15 @@ void WriteTone(const fs::path& file, double seconds, int amplitude = 12000) {
     for (int i = 0; i < n; ++i) u16(static_cast<uint16_t>(static_cast<int16_t>(amplitude * std::sin(i * 2 * kPi * 441 / rate))));
 }
 
+// The same tone as an Ogg Vorbis file, written by the sound generator's own encoder.
+void WriteOggTone(const fs::path& file, double seconds, int amplitude = 12000) {
+    const int rate = 44100, n = static_cast<int>(rate * seconds);
+    std::vector<float> samples(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) samples[static_cast<size_t>(i)] = static_cast<float>(amplitude * std::sin(i * 2 * kPi * 441 / rate) / 32767);
+    std::string error;
+    ASSERT_TRUE(sfx::WriteOggVorbis(file, samples, rate, sfx::kTuneQuality, error)) << error;
+}
+
 struct AudioFixture {
     test::TempDir dir, assets;
     Registry registry;
@@ -208,6 +219,9 @@ struct AudioFixture {
         WriteTone(assets.path() / "assets/sounds/tone.wav", 0.15);
         WriteTone(assets.path() / "assets/sounds/tune.wav", 8.0);  // long enough to be streamed
         std::ofstream(assets.path() / "assets/sounds/broken.wav") << "RIFF, but not really";
+        WriteOggTone(assets.path() / "assets/sounds/ogg_tone.ogg", 0.15);
+        WriteOggTone(assets.path() / "assets/sounds/ogg_tune.ogg", 8.0);
+        std::ofstream(assets.path() / "assets/sounds/broken_ogg.ogg") << "OggS, but not really";
         std::ofstream(assets.path() / "assets/sounds/levels.json") << R"({"tone": 0.5})";
         RegisterPlatformComponents(registry);
         EngineConfig cfg;
@@ -285,12 +299,62 @@ TEST(SdlAudio, LongClipsStreamShortOnesAreSharedAndBrokenOnesSayWhichFile) {
     audio.PlayOnce("missing", 1);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("broken.wav: cannot be played (not a WAV file with sound data)"), std::string::npos) << err;
-    EXPECT_NE(err.find("sound 'missing': assets/sounds/missing.wav not found"), std::string::npos) << err;
+    EXPECT_NE(err.find("sound 'missing': assets/sounds/missing.wav or .ogg not found"), std::string::npos) << err;
     EXPECT_EQ(audio.playingVoices(), 3);
     audio.StopVoice(tune);
     SDL_Delay(200);
     audio.Tick();
     EXPECT_LE(audio.playingVoices(), 2);
+}
+
+// A tune decodes to exactly the frames it was made of, and comes back to the same first frames
+// when it loops.
+TEST(SdlAudio, OggTunesDecodeToTheirLengthAndRewindToTheSameStart) {
+    test::TempDir dir;
+    WriteOggTone(dir.path() / "tune.ogg", 2.0);
+    sdl::OggInfo info;
+    std::string error;
+    auto stream = sdl::OpenOggStream((dir.path() / "tune.ogg").string(), info, error);
+    ASSERT_TRUE(stream) << error;
+    EXPECT_EQ(info.channels, 1);
+    EXPECT_EQ(info.rate, 44100);
+    EXPECT_EQ(info.frames, 2 * 44100);
+    std::vector<int16_t> first(4096), all, again(4096);
+    int16_t block[1000];
+    for (size_t got; (got = stream->Read(block, 1000)) > 0;) all.insert(all.end(), block, block + got);
+    EXPECT_FALSE(stream->failed());
+    ASSERT_EQ(all.size(), 2u * 44100);
+    // Near the tone it was made from: the peak within a few percent of 12000.
+    EXPECT_NEAR(Loudest(all), 12000, 600);
+    ASSERT_TRUE(stream->Rewind());
+    ASSERT_EQ(stream->Read(again.data(), again.size()), again.size());
+    EXPECT_TRUE(std::equal(again.begin(), again.end(), all.begin()));
+
+    std::ofstream(dir.path() / "not.ogg") << "OggS, but not really";
+    EXPECT_FALSE(sdl::OpenOggStream((dir.path() / "not.ogg").string(), info, error));
+    EXPECT_EQ(error, "not an Ogg Vorbis file");
+}
+
+TEST(SdlAudio, OggTunesStreamShortOggClipsAreHeldAsStoredAndBrokenOnesSayWhichFile) {
+    AudioFixture f;
+    f.ToDisk(f.dir.path() / "ogg.raw");
+    {
+        sdl::MixerAudio audio(*f.engine);
+        ASSERT_TRUE(audio.open());
+        audio.SetMuted(false);
+        EXPECT_GT(audio.StartMusic("ogg_tune", 1), 0);
+        EXPECT_EQ(audio.residentBytes(), 0u);  // streamed
+        audio.PlayOnce("ogg_tone", 1);
+        EXPECT_EQ(audio.residentBytes(), static_cast<size_t>(44100 * 15 / 100) * 2);  // mono, as stored
+        EXPECT_EQ(audio.playingVoices(), 2);
+        testing::internal::CaptureStderr();
+        audio.PlayOnce("broken_ogg", 1);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("broken_ogg.ogg: cannot be played ("), std::string::npos) << err;
+        SDL_Delay(300);
+    }
+    // The tune reached the device at about its level (music at the default volumes).
+    EXPECT_GT(Loudest(ReadRaw(f.dir.path() / "ogg.raw")), 2000);
 }
 
 TEST(SdlAudio, LevelsFollowTheStoreWhoeverWritesIt) {

@@ -18,6 +18,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/loader.h"
+#include "platform/sdl/ogg_stream.h"
 #include "platform/settings.h"
 
 namespace sky::sdl {
@@ -266,9 +267,9 @@ void MixerAudio::LoadTrims() {
     }
 }
 
-// A compressed clip (the browser build ships them as Ogg Vorbis, a tenth of the download),
-// decoded whole by SDL_mixer into the device's format: 16-bit stereo at kRate, as checked when
-// the device opened.
+// A compressed clip decoded whole by SDL_mixer into the device's format: 16-bit stereo at
+// kRate, as checked when the device opened. For builds that do not decode Ogg Vorbis themselves
+// and for files not stored at the mixer's rate.
 namespace {
 std::shared_ptr<PcmClip> DecodeCompressed(const std::string& path, std::string& error) {
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
@@ -283,7 +284,47 @@ std::shared_ptr<PcmClip> DecodeCompressed(const std::string& path, std::string& 
     Mix_FreeChunk(chunk);
     return clip;
 }
+
+// A short Ogg Vorbis clip read to its end, as stored (a mono clip stays mono).
+std::shared_ptr<PcmClip> DecodeWhole(PcmStream& stream, long long frames, std::string& error) {
+    auto clip = std::make_shared<PcmClip>();
+    clip->channels = stream.channels();
+    const size_t width = static_cast<size_t>(clip->channels);
+    clip->samples.resize(static_cast<size_t>(frames) * width);
+    size_t at = 0;
+    while (at < static_cast<size_t>(frames)) {
+        const size_t got = stream.Read(clip->samples.data() + at * width, static_cast<size_t>(frames) - at);
+        if (got == 0) break;
+        at += got;
+    }
+    if (stream.failed()) {
+        error = "cannot be decoded";
+        return nullptr;
+    }
+    clip->samples.resize(at * width);
+    return clip;
+}
 }  // namespace
+
+// An Ogg Vorbis clip: streamed when long and stored as the mixer plays it, else decoded whole.
+bool MixerAudio::LoadOgg(Clip& c, std::string& error) {
+    OggInfo info;
+    std::string why;
+    if (auto stream = OpenOggStream(c.file.string(), info, why)) {
+        const auto bytes = static_cast<unsigned long long>(std::max(0LL, info.frames)) * 2u *
+                           static_cast<unsigned>(info.channels);
+        if (info.frames > 0 && bytes >= kStreamBytes) {
+            c.stream = c.ogg = true;
+            return true;
+        }
+        if (info.frames >= 0) {
+            c.pcm = DecodeWhole(*stream, info.frames, error);
+            return c.pcm != nullptr;
+        }
+    }
+    c.pcm = DecodeCompressed(c.file.string(), error);
+    return c.pcm != nullptr;
+}
 
 MixerAudio::Clip* MixerAudio::Find(const std::string& name) {
     auto [it, fresh] = clips_.try_emplace(name);
@@ -294,14 +335,13 @@ MixerAudio::Clip* MixerAudio::Find(const std::string& name) {
     if (auto ogg = c.file.empty() ? engine_.FindAsset("sounds", name, ".ogg") : std::filesystem::path(); !ogg.empty()) {
         std::string error;
         c.file = ogg;
-        c.pcm = DecodeCompressed(ogg.string(), error);
-        if (c.pcm) return &c;
+        if (LoadOgg(c, error)) return &c;
         engine_.LogOnce(ogg.string() + ": cannot be played (" + error + "); it stays silent");
         c.broken = true;
         return nullptr;
     }
     if (c.file.empty()) {
-        engine_.LogOnce("sound '" + name + "': assets/sounds/" + name + ".wav not found; it stays silent");
+        engine_.LogOnce("sound '" + name + "': assets/sounds/" + name + ".wav or .ogg not found; it stays silent");
         c.broken = true;
         return nullptr;
     }
@@ -330,6 +370,16 @@ MixerAudio::Voice MixerAudio::Start(const std::string& clip, float volume, Bus b
     if (!c) return {};
     const float gain = std::clamp(volume, 0.f, 8.f) * c->trim;
     if (!c->stream) return {mixer_.Play(c->pcm, gain, bus, loop, delay), c->trim, bus == Bus::Music};
+    if (c->ogg) {
+        OggInfo info;
+        std::string error;
+        auto stream = OpenOggStream(c->file.string(), info, error);
+        if (!stream) {
+            engine_.LogOnce(c->file.string() + ": cannot be read any more (" + error + "); it stays silent");
+            return {};
+        }
+        return {mixer_.Play(std::move(stream), gain, bus, loop), c->trim, bus == Bus::Music};
+    }
     SDL_RWops* rw = SDL_RWFromFile(c->file.string().c_str(), "rb");
     WavInfo w;
     if (!rw || !ReadWavInfo(rw, w) || !w.native()) {

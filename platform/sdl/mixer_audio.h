@@ -1,7 +1,8 @@
 // Sound through SDL_mixer's device, mixed by our own SoftMixer: one-shot clips that overlap
 // freely, voices that loop (music objects, several at once), and the player's levels (master,
-// music, effects, mute) followed from the settings store every frame. Short clips are decoded
-// once and shared; long ones (the tunes) are read from their files as they play. With no sound
+// music, effects, mute) followed from the settings store every frame. Short clips (WAV) are
+// decoded once and shared; long ones (the tunes, Ogg Vorbis) are decoded from their files as
+// they play. With no sound
 // device the game runs silent after one line on stderr.
 #pragma once
 #include <filesystem>
@@ -64,7 +65,7 @@ public:
     size_t residentBytes() const;
     SoftMixer& mixer() { return mixer_; }
 
-    // Clips at least this long (in bytes of 16-bit sound) are streamed from their files.
+    // Clips at least this long (in bytes of 16-bit sound, decoded) are streamed from their files.
     static constexpr size_t kStreamBytes = 512 * 1024;
     // A clip asked for again in the same frame (seven eggs taken at once) starts this much
     // after the one before: a quick run of the sound instead of one copy seven times as loud.
@@ -77,6 +78,7 @@ private:
     struct Clip {
         std::filesystem::path file;
         bool stream = false;    // read as it plays
+        bool ogg = false;       // streamed through the Ogg Vorbis decoder
         float trim = 1;         // the clip's own level, from the sounds' levels.json
         std::shared_ptr<const PcmClip> pcm;
         bool broken = false;
@@ -87,6 +89,7 @@ private:
         bool music = false;
     };
     Clip* Find(const std::string& clip);
+    bool LoadOgg(Clip& c, std::string& error);
     Voice Start(const std::string& clip, float volume, Bus bus, bool loop, int delay = 0);
     void LoadTrims();
     void FollowSettings();

@@ -1,4 +1,5 @@
-// sfxgen: writes Skyhen's sound effects and music loops as 16-bit mono WAV files.
+// sfxgen: writes Skyhen's sound effects as 16-bit mono WAV files and its music loops as mono
+// Ogg Vorbis (the game streams those; see ogg_vorbis.h for the quality).
 //
 // Everything is synthesised here from simple oscillators, noise and envelopes;
 // no samples are read. Music is rendered into a buffer exactly a whole number
@@ -10,19 +11,23 @@
 // it should reach in the game's mix and the volume the game plays it at (a score egg is asked
 // for at a tenth). The game's mixer applies those gains; assets/sounds.md lists the targets.
 //
-// Usage: sfxgen <output directory>
+// Usage: sfxgen [--tune-quality Q | --tunes-as-wav] <output directory>
+// (the flags are for comparing qualities; the build uses neither)
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "ogg_vorbis.h"
 
 namespace {
 
@@ -706,8 +711,30 @@ std::vector<Song> songs() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // For comparing qualities: --tune-quality Q (-0.1 … 1), or --tunes-as-wav for the lossless
+    // original.
+    float tuneQuality = sfx::kTuneQuality;
+    bool tunesAsWav = false;
+    while (argc > 2 && std::string_view(argv[1]).starts_with("--")) {
+        const std::string_view flag = argv[1];
+        if (flag == "--tunes-as-wav") {
+            tunesAsWav = true;
+            argv += 1;
+            argc -= 1;
+            continue;
+        }
+        char* end = nullptr;
+        if (flag == "--tune-quality" && argc > 3) tuneQuality = std::strtof(argv[2], &end);
+        if (end == nullptr || end == argv[2] || *end != 0 || !(tuneQuality >= -0.1f && tuneQuality <= 1.f)) {
+            std::fprintf(stderr, "sfxgen: %s: expected --tunes-as-wav or --tune-quality with a number from -0.1 to 1\n",
+                         argv[1]);
+            return 2;
+        }
+        argv += 2;
+        argc -= 2;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output directory>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--tune-quality Q | --tunes-as-wav] <output directory>\n", argv[0]);
         return 2;
     }
     const std::filesystem::path dir = argv[1];
@@ -745,11 +772,17 @@ int main(int argc, char** argv) {
 
     int failures = 0;
     std::string gains = "{\n";
-    auto write = [&](const char* name, const Buffer& b) {
-        if (!writeWav(dir / (std::string(name) + ".wav"), b)) {
-            std::fprintf(stderr, "sfxgen: cannot write %s\n", name);
+    // Effects as WAV, tunes as Ogg Vorbis; a clip that changed format leaves no copy in the
+    // other behind (the game would read the WAV first).
+    auto write = [&](const char* name, const Buffer& b, bool compressed) {
+        const std::filesystem::path wav = dir / (std::string(name) + ".wav"), ogg = dir / (std::string(name) + ".ogg");
+        std::string error = "cannot be written";
+        const bool ok = compressed ? sfx::WriteOggVorbis(ogg, b, kRate, tuneQuality, error) : writeWav(wav, b);
+        if (!ok) {
+            std::fprintf(stderr, "sfxgen: %s: %s\n", (compressed ? ogg : wav).string().c_str(), error.c_str());
             ++failures;
         }
+        std::filesystem::remove(compressed ? wav : ogg, ec);
     };
     // Appends the clip's mix gain to levels.json.
     auto level = [&](const char* name, const Buffer& b) {
@@ -771,13 +804,13 @@ int main(int argc, char** argv) {
         if (!loop) edgeFade(b);  // a loop has no ends to fade
         normalise(b, kStoredPeakDb);
         level(name, b);
-        write(name, b);
+        write(name, b, false);
     };
     auto tune = [&](const char* name, Buffer b, double rmsDb, double peakCapDb) {
         const double k = std::pow(10.0, (rmsDb - dbOf(rmsOf(b))) / 20.0);
         for (float& v : b) v = static_cast<float>(v * k);
         if (dbOf(peakOf(b)) > peakCapDb) normalise(b, peakCapDb);
-        write(name, b);
+        write(name, b, !tunesAsWav);
     };
 
     Rng rng(20261222u);

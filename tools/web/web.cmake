@@ -62,6 +62,15 @@ file(GLOB _web_wavs CONFIGURE_DEPENDS "${SKYHEN_WEB_ASSETS}/sounds/*.wav")
 if(NOT _web_wavs)
   message(FATAL_ERROR "${SKYHEN_WEB_ASSETS}/sounds holds no WAV clips")
 endif()
+# The tunes come from the sound generator as Ogg Vorbis already: packed as they are.
+file(GLOB _web_oggs CONFIGURE_DEPENDS "${SKYHEN_WEB_ASSETS}/sounds/*.ogg")
+foreach(ogg IN LISTS _web_oggs)
+  get_filename_component(name "${ogg}" NAME)
+  add_custom_command(OUTPUT "${_web_stage}/sounds/${name}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${ogg}" "${_web_stage}/sounds/${name}"
+    DEPENDS "${ogg}" VERBATIM)
+  list(APPEND _web_outputs "${_web_stage}/sounds/${name}")
+endforeach()
 foreach(wav IN LISTS _web_wavs)
   get_filename_component(name "${wav}" NAME_WE)
   set(ogg "${_web_stage}/sounds/${name}.ogg")

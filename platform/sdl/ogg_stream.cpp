@@ -1,0 +1,87 @@
+#include "platform/sdl/ogg_stream.h"
+
+#include <SDL.h>
+
+#if SKYHEN_HAVE_VORBISFILE
+#include <vorbis/vorbisfile.h>
+#endif
+
+namespace sky::sdl {
+
+#if SKYHEN_HAVE_VORBISFILE
+namespace {
+class OggStream : public PcmStream {
+public:
+    OggStream() = default;
+    ~OggStream() override {
+        if (open_) ov_clear(&file_);
+    }
+    OggStream(const OggStream&) = delete;
+    OggStream& operator=(const OggStream&) = delete;
+
+    // Opens the file and reads its headers; false when it is not Ogg Vorbis.
+    bool Open(const std::string& path, OggInfo& info) {
+        open_ = ov_fopen(path.c_str(), &file_) == 0;
+        if (!open_) return false;
+        const vorbis_info* vi = ov_info(&file_, -1);
+        info.channels = channels_ = vi ? vi->channels : 0;
+        info.rate = vi ? vi->rate : 0;
+        info.frames = ov_pcm_total(&file_, -1);
+        return true;
+    }
+    int channels() const override { return channels_; }
+    size_t Read(int16_t* out, size_t frames) override {
+        if (failed_) return 0;
+        const size_t frameBytes = 2 * static_cast<size_t>(channels_);
+        size_t got = 0;
+        // ov_read hands out at most one decoded packet a call.
+        while (got < frames) {
+            int section = 0;
+            const long n = ov_read(&file_, reinterpret_cast<char*>(out + got * static_cast<size_t>(channels_)),
+                                   static_cast<int>((frames - got) * frameBytes), SDL_BYTEORDER == SDL_BIG_ENDIAN, 2,
+                                   1, &section);
+            if (n == OV_HOLE) continue;  // a gap in the data: what follows still plays
+            if (n < 0) {
+                failed_ = true;
+                break;
+            }
+            if (n == 0) break;
+            got += static_cast<size_t>(n) / frameBytes;
+        }
+        return got;
+    }
+    bool Rewind() override { return ov_pcm_seek(&file_, 0) == 0; }
+    bool failed() const override { return failed_; }
+
+private:
+    OggVorbis_File file_{};
+    bool open_ = false;
+    int channels_ = 0;
+    bool failed_ = false;
+};
+}  // namespace
+
+bool OggStreaming() { return true; }
+
+std::unique_ptr<PcmStream> OpenOggStream(const std::string& path, OggInfo& info, std::string& error) {
+    auto stream = std::make_unique<OggStream>();
+    if (!stream->Open(path, info)) {
+        error = "not an Ogg Vorbis file";
+        return nullptr;
+    }
+    if (info.rate != SoftMixer::kRate || (info.channels != 1 && info.channels != 2)) {
+        error = "not 44100 Hz mono or stereo";
+        return nullptr;
+    }
+    return stream;
+}
+#else
+bool OggStreaming() { return false; }
+
+std::unique_ptr<PcmStream> OpenOggStream(const std::string&, OggInfo&, std::string& error) {
+    error = "this build decodes Ogg Vorbis only whole";
+    return nullptr;
+}
+#endif
+
+}  // namespace sky::sdl
