@@ -19,6 +19,7 @@
 #include "platform/core/safe_input.h"
 #include "platform/core/settings_lock.h"
 #include "platform/headless/recording_audio.h"
+#include "platform/headless/run_recorder.h"
 #include "platform/headless/runner.h"
 #include "platform/headless/script.h"
 #include "platform/reflect.h"
@@ -214,12 +215,14 @@ int Run(int argc, char** argv) {
 
     // A replay runs with the seed and scene it was recorded with, unless told otherwise. Only
     // its header is read here; the runner reads the rest one line at a time.
+    RecordingHeader replayHeader;
     if (!c.replay.empty()) {
         ScriptReader header;
         ScriptLine first;
         std::string error;
         if (!header.Open(c.replay, error)) return Usage(error);
         if (!header.Next(first, error) && !error.empty()) return Usage(error);
+        replayHeader = header.parser().header();
         const auto& seed = header.parser().seed();
         const auto& scene = header.parser().scene();
         if (!c.seed && seed) c.seed = seed;
@@ -235,6 +238,9 @@ int Run(int argc, char** argv) {
     cfg.contentRoot = content.contentRoot;
     cfg.assetRoots = content.assetRoots;
     cfg.dataDir = c.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(c.dataDir);
+    // A run plays from the stored values its recording names, in a store of its own: the
+    // player's own progress is neither read nor written.
+    if (replayHeader.isRun()) cfg.dataDir.clear();
     cfg.seed = c.seed.value_or(1);
     cfg.gamesServiceFails = c.gamesServiceFails;
     if (!c.record.empty())
@@ -252,6 +258,10 @@ int Run(int argc, char** argv) {
     Registry registry;
     RegisterAllComponents(registry);
     Engine engine(cfg, registry);
+    if (replayHeader.isRun()) {
+        EngineScope scope(engine);
+        ApplyRunHeader(engine, replayHeader);
+    }
 
     if (c.headless) {
         RecordingAudio audio;

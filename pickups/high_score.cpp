@@ -4,10 +4,6 @@
 
 namespace game {
 
-namespace {
-constexpr const char* kHiScoreKey = "HiScore";
-}
-
 HighScore::~HighScore() {
     if (instanceSelf_ == this) {
         instanceSelf_ = nullptr;

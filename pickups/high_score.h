@@ -8,6 +8,8 @@ namespace game {
 
 class HighScore : public sky::Component {
 public:
+    // The settings key of the best score.
+    static constexpr const char* kHiScoreKey = "HiScore";
     static inline sky::Ref<HighScore> Instance;
 
     int CurrectScore = 0;  // the score to compare with the best

@@ -4,10 +4,6 @@
 
 namespace game {
 
-namespace {
-constexpr const char* kHighScoreKey = "High Score";
-}
-
 ScoreManager::~ScoreManager() {
     // A freed instance must not be mistaken for a live one by a later scene or engine.
     if (instanceSelf_ == this) {

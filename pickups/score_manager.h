@@ -8,6 +8,8 @@ namespace game {
 
 class ScoreManager : public sky::Component {
 public:
+    // The settings key of the best score.
+    static constexpr const char* kHighScoreKey = "High Score";
     // The surviving instance; reads empty once its object is gone.
     static inline sky::Ref<ScoreManager> Instance;
 

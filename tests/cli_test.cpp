@@ -108,7 +108,7 @@ TEST(CommandLine, HeadlessRunPrintsDumpsAndNamesScriptErrors) {
     Result r = Skyhen(dir, "--headless --data-dir '" + data.string() + "' --script '" + bad.string() + "'");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "skyhen: " + bad.string() +
-                         ":3: expected a verb (call, press, release, key, set, dump, shot, quit, dt), got 'wobble'\n");
+                         ":3: expected a verb (call, press, release, key, set, dump, shot, quit, dt, focus), got 'wobble'\n");
     EXPECT_EQ(r.out, "");
 }
 

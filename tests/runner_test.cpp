@@ -36,7 +36,7 @@ TEST(Script, LinesThatDoNotParseNameFileAndLine) {
     const Case cases[] = {
         {"x dump @scene", "s.txt:1: expected a frame number from 0 to 100000000 at the start of the line, got 'x'"},
         {"-1 quit", "s.txt:1: expected a frame number"},
-        {"# comment\n\n3 jump Player", "s.txt:3: expected a verb (call, press, release, key, set, dump, shot, quit, dt), got 'jump'"},
+        {"# comment\n\n3 jump Player", "s.txt:3: expected a verb (call, press, release, key, set, dump, shot, quit, dt, focus), got 'jump'"},
         {"5 quit\n3 quit", "s.txt:2: expected frame 5 or later (lines go in frame order), got 3"},
         {"0 set Box/Rigidbody2D.velocity", "s.txt:1: expected a JSON value after 'Box/Rigidbody2D.velocity'"},
         {"0 set Box/Rigidbody2D.velocity [1,", "s.txt:1: expected a JSON value after 'Box/Rigidbody2D.velocity', got '[1,'"},
@@ -105,6 +105,57 @@ TEST(Script, RecordingHeaderGivesSeedAndScene) {
     EXPECT_EQ(s.scene, 3);
     ASSERT_TRUE(ParseScript("# just a comment seed=77\n", "r.txt", s, error));
     EXPECT_FALSE(s.seed.has_value());
+}
+
+// A run's header names all that shapes the run, and reads back as written; the stored values
+// keep their keys whatever characters they hold.
+TEST(Script, RunHeaderReadsBackAsWritten) {
+    RecordingHeader h;
+    h.seed = 9007199254740991u;
+    h.scene = 3;
+    h.mode = "ufo";
+    h.run = "c0ffee-01";
+    h.rules = 4;
+    h.clock = 12.345678f;
+    h.timeScale = 1;
+    h.stored = {{"TutorialTime", 1}, {"High Score", 1200}, {"skyhen.display.reducedMotion", 0}, {"100%", -3}};
+    Script s;
+    std::string error;
+    ASSERT_TRUE(ParseScript(h.Line() + "\n0 key Space\n# skyhen run end frame=20 score=30 outcome=cleared assisted=1\n"
+                            "20 quit\n", "r.txt", s, error)) << error;
+    EXPECT_EQ(s.header.Line(), h.Line());
+    EXPECT_EQ(s.header.clock, h.clock);
+    EXPECT_EQ(s.header.stored, h.stored);
+    ASSERT_TRUE(s.end.has_value());
+    EXPECT_EQ(s.end->frame, 20);
+    EXPECT_EQ(s.end->score, 30);
+    EXPECT_EQ(s.end->outcome, "cleared");
+    EXPECT_TRUE(s.end->assisted);
+    // A session's header stays as it always was.
+    RecordingHeader session;
+    session.seed = 1;
+    session.scene = 2;
+    EXPECT_EQ(session.Line(), "# skyhen recording seed=1 scene=2");
+
+    struct Case {
+        std::string text, error;
+    } cases[] = {
+        {"# skyhen recording seed=1 run=a/b", "r.txt:1: expected run=<a run id: letters, digits, '-' and '_', at most 64> in the recording header, got 'run=a/b'"},
+        {"# skyhen recording seed=1 mode=Main", "r.txt:1: expected mode=<a mode name: lower-case letters> in the recording header, got 'mode=Main'"},
+        {"# skyhen recording seed=1 seed=2", "r.txt:1: expected each field once in the recording header, got 'seed=2'"},
+        {"# skyhen recording clock=-1", "r.txt:1: expected clock=<seconds, 0 or more> in the recording header, got 'clock=-1'"},
+        {"# skyhen recording timescale=nan", "r.txt:1: expected timescale=<seconds, 0 or more> in the recording header, got 'timescale=nan'"},
+        {"# skyhen recording rules=x", "r.txt:1: expected rules=<a rules version, 0 or more> in the recording header, got 'rules=x'"},
+        {"# skyhen recording store.A=1 store.%41=2", "r.txt:1: expected each field once in the recording header, got 'store.%41=2'"},
+        {"# skyhen recording store.A%4=1", "r.txt:1: expected store.<Key>=<n> with a key of at most 64 printable characters (%XX for others) in the recording header, got 'store.A%4=1'"},
+        {"# skyhen recording store.A=1.5", "r.txt:1: expected store.A=<a whole number> in the recording header, got 'store.A=1.5'"},
+        {"# skyhen recording\n# skyhen run end frame=1 score=x outcome=lost", "r.txt:2: expected '# skyhen run end frame=<n> score=<n> outcome=lost|cleared', got '# skyhen run end frame=1 score=x outcome=lost'"},
+        {"# skyhen recording\n# skyhen run end frame=1 score=1 outcome=lost\n# skyhen run end frame=1 score=1 outcome=lost", "r.txt:3: expected one run end mark, got a second"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(ParseScript(c.text, "r.txt", s, error)) << c.text;
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 // ---- running -------------------------------------------------------------------------------
@@ -245,7 +296,9 @@ TEST(Runner, ReplayOfARecordingReproducesTheRun) {
                                       "4 dt 0.05\n"
                                       "10 press Canvas/Sound Button\n"
                                       "11 release Canvas/Sound Button\n"
-                                      "12 key Space\n") +
+                                      "12 key Space\n"
+                                      "13 focus lost\n"
+                                      "14 focus back\n") +
                               probe + "40 quit\n",
                           record);
     ASSERT_EQ(first.status, 0) << first.err;
@@ -256,6 +309,8 @@ TEST(Runner, ReplayOfARecordingReproducesTheRun) {
               "10 press Canvas/Sound Button\n"
               "11 release Canvas/Sound Button\n"
               "12 key Space\n"
+              "13 focus lost\n"
+              "14 focus back\n"
               "40 quit\n");
 
     HeadlessOptions replay;

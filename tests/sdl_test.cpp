@@ -862,7 +862,7 @@ TEST_F(SdlInput, RecordingWritesTheInputAsAHeadlessScript) {
     std::string error;
     ASSERT_TRUE(rec.Open(file, 5, 2, error)) << error;
     sdl::InputRouter router(*f.engine);
-    router.setRecorder(&rec);
+    rec.Listen(*f.engine);
     f.engine->Frame(1.f / 60);
     Key(router, SDLK_SPACE, true);
     f.engine->Frame(1.f / 60);
@@ -877,10 +877,10 @@ TEST_F(SdlInput, RecordingWritesTheInputAsAHeadlessScript) {
     EXPECT_EQ(text.str(),
               "# skyhen recording seed=5 scene=2\n"
               "1 key Space\n"
-              "1 press Jump Button\n"
-              "2 release Jump Button\n"
+              "1 press Canvas/Jump Button\n"
+              "2 release Canvas/Jump Button\n"
               "2 key Escape\n"
-              "2 press Back Button\n"
+              "2 press Canvas/Back Button\n"
               "2 call List/ScrollArea.Scroll -50\n"
               "2 call List/ScrollArea.Release\n"
               "3 quit\n");

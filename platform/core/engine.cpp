@@ -133,6 +133,7 @@ bool Engine::LoadSceneNow(int index, LoadError* error) {
 
 bool Engine::LoadSceneFile(const std::filesystem::path& file, int index, LoadError* error) {
     InScope scope(*this);
+    if (runObserver_) runObserver_->SceneLoading(index, inFrame_ ? frame_ + 1 : frame_);
     std::string message;
     if (!BuildScene(*this, file, message)) {
         if (error) error->message = message;
@@ -155,6 +156,7 @@ void Engine::Frame(float frameDt) {
     realtime_ += frameDt;
     world_->RunFrame();
     games_->Tick();
+    if (runObserver_) runObserver_->FrameEnded(frame_);
     if (pendingScene_ >= 0) {
         int s = pendingScene_;
         pendingScene_ = -1;
@@ -174,9 +176,15 @@ std::string PathOf(const GameObject& o) {
 }
 }  // namespace
 
+void Engine::ReportInput(const std::string& line) {
+    if (inputObserver_) inputObserver_(line);
+    if (runObserver_) runObserver_->InputLine(frame_, line);
+}
+
 void Engine::KeyDown(Key k) {
     if (k == Key::Count) return;
-    if (inputObserver_) inputObserver_(std::string("key ") + Input::KeyName(k));
+    // A key already held (a repeat) does not go down again, and a replay must not make it.
+    if (!keyHeld_[static_cast<int>(k)]) ReportInput(std::string("key ") + Input::KeyName(k));
     anyInputDown_ = true;
     if (!keyHeld_[static_cast<int>(k)]) keyDown_[static_cast<int>(k)] = true;
     keyHeld_[static_cast<int>(k)] = true;
@@ -188,19 +196,20 @@ void Engine::KeyUp(Key k) {
 
 void Engine::PressButton(GameObject& obj) {
     InScope scope(*this);
-    if (inputObserver_) inputObserver_("press " + PathOf(obj));
+    ReportInput("press " + PathOf(obj));
     anyInputDown_ = true;
     if (auto* b = obj.Get<Button>()) b->PointerDown();
 }
 
 void Engine::ReleaseButton(GameObject& obj) {
     InScope scope(*this);
-    if (inputObserver_) inputObserver_("release " + PathOf(obj));
+    ReportInput("release " + PathOf(obj));
     if (auto* b = obj.Get<Button>()) b->PointerUp();
 }
 
 void Engine::ApplicationPause(bool paused) {
     InScope scope(*this);
+    ReportInput(paused ? "focus lost" : "focus back");
     auto comps = world_->componentsInOrder();  // a copy: handlers may make objects
     for (Component* c : comps)
         if (c->object().get() && c->gameObject().activeInHierarchy()) c->OnApplicationPause(paused);

@@ -20,6 +20,22 @@ namespace sky {
 class World;
 class SettingsStore;
 class GamesService;
+class Engine;
+
+// Told when a scene begins to load and when a frame has run, and of every input line, so that
+// one run of a session can be recorded from its first frame to its end
+// (platform/headless/run_recorder.h). All calls come on the engine's thread, in its scope.
+class RunObserver {
+public:
+    virtual ~RunObserver() = default;
+    // Before any object of scene `index` is made; `firstFrame` is the frame number that will be
+    // the scene's first.
+    virtual void SceneLoading(int index, long firstFrame) = 0;
+    // After the steps of frame `frame`, before a scene change asked for during it.
+    virtual void FrameEnded(long frame) = 0;
+    // An input line (as ReportInput has it) at frame `frame`.
+    virtual void InputLine(long frame, const std::string& line) = 0;
+};
 
 struct EngineConfig {
     std::filesystem::path contentRoot;  // holds scenes/ and assets/
@@ -88,9 +104,15 @@ public:
     void SetAudio(AudioOut* out);  // nullptr: silence
     AudioOut* audio() const { return audio_; }
 
-    // Told of every press, release and key as a script line ("press Canvas/Jump", "key F"), so
-    // a session can be recorded whoever gives the input. Empty: nobody listens.
+    // Told of every input as a script line ("press Canvas/Jump", "key F", "focus lost"), so a
+    // session can be recorded whoever gives the input. Empty: nobody listens.
     void SetInputObserver(std::function<void(const std::string&)> observer) { inputObserver_ = std::move(observer); }
+    // Presses, releases, keys that go down and focus changes report themselves; a backend
+    // reports the input the engine does not see (a frame's length, a list scrolled).
+    void ReportInput(const std::string& line);
+    // At most one: the recorder of the session's runs. nullptr: none.
+    void SetRunObserver(RunObserver* observer) { runObserver_ = observer; }
+    RunObserver* runObserver() const { return runObserver_; }
 
     // Time: this frame's scaled and unscaled delta, the global scale, the clock, the frame number.
     float deltaTime() const { return dt_; }
@@ -98,6 +120,9 @@ public:
     float timeScale() const { return timeScale_; }
     void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
     float realtimeSinceStartup() const { return realtime_; }
+    // Sets the clock, between frames: a run replayed on its own continues the clock of the
+    // session it was recorded in (real-time waits count from it).
+    void ContinueClock(float realtime) { realtime_ = realtime; }
     long frameCount() const { return frame_; }
 
     // The game's one random generator (SplitMix64, so every platform draws the same numbers).
@@ -147,6 +172,7 @@ private:
     AudioOut* audio_ = nullptr;
     std::vector<std::string> logged_;
     std::function<void(const std::string&)> inputObserver_;
+    RunObserver* runObserver_ = nullptr;
 
     float dt_ = 0, unscaledDt_ = 0, timeScale_ = 1, realtime_ = 0;
     long frame_ = 0;

@@ -27,9 +27,18 @@ struct Hasher {
 };
 }  // namespace
 
-uint64_t StateHash(Engine& e) {
+namespace {
+bool Survives(const GameObject& o) {
+    const GameObject* root = &o;
+    while (const GameObject* p = root->parent().get()) root = p;
+    return root->survivesSceneLoad();
+}
+}  // namespace
+
+uint64_t StateHash(Engine& e, HashScope scope) {
     Hasher h;
     e.world().ForEachObject([&](GameObject& o) {
+        if (scope == HashScope::Run && Survives(o)) return;
         h.Add(o.name());
         h.Add(o.tag());
         bool active = o.activeSelf();

@@ -5,5 +5,13 @@
 
 namespace sky {
 class Engine;
-uint64_t StateHash(Engine& e);
+enum class HashScope {
+    Everything,
+    // The objects of the loaded scene and those made since, leaving out the ones that survive
+    // scene loads (the holders of best scores, achievement progress and sign-in, which carry
+    // the session before the scene): what a run recorded mid-session and the same run played
+    // in a fresh engine have alike.
+    Run,
+};
+uint64_t StateHash(Engine& e, HashScope scope = HashScope::Everything);
 }  // namespace sky

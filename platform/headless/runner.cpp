@@ -95,15 +95,15 @@ private:
 
 class Session {
 public:
-    Session(Engine& e, const HeadlessOptions& o, std::ostream& out, RecordingAudio& audio, Recorder* rec)
-        : e_(e), o_(o), out_(out), audio_(audio), rec_(rec) {}
+    Session(Engine& e, const HeadlessOptions& o, std::ostream& out, RecordingAudio& audio)
+        : e_(e), o_(o), out_(out), audio_(audio) {}
 
     // Runs one line at the start of frame `frame`; returns an error message or "".
     std::string Run(const ScriptLine& l, long frame) {
         where_ = l.source + ":" + std::to_string(l.line) + ": ";
         std::string err = Dispatch(l, frame);
         if (!err.empty()) return where_ + err;
-        if (rec_ && IsInput(l.verb)) rec_->Line(frame, l.text);
+        if (IsInput(l.verb)) e_.ReportInput(l.text);
         return {};
     }
 
@@ -112,8 +112,8 @@ public:
     std::vector<Key> keysDown;
 
 private:
-    // Presses, releases and keys reach the recording through the engine's input observer,
-    // whoever made them (a script line or the autoplay pilot); the rest are written here.
+    // Presses, releases, keys and focus changes the engine reports itself, whoever made them (a
+    // script line or the autoplay pilot); the rest are reported here.
     static bool IsInput(ScriptVerb v) {
         return v == ScriptVerb::Call || v == ScriptVerb::Set || v == ScriptVerb::Dt;
     }
@@ -167,6 +167,7 @@ private:
         }
         case ScriptVerb::Quit: quit = true; return {};
         case ScriptVerb::Dt: dt = l.dt; return {};
+        case ScriptVerb::Focus: e_.ApplicationPause(l.focusLost); return {};
         }
         return "unknown verb";
     }
@@ -301,7 +302,6 @@ private:
     const HeadlessOptions& o_;
     std::ostream& out_;
     RecordingAudio& audio_;
-    Recorder* rec_;
     std::string where_;
     std::string lineHash_;
 };
@@ -313,26 +313,33 @@ struct Survey {
     bool dumpsSounds = false;
 };
 
+void SurveyLine(const ScriptLine& l, Survey& s) {
+    s.lastFrame = std::max(s.lastFrame, l.frame);
+    for (const DumpItem& d : l.items) s.dumpsSounds = s.dumpsSounds || d.kind == DumpItem::Sounds;
+}
+
 bool SurveyFile(const std::filesystem::path& file, Survey& s, std::string& error) {
     if (file.empty()) return true;
     ScriptReader r;
     if (!r.Open(file, error)) return false;
     ScriptLine l;
-    while (r.Next(l, error)) {
-        s.lastFrame = std::max(s.lastFrame, l.frame);
-        for (const DumpItem& d : l.items) s.dumpsSounds = s.dumpsSounds || d.kind == DumpItem::Sounds;
-    }
+    while (r.Next(l, error)) SurveyLine(l, s);
     return error.empty();
 }
 
 // The lines of the replay and of the script, merged by frame as they are read: within a frame
-// the replay's lines come before the script's.
+// the replay's lines come before the script's. The replay may be a file or lines already read.
 class LineFeed {
 public:
-    bool Open(const std::filesystem::path& first, const std::filesystem::path& second, std::string& error) {
-        const std::filesystem::path* files[2] = {&first, &second};
+    bool Open(const std::filesystem::path& first, const Script* firstLines, const std::filesystem::path& second,
+              std::string& error) {
+        if (firstLines) {
+            sources_[0].lines = &firstLines->lines;
+            if (!Fill(sources_[0], error)) return false;
+        }
+        const std::filesystem::path* files[2] = {firstLines ? nullptr : &first, &second};
         for (int i = 0; i < 2; ++i) {
-            if (files[i]->empty()) continue;
+            if (!files[i] || files[i]->empty()) continue;
             if (!sources_[i].reader.Open(*files[i], error) || !Fill(sources_[i], error)) return false;
         }
         return true;
@@ -352,10 +359,17 @@ public:
 private:
     struct Source {
         ScriptReader reader;
+        const std::vector<ScriptLine>* lines = nullptr;  // instead of the reader
+        size_t next = 0;
         ScriptLine line;
         bool has = false;
     };
     static bool Fill(Source& s, std::string& error) {
+        if (s.lines) {
+            s.has = s.next < s.lines->size();
+            if (s.has) s.line = (*s.lines)[s.next++];
+            return true;
+        }
         s.has = s.reader.Next(s.line, error);
         return error.empty();
     }
@@ -369,12 +383,14 @@ int RunHeadless(Engine& engine, const HeadlessOptions& o, std::ostream& out, std
     EngineScope scope(engine);  // the run's frames, and everything the script reads, are this engine's
     Survey survey;
     std::string error;
-    if (!SurveyFile(o.script, survey, error) || !SurveyFile(o.replay, survey, error)) {
+    if (!SurveyFile(o.script, survey, error) || (!o.replayScript && !SurveyFile(o.replay, survey, error))) {
         err << "skyhen: " << error << '\n';
         return 2;
     }
+    if (o.replayScript)
+        for (const ScriptLine& l : o.replayScript->lines) SurveyLine(l, survey);
     LineFeed feed;
-    if (!feed.Open(o.replay, o.script, error)) {
+    if (!feed.Open(o.replay, o.replayScript, o.script, error)) {
         err << "skyhen: " << error << '\n';
         return 2;
     }
@@ -410,10 +426,8 @@ int RunHeadless(Engine& engine, const HeadlessOptions& o, std::ostream& out, std
     }
 
     long limit = o.frames >= 0 ? o.frames : survey.lastFrame < 0 ? kDefaultFrames : survey.lastFrame + 1;
-    Session session(engine, o, out, *audio, recorder.isOpen() ? &recorder : nullptr);
-    if (recorder.isOpen())
-        engine.SetInputObserver(
-            [&recorder, &engine](const std::string& line) { recorder.Line(engine.frameCount(), line); });
+    Session session(engine, o, out, *audio);
+    if (recorder.isOpen()) recorder.Listen(engine);
     int status = 0;
     long frame = 0;
     while (frame < limit) {
@@ -445,8 +459,8 @@ int RunHeadless(Engine& engine, const HeadlessOptions& o, std::ostream& out, std
         session.keysDown.clear();
         ++frame;
         if (engine.quitRequested()) break;
+        if (o.afterFrame && !o.afterFrame(engine)) break;
     }
-    engine.SetInputObserver(nullptr);
     audio->keep = keptBefore;
     if (recorder.isOpen()) recorder.Finish(frame);
     engine.ApplicationQuit();
@@ -457,6 +471,7 @@ int RunHeadless(Engine& engine, const HeadlessOptions& o, std::ostream& out, std
 // ---- recordings -----------------------------------------------------------------------------
 
 Recorder::~Recorder() {
+    StopListening();
     // Not finished (the session stopped before it began): the file asked for is left as it was.
     if (!out_.is_open()) return;
     out_.close();
@@ -465,6 +480,24 @@ Recorder::~Recorder() {
 }
 
 bool Recorder::Open(const std::filesystem::path& file, uint64_t seed, int scene, std::string& error) {
+    RecordingHeader header;
+    header.seed = seed;
+    header.scene = scene;
+    return Open(file, header, error);
+}
+
+void Recorder::Listen(Engine& engine) {
+    StopListening();
+    listening_ = &engine;
+    engine.SetInputObserver([this, &engine](const std::string& line) { Line(engine.frameCount(), line); });
+}
+
+void Recorder::StopListening() {
+    if (listening_) listening_->SetInputObserver(nullptr);
+    listening_ = nullptr;
+}
+
+bool Recorder::Open(const std::filesystem::path& file, const RecordingHeader& header, std::string& error) {
     struct stat st {};
     if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         error = "'" + Excerpt(file.string(), 200) + "' is not a regular file";
@@ -491,7 +524,7 @@ bool Recorder::Open(const std::filesystem::path& file, uint64_t seed, int scene,
     file_ = file;
     temp_ = pattern;
     failed_ = false;
-    out_ << "# skyhen recording seed=" << seed << " scene=" << scene << '\n';
+    out_ << header.Line() << '\n';
     out_.flush();
     return true;
 }
@@ -509,6 +542,7 @@ void Recorder::Line(long frame, const std::string& text) {
 }
 
 void Recorder::Finish(long frames) {
+    StopListening();
     if (!out_.is_open()) return;
     Line(frames, "quit");
     out_.close();
@@ -531,7 +565,7 @@ std::string DumpNow(Engine& engine, std::string_view items, std::string& error) 
     RecordingAudio audio;
     HeadlessOptions options;
     std::ostringstream out;
-    Session session(engine, options, out, audio, nullptr);
+    Session session(engine, options, out, audio);
     error = session.Run(script.lines.front(), engine.frameCount());
     return error.empty() ? out.str() : std::string();
 }

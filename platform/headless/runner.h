@@ -10,9 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/headless/recording.h"
+
 namespace sky {
 
 class Engine;
+struct Script;
 
 struct HeadlessOptions {
     int scene = 0;
@@ -23,10 +26,15 @@ struct HeadlessOptions {
     // Its lines run before the script's within a frame. The seed and scene of its header are
     // the caller's to apply: the engine's seed is fixed when the engine is made.
     std::filesystem::path replay;
+    // A recording already read, played as `replay` would be (which it replaces); the caller
+    // keeps it alive for the run.
+    const Script* replayScript = nullptr;
     // Renders the current frame to a PNG; empty when this build cannot render.
     std::function<bool(const std::string& file, std::string& error)> shot;
     // Runs at the start of every frame, before that frame's script lines (the autoplay pilot).
     std::function<void(Engine&)> beforeFrame;
+    // Runs after every frame; false ends the session there.
+    std::function<bool(Engine&)> afterFrame;
 };
 
 // Exit status: 0 done, 1 the scene did not load, 2 a script, replay or path error (one line on
@@ -51,17 +59,23 @@ public:
 
     // Starts the file with "# skyhen recording seed=<seed> scene=<scene>".
     bool Open(const std::filesystem::path& file, uint64_t seed, int scene, std::string& error);
+    // Starts the file with the header's line.
+    bool Open(const std::filesystem::path& file, const RecordingHeader& header, std::string& error);
     bool isOpen() const { return out_.is_open(); }
+    // Writes every input the engine is told of (Engine::ReportInput) at its frame, until Finish.
+    void Listen(Engine& engine);
     // One input line: "<frame> <text>", e.g. Line(120, "press Jump Button").
     void Line(long frame, const std::string& text);
     // Ends the recording at `frames` frames: a "<frames> quit" line, so a replay stops there.
     void Finish(long frames);
 
 private:
+    void StopListening();
     std::ofstream out_;
     std::filesystem::path file_;
     std::filesystem::path temp_;  // written until Finish, then renamed to file_
     bool failed_ = false;
+    Engine* listening_ = nullptr;
 };
 
 }  // namespace sky

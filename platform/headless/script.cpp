@@ -133,6 +133,10 @@ public:
             out.dt = v;
             return {};
         }
+        case ScriptVerb::Focus:
+            if (rest != "lost" && rest != "back") return Fail("expected 'lost' or 'back' after 'focus', got " + Quote(rest));
+            out.focusLost = rest == "lost";
+            return {};
         }
         return Fail("expected a verb");
     }
@@ -223,39 +227,11 @@ bool ParseVerb(std::string_view w, ScriptVerb& v) {
         {"call", ScriptVerb::Call}, {"press", ScriptVerb::Press}, {"release", ScriptVerb::Release},
         {"key", ScriptVerb::Key},   {"set", ScriptVerb::Set},     {"dump", ScriptVerb::Dump},
         {"shot", ScriptVerb::Shot}, {"quit", ScriptVerb::Quit},   {"dt", ScriptVerb::Dt},
+        {"focus", ScriptVerb::Focus},
     };
     for (auto& [name, verb] : kVerbs)
         if (w == name) { v = verb; return true; }
     return false;
-}
-
-// "# skyhen recording seed=<n> scene=<n>". A header with a value that does not fit is an error:
-// a replay with another seed than the one it was recorded with would play out differently.
-std::string ReadHeader(std::string_view comment, std::optional<uint64_t>& seed, std::optional<int>& scene) {
-    std::istringstream in{std::string(comment)};
-    std::string hash, program, kind, field;
-    in >> hash >> program >> kind;
-    if (hash != "#" || program != "skyhen" || kind != "recording") return {};
-    while (in >> field) {
-        auto eq = field.find('=');
-        if (eq == std::string::npos) continue;
-        std::string k = field.substr(0, eq), v = field.substr(eq + 1);
-        if (k == "seed") {
-            uint64_t n = 0;
-            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-            if (ec != std::errc() || p != v.data() + v.size())
-                return "expected seed=<a whole number from 0 to 18446744073709551615> in the recording header, got " +
-                       Quote(field);
-            seed = n;
-        } else if (k == "scene") {
-            int n = 0;
-            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-            if (ec != std::errc() || p != v.data() + v.size())
-                return "expected scene=<a scene index> in the recording header, got " + Quote(field);
-            scene = n;
-        }
-    }
-    return {};
 }
 
 }  // namespace
@@ -266,12 +242,23 @@ bool ScriptParser::Line(std::string_view raw, int lineNo, ScriptLine& line, bool
     if (s.empty()) return true;
     LineParser p(name_, lineNo);
     if (s.front() == '#') {
+        std::string e;
         if (!sawHeader_ && !sawLine_) {
             sawHeader_ = true;
-            if (std::string e = ReadHeader(s, seed_, scene_); !e.empty()) {
+            if (ReadRecordingHeader(s, header_, e) && !e.empty()) {
                 error = p.Fail(e);
                 return false;
             }
+            return true;
+        }
+        RunEndMark mark;
+        if (ReadRunEndMark(s, mark, e)) {
+            if (e.empty() && end_) e = "expected one run end mark, got a second";
+            if (!e.empty()) {
+                error = p.Fail(e);
+                return false;
+            }
+            end_ = std::move(mark);
         }
         return true;
     }
@@ -295,7 +282,7 @@ bool ScriptParser::Line(std::string_view raw, int lineNo, ScriptLine& line, bool
     line.source = name_;
     line.text = std::string(afterFrame);
     if (!ParseVerb(verbText, line.verb)) {
-        error = p.Fail("expected a verb (call, press, release, key, set, dump, shot, quit, dt), got " + Quote(verbText));
+        error = p.Fail("expected a verb (call, press, release, key, set, dump, shot, quit, dt, focus), got " + Quote(verbText));
         return false;
     }
     if (sawLine_ && frame < lastFrame_) {
@@ -344,6 +331,8 @@ bool ParseScript(std::string_view text, const std::string& name, Script& out, st
     }
     out.seed = parser.seed();
     out.scene = parser.scene();
+    out.header = parser.header();
+    out.end = parser.end();
     return true;
 }
 
@@ -358,6 +347,8 @@ bool LoadScript(const std::filesystem::path& file, Script& out, std::string& err
     if (!error.empty()) return false;
     out.seed = reader.parser().seed();
     out.scene = reader.parser().scene();
+    out.header = reader.parser().header();
+    out.end = reader.parser().end();
     return true;
 }
 
@@ -366,6 +357,8 @@ Script MergeScripts(const Script& first, const Script& second) {
     out.name = first.name;
     out.seed = first.seed ? first.seed : second.seed;
     out.scene = first.scene ? first.scene : second.scene;
+    out.header = first.header.seed || first.header.isRun() ? first.header : second.header;
+    out.end = first.end ? first.end : second.end;
     size_t a = 0, b = 0;
     while (a < first.lines.size() || b < second.lines.size()) {
         bool takeFirst = b == second.lines.size() ||

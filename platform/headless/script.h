@@ -9,11 +9,13 @@
 //   <frame> shot    <file.png>
 //   <frame> quit
 //   <frame> dt      <seconds>         (recordings: a frame that did not last 1/60 s)
+//   <frame> focus   lost|back         the application went to the background / came back
 //
 // `#` starts a comment line; blank lines are skipped; frames never go backwards and stay below
 // kMaxScriptFrame. Object names may hold spaces: a path ends at its "/Component.member". A bare
 // object in a dump line runs to the next @item or the end of the line, or is written in double
-// quotes. A recording starts with "# skyhen recording seed=<n> scene=<n>". Files are read one
+// quotes. A recording starts with "# skyhen recording seed=<n> scene=<n> ..." (platform/headless/
+// recording.h has the header and the marks of a run). Files are read one
 // line at a time, each line at most kMaxScriptLineBytes long; JSON values nest at most
 // kMaxJsonDepth deep (platform/core/safe_input.h).
 #pragma once
@@ -27,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/safe_input.h"
+#include "platform/headless/recording.h"
 #include "platform/input.h"
 
 namespace sky {
@@ -36,7 +39,7 @@ constexpr long kMaxScriptFrame = 100'000'000;
 // Items one dump line may ask for.
 constexpr std::size_t kMaxDumpItems = 256;
 
-enum class ScriptVerb { Call, Press, Release, Key, Set, Dump, Shot, Quit, Dt };
+enum class ScriptVerb { Call, Press, Release, Key, Set, Dump, Shot, Quit, Dt, Focus };
 
 // "<Object>/<Component>.<member>"; object is a name, a path through parents, or "*".
 struct ScriptPath {
@@ -67,14 +70,17 @@ struct ScriptLine {
     std::vector<DumpItem> items;
     std::string file;  // shot
     float dt = 0;
+    bool focusLost = false;  // focus: lost (true) or back
 };
 
 struct Script {
     std::string name;  // as given on the command line, for messages
     std::vector<ScriptLine> lines;
-    // From a recording's first line.
+    // From a recording's first line (seed and scene also in `header`).
     std::optional<uint64_t> seed;
     std::optional<int> scene;
+    RecordingHeader header;
+    std::optional<RunEndMark> end;  // a run recording's end mark
 
     // The frame of the last line, or -1 when there are none.
     long lastFrame() const { return lines.empty() ? -1 : lines.back().frame; }
@@ -88,8 +94,10 @@ public:
     // set to "<name>:<line>: expected ..."; otherwise `has` says whether `out` holds a line (blank
     // lines and comments give none).
     bool Line(std::string_view raw, int lineNo, ScriptLine& out, bool& has, std::string& error);
-    const std::optional<uint64_t>& seed() const { return seed_; }
-    const std::optional<int>& scene() const { return scene_; }
+    const std::optional<uint64_t>& seed() const { return header_.seed; }
+    const std::optional<int>& scene() const { return header_.scene; }
+    const RecordingHeader& header() const { return header_; }
+    const std::optional<RunEndMark>& end() const { return end_; }
     const std::string& name() const { return name_; }
 
 private:
@@ -97,8 +105,8 @@ private:
     bool sawHeader_ = false;
     bool sawLine_ = false;
     long lastFrame_ = 0;
-    std::optional<uint64_t> seed_;
-    std::optional<int> scene_;
+    RecordingHeader header_;
+    std::optional<RunEndMark> end_;
 };
 
 // Reads a script or recording file one line at a time, parsing as it goes.

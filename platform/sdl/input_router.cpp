@@ -68,27 +68,24 @@ Button* InputRouter::FindHotkey(Engine& e, std::initializer_list<const char*> ho
     return nullptr;
 }
 
-void InputRouter::Press(GameObject& button) {
-    if (recorder_) recorder_->Line(e_.frameCount(), "press " + PathOf(e_, button));
-    e_.PressButton(button);
-}
+// Presses, releases and keys are recorded by the engine as they reach it (Engine::ReportInput).
+void InputRouter::Press(GameObject& button) { e_.PressButton(button); }
 
 void InputRouter::Release(ObjectRef ref) {
     GameObject* button = ref.get();
     if (!button) return;
     auto* b = button->Get<Button>();
     if (!b || !b->held()) return;
-    if (recorder_) recorder_->Line(e_.frameCount(), "release " + PathOf(e_, *button));
     e_.ReleaseButton(*button);
 }
 
 void InputRouter::Key(sky::Key k, bool down) {
     if (down) {
-        // Window-only keys are not the game's input and stay out of recordings.
+        // Window-only keys are not the game's input and stay out of recordings: the game only
+        // hears that someone is there.
         bool windowKey = k == sky::Key::M || k == sky::Key::F3 || k == sky::Key::F11 || k == sky::Key::F12;
-        if (!e_.keyHeld(k) && recorder_ && !windowKey)
-            recorder_->Line(e_.frameCount(), std::string("key ") + Input::KeyName(k));
-        e_.KeyDown(k);
+        if (windowKey) e_.NoteInput();
+        else e_.KeyDown(k);
     } else {
         e_.KeyUp(k);
     }
@@ -146,11 +143,9 @@ void InputRouter::ScrollBy(ObjectRef ref, float pixels) {
     GameObject* o = ref.get();
     auto* area = o ? o->Get<ScrollArea>() : nullptr;
     if (!area || !area->isLive() || pixels == 0) return;
-    if (recorder_) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.6g", static_cast<double>(pixels));
-        recorder_->Line(e_.frameCount(), "call " + PathOf(e_, *o) + "/ScrollArea.Scroll " + buf);
-    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", static_cast<double>(pixels));
+    e_.ReportInput("call " + PathOf(e_, *o) + "/ScrollArea.Scroll " + buf);
     area->Scroll(pixels);
 }
 
@@ -158,7 +153,7 @@ void InputRouter::LetGo(ObjectRef ref) {
     GameObject* o = ref.get();
     auto* area = o ? o->Get<ScrollArea>() : nullptr;
     if (!area || !area->isLive()) return;
-    if (recorder_) recorder_->Line(e_.frameCount(), "call " + PathOf(e_, *o) + "/ScrollArea.Release");
+    e_.ReportInput("call " + PathOf(e_, *o) + "/ScrollArea.Release");
     area->Release();
 }
 

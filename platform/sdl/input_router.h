@@ -16,7 +16,6 @@ struct _SDL_GameController;
 
 namespace sky {
 class Engine;
-class Recorder;
 class Button;
 class ScrollArea;
 }
@@ -54,8 +53,6 @@ public:
     InputRouter& operator=(const InputRouter&) = delete;
 
     void setMap(const PointerMap& m) { map_ = m; }
-    // Writes each input, in the headless script format, at the frame it reaches the game.
-    void setRecorder(Recorder* r) { recorder_ = r; }
 
     WindowAction Handle(const SDL_Event& ev);
     // While a recording plays, the player's input does not reach the game (window keys still work).
@@ -92,7 +89,6 @@ private:
     bool OverlayTakes();  // a click or Back while the games-service overlay is up closes it
 
     Engine& e_;
-    Recorder* recorder_ = nullptr;
     PointerMap map_;
     struct Held {
         std::set<int64_t> sources;

@@ -511,8 +511,12 @@ bool Window::ReplayLines(float& dt) {
             e_.KeyDown(l.key);
             replayKeys_.push_back(l.key);
             break;
-        case ScriptVerb::Call: error = CallOperation(l.path.text, l.hasValue ? l.value : Json()); break;
+        case ScriptVerb::Call:
+            error = CallOperation(l.path.text, l.hasValue ? l.value : Json());
+            if (error.empty()) e_.ReportInput(l.text);
+            break;
         case ScriptVerb::Dt: dt = l.dt; break;
+        case ScriptVerb::Focus: e_.ApplicationPause(l.focusLost); break;
         case ScriptVerb::Quit: return false;
         case ScriptVerb::Set:
             e_.LogOnce(where + "'set' lines are not played in a window; replay headless for them");
@@ -543,7 +547,7 @@ bool Window::Start() {
             status_ = 2;
             return false;
         }
-        router_.setRecorder(&recorder_);
+        recorder_.Listen(e_);
     }
     if (!o_.replay.empty()) {
         std::string error;
@@ -617,7 +621,7 @@ bool Window::Step(double now) {
             over_ = true;
             return false;
         }
-        if (recorder_.isOpen() && dt != 1.f / 60.f) recorder_.Line(e_.frameCount(), "dt " + Shortest(dt));
+        if (dt != 1.f / 60.f) e_.ReportInput("dt " + Shortest(dt));
         e_.Frame(dt);
         for (Key k : replayKeys_) e_.KeyUp(k);  // a recorded key is down for its own frame
         replayKeys_.clear();

@@ -1,0 +1,67 @@
+#include "app/run_rules.h"
+
+#include "achievements/achievement_counter.h"
+#include "achievements/stored_counters.h"
+#include "menus/game_clear_system.h"
+#include "pickups/high_score.h"
+#include "pickups/score_manager.h"
+#include "platform/core/world.h"
+#include "platform/display.h"
+#include "run/game_maneger.h"
+#include "run/object_names.h"
+
+namespace sky {
+
+namespace {
+constexpr int kPlayScene = 2;
+constexpr int kUfoScene = 3;
+
+// A reflected bool by name, false when the type has none: the flags a later version of a
+// component adds are read where it has them.
+bool Flag(const Component& c, const char* field) {
+    const FieldInfo* f = c.type() ? c.type()->field(field) : nullptr;
+    if (!f) return false;
+    Json v = f->get(c);
+    return v.is_boolean() && v.get<bool>();
+}
+}  // namespace
+
+RunOutcome GameRunOutcome(Engine& engine) {
+    RunOutcome o;
+    GameObject* manager = engine.world().FindByName(game::names::kGameManager).get();
+    auto* gm = manager ? manager->Get<game::GameManeger>() : nullptr;
+    if (!gm) return o;
+    o.score = gm->Score;
+    o.assisted = Flag(*gm, "Assisted");
+    if (gm->PlayerDead) {
+        o.ended = true;
+        o.how = "lost";
+        return o;
+    }
+    // Cleared once the world has stopped: the second after the clear still moves the chicken
+    // through what is left of the stage, and what it takes there counts.
+    GameObject* clear = engine.world().FindWithComponent("GameClearSystem").get();
+    auto* gc = clear ? clear->Get<game::GameClearSystem>() : nullptr;
+    if (gc && gc->GameClear && gc->ResultSwapTimeAble && gc->ResultSwapTime <= 0) {
+        o.ended = true;
+        o.how = "cleared";
+    }
+    return o;
+}
+
+RunRules GameRunRules() {
+    RunRules r;
+    r.rulesVersion = kRulesVersion;
+    r.modes = {{"main", kPlayScene}, {"ufo", kUfoScene}, {"daily", kPlayScene}};
+    // What the play scenes read from the store when they load: the tutorial flag, the play
+    // counters, the two best scores and the reduced-motion choice.
+    r.storedKeys.push_back(game::GameManeger::kTutorialKey);
+    for (const auto& c : game::kStoredCounters<game::AchievementCounter>) r.storedKeys.push_back(c.key);
+    r.storedKeys.push_back(game::ScoreManager::kHighScoreKey);
+    r.storedKeys.push_back(game::HighScore::kHiScoreKey);
+    r.storedKeys.push_back(Display::kReducedMotionKey);
+    r.outcome = GameRunOutcome;
+    return r;
+}
+
+}  // namespace sky
