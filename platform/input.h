@@ -21,4 +21,8 @@ Key KeyFromName(std::string_view name);
 const char* KeyName(Key k);
 }  // namespace Input
 
+// The player's choice of a short vibration on a hit and as Fever starts, where the device has
+// one (a phone's browser), kept in the settings store: 1 on (the default), 0 off.
+inline constexpr const char* kVibrationKey = "skyhen.input.vibration";
+
 }  // namespace sky

@@ -4,12 +4,17 @@
     browser_test.py SITE [--chromium PATH] [--keep DIR]
 
 SITE is the folder tools/setup.sh web builds (skyhen.html and its files). The test serves it on
-a loopback port, opens it in a phone-sized portrait view with touch, taps the start screen, taps
-through the opening and the menu to a run, holds the wing button and checks that the chicken
-rose, lets go, then reloads the page and checks that the best score set before the reload is
-still there. It drives Chromium through the DevTools protocol on a pipe (no driver program), and
-reads the game through the page's test hook (Module._skyhen_probe). It also reports the page's
-download size, the time to the first frame and the frame rate of the run.
+a loopback port (gzip-compressed, as a web server would), opens it in a phone-sized portrait
+view with touch, with Chromium's animation-frame limit off as on a fast phone screen, and:
+checks that Chromium finds the page installable; taps the start screen and checks that the
+sound starts; taps through the opening and the menu to a run; holds the wing button (the
+chicken hovers) and lets go (it rises); checks that the game runs 60 of its frames a second of
+real time however many animation frames the browser calls; hides the page (the run pauses);
+resumes with a mouse click; holds Space; reloads and checks that the best score survived; then
+cuts the network and checks that the game comes up and plays from the service worker's cache.
+It measures what the page really fetched (bytes on the wire, compressed) in its first 10 s
+and in all. It drives Chromium through the DevTools protocol on a pipe (no driver program), and
+reads the game through the page's test hook (Module.probe).
 
 Chromium is found as $SKYHEN_CHROMIUM, --chromium, or chromium / chromium-browser on PATH.
 """
@@ -28,6 +33,10 @@ import tempfile
 import threading
 import time
 
+# What the page may fetch in its first 10 seconds, compressed. Today's build, not yet the 1.5 MB a
+# phone game should start with: the art still goes as pictures at two levels (docs/web.md).
+FIRST_DOWNLOAD_CEILING = 8.5e6
+
 # A common phone in portrait: CSS pixels and device pixel ratio.
 PHONE = {"width": 412, "height": 915, "deviceScaleFactor": 2.625, "mobile": True}
 
@@ -38,10 +47,36 @@ class Failure(Exception):
 
 # ---- a static server on loopback --------------------------------------------------------------
 
+class Sent:
+    """What the server sent: (seconds since the log began, path, bytes of the body as sent)."""
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.start = time.monotonic()
+        self.items = []
+
+    def add(self, path, size):
+        with self.lock:
+            self.items.append((time.monotonic() - self.start, path, size))
+
+    def restart(self):
+        with self.lock:
+            self.start = time.monotonic()
+            self.items = []
+
+    def within(self, seconds=None):
+        with self.lock:
+            return [i for i in self.items if seconds is None or i[0] <= seconds]
+
+
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
                           **{".wasm": "application/wasm", ".data": "application/octet-stream",
-                             ".js": "text/javascript", ".svg": "image/svg+xml"})
+                             ".js": "text/javascript", ".svg": "image/svg+xml",
+                             ".webmanifest": "application/manifest+json"})
+    sent = None
+    offline = False
+    _gzipped = {}
 
     def log_message(self, *args):
         pass
@@ -51,10 +86,45 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 
+    def do_GET(self):
+        if type(self).offline:
+            # The network is gone: nothing reaches the server.
+            self.close_connection = True
+            return
+        path = self.translate_path(self.path)
+        if not os.path.isfile(path) or "gzip" not in self.headers.get("Accept-Encoding", ""):
+            return super().do_GET()
+        stat = os.stat(path)
+        key = (path, stat.st_mtime_ns, stat.st_size)
+        tag = f'"{stat.st_mtime_ns:x}-{stat.st_size:x}"'
+        if self.headers.get("If-None-Match") == tag:
+            self.send_response(304)
+            self.send_header("ETag", tag)
+            self.end_headers()
+            if type(self).sent:
+                type(self).sent.add(self.path.split("?")[0], 0)
+            return
+        body = QuietHandler._gzipped.get(key)
+        if body is None:
+            with open(path, "rb") as f:
+                body = gzip.compress(f.read(), 6)
+            QuietHandler._gzipped[key] = body
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("ETag", tag)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+        if type(self).sent:
+            type(self).sent.add(self.path.split("?")[0], len(body))
 
-def serve(folder):
-    handler = functools.partial(QuietHandler, directory=folder)
+
+def serve(folder, sent=None):
+    handler_class = type("Handler", (QuietHandler,), {"sent": sent, "offline": False})
+    handler = functools.partial(handler_class, directory=folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server.handler_class = handler_class
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
@@ -81,6 +151,8 @@ class Browser:
                 "--disable-extensions", "--mute-audio", "--autoplay-policy=user-gesture-required",
                 "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
                 "--disable-renderer-backgrounding", "--disable-background-timer-throttling",
+                # Animation frames as fast as the browser can draw them, as on a 90-144 Hz phone.
+                "--disable-frame-rate-limit",
                 "--remote-debugging-pipe", f"--user-data-dir={profile}", "about:blank"]
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # Chromium refuses to start as root with its sandbox on
@@ -307,23 +379,30 @@ def chicken_y(page):
     return page.probe("dump Player Character/Transform.position")["Player Character/Transform.position"][1]
 
 
-def frame_rate(page, seconds):
-    f0 = page.probe("dump @scene")["frame"]
+def site_size(folder):
+    """The whole game: every file the service worker keeps, compressed as served."""
+    with open(os.path.join(folder, "sw.js")) as f:
+        text = f.read()
+    names = []
+    for key in ("CORE", "REST"):
+        start = text.index(f"const {key} = ") + len(f"const {key} = ")
+        names += json.loads(text[start:text.index(";", start)])
+    total = 0
+    for name in names:
+        with open(os.path.join(folder, name), "rb") as f:
+            total += len(gzip.compress(f.read(), 6))
+    return names, total
+
+
+def game_speed(page, seconds):
+    """Game frames and the browser's animation frames, each a second of real time."""
+    page.js("window.rafCount = 0; (function tick() { window.rafCount++; requestAnimationFrame(tick); })()")
+    f0, r0 = page.probe("dump @scene")["frame"], page.js("window.rafCount")
     t0 = time.monotonic()
     time.sleep(seconds)
-    f1 = page.probe("dump @scene")["frame"]
-    return (f1 - f0) / (time.monotonic() - t0)
-
-
-def site_size(folder):
-    raw = packed = 0
-    for name in os.listdir(folder):
-        if name.startswith("skyhen.") and name.split(".")[-1] in ("html", "js", "wasm", "data", "svg"):
-            with open(os.path.join(folder, name), "rb") as f:
-                data = f.read()
-            raw += len(data)
-            packed += len(gzip.compress(data, 6))
-    return raw, packed
+    f1, r1 = page.probe("dump @scene")["frame"], page.js("window.rafCount")
+    span = time.monotonic() - t0
+    return (f1 - f0) / span, (r1 - r0) / span
 
 
 def main():
@@ -338,7 +417,8 @@ def main():
         return 1
 
     chromium = find_chromium(args.chromium)
-    server = serve(site)
+    sent = Sent()
+    server = serve(site, sent)
     url = f"http://127.0.0.1:{server.server_address[1]}/skyhen.html"
     profile = tempfile.mkdtemp(prefix="skyhen-chromium-")
     browser = None
@@ -356,8 +436,16 @@ def main():
         browser = Browser(chromium, profile)
         page = Page(browser)
 
+        sent.restart()
         load(page, url)
         ready_ms = page.js("Module.readyAt")
+        # Chromium's own verdict on installing the page as an app (manifest, icons, worker).
+        page.wait("document.readyState === 'complete'", "the page to finish loading", 30)
+        errors = page.send("Page.getInstallabilityErrors").get("installabilityErrors", [])
+        checks.append(f"installable: {'yes' if not errors else errors}")
+        if errors:
+            raise Failure("Chromium finds the page not installable: " +
+                          ", ".join(e.get("errorId", "?") for e in errors))
         shot(page, "1-start-screen.png")
         start(page)
         first_ms = page.js("Module.firstFrameAt")
@@ -370,8 +458,13 @@ def main():
                           " && Module.SDL2.audioContext.sampleRate", "the sound to start after the tap", 10)
         checks.append(f"the tap started the sound ({audio} Hz)")
 
+        if page.js("Module.persistAskedAt !== undefined"):
+            raise Failure("persistent storage was asked for before any run was played")
         taps = tap_through_to_a_run(page)
         checks.append(f"a run began after {len(taps)} taps ({', '.join(taps)})")
+        awake = page.wait("Module.running === true ? String(!!Module.wakeLocked) : ''",
+                          "the page to hear that a run is live", 5)
+        checks.append(f"a live run keeps the screen awake (the lock granted: {awake})")
         shot(page, "2-run.png")
 
         jump = page.control("Canvas/Jump Button")
@@ -398,7 +491,8 @@ def main():
                 " document.dispatchEvent(new Event('visibilitychange'))")
         paused = page.probe("dump Game Manager/PauseSystem.Paused")["Game Manager/PauseSystem.Paused"]
         page.js("delete document.hidden; document.dispatchEvent(new Event('visibilitychange'))")
-        checks.append(f"hiding the page paused the run: {paused}")
+        released = page.wait("Module.running === false ? 'released' : ''", "the wake lock to go in the pause menu", 5)
+        checks.append(f"hiding the page paused the run: {paused}; the screen's wake lock: {released}")
         if paused is not True:
             raise Failure("hiding the page did not pause the run (PauseSystem.Paused stayed false)")
 
@@ -418,14 +512,37 @@ def main():
         if gliding is not True:
             raise Failure("holding Space did not make the chicken hover (Player.Glide stayed false)")
 
-        fps = frame_rate(page, 4)
+        # With the frame limit off the browser calls the page as often as it can draw; the game
+        # still runs 60 of its frames a second of real time.
+        fps, raf = game_speed(page, 4)
         ratio, memory = page.js("[Module.pixelRatio(), HEAP8.length]")
-        checks.append(f"the play scene runs at {fps:.1f} frames a second, drawn at {ratio:.2f} pixels per "
-                      f"CSS pixel (the device has {PHONE['deviceScaleFactor']}), in {memory / 2**20:.0f} MB of wasm memory")
+        checks.append(f"the play scene runs {fps:.1f} game frames a second at {raf:.0f} animation frames a second, "
+                      f"drawn at {ratio:.2f} pixels per CSS pixel (the device has {PHONE['deviceScaleFactor']}), "
+                      f"in {memory / 2**20:.0f} MB of wasm memory")
+        if not 56 <= fps <= 64:
+            raise Failure(f"the game ran {fps:.1f} of its frames a second at {raf:.0f} animation frames a second "
+                          "(expected 60)")
 
         # A best score is kept by the game as a run goes; wait until one is stored, then reload.
         best = page.wait("(() => { const t = JSON.parse(Module.probe('dump @settings'))['@settings'] || {};"
                          " return t['High Score'] > 0 ? t['High Score'] : 0; })()", "a stored best score", 60)
+        # Left alone the chicken falls and the run ends: then, not before, the page asks the
+        # browser to keep its storage.
+        page.wait("Module.persistAskedAt !== undefined", "persistent storage asked for after the run ended", 60)
+        checks.append("persistent storage was asked for once the run ended, not before")
+
+        first = sent.within(10)
+        first_bytes = sum(size for _, _, size in first)
+        checks.append(f"the first 10 s fetched {first_bytes / 1e6:.2f} MB compressed in {len(first)} files: " +
+                      ", ".join(f"{path.lstrip('/')} {size / 1e3:.0f} kB" for _, path, size in first))
+
+        # The service worker: registered once the game has run a while, it caches the build.
+        page.wait("navigator.serviceWorker.controller && navigator.serviceWorker.controller.state === 'activated'"
+                  " && Module.worker && Module.worker.active ? 'yes' : ''", "the service worker to take over", 60)
+        cached = page.js("caches.keys().then(async (keys) => { let n = 0; for (const k of keys)"
+                         " n += (await (await caches.open(k)).keys()).length; return [keys, n]; })")
+        checks.append(f"the service worker keeps {cached[1]} files in {cached[0]}")
+
         page.wait("Module.dataSaved()", "the data folder to be written to IndexedDB", 10)
         page.js("window.beforeReload = true")
         page.send("Page.reload", {"ignoreCache": False})
@@ -438,14 +555,37 @@ def main():
         if after < best:
             raise Failure(f"the best score did not survive the reload ({best} before, {after} after)")
 
+        # No network: the game comes up from the cache and plays.
+        server.handler_class.offline = True
+        page.send("Network.emulateNetworkConditions", {"offline": True, "latency": 0, "downloadThroughput": -1,
+                                                       "uploadThroughput": -1})
+        page.js("window.beforeReload = true")
+        page.send("Page.reload", {"ignoreCache": False})
+        page.wait("!window.beforeReload && typeof Module !== 'undefined' && Module.readyAt",
+                  "the page to come up with the network off", 60)
+        start(page)
+        f0 = page.probe("dump @scene")["frame"]
+        time.sleep(1)
+        f1 = page.probe("dump @scene")["frame"]
+        shot(page, "5-offline.png")
+        checks.append(f"offline: the page came up and the game ran {f1 - f0} frames in a second")
+        if f1 - f0 < 30:
+            raise Failure(f"with the network off the game ran {f1 - f0} frames in a second")
+        page.send("Network.emulateNetworkConditions", {"offline": False, "latency": 0, "downloadThroughput": -1,
+                                                       "uploadThroughput": -1})
+        server.handler_class.offline = False
+
         # The game names every missing or broken file it meets on its error output (the page's
         # console): a page missing part of its content plays on, so look.
         faults = [line for line in browser.console if line.startswith("skyhen:") and "drawing at" not in line]
         if faults:
             raise Failure("the game reported faults:\n  " + "\n  ".join(faults[:10]))
 
-        raw, packed = site_size(site)
-        checks.append(f"the page downloads {raw / 1e6:.1f} MB ({packed / 1e6:.1f} MB compressed)")
+        names, whole = site_size(site)
+        checks.append(f"the whole game is {whole / 1e6:.2f} MB compressed ({len(names)} files)")
+        if first_bytes > FIRST_DOWNLOAD_CEILING:
+            raise Failure(f"the first 10 s fetched {first_bytes / 1e6:.2f} MB, more than the "
+                          f"{FIRST_DOWNLOAD_CEILING / 1e6:.1f} MB it may")
     except Failure as e:
         failed = str(e)
     finally:

@@ -8,6 +8,12 @@ set(SKYHEN_WEB_DEPS "${CMAKE_BINARY_DIR}/deps/prefix" CACHE PATH
 set(SKYHEN_WEB_ASSETS "" CACHE PATH "The generated assets of a desktop build (its sounds/ and art/)")
 set(SKYHEN_WEB_ART_TO_PNG "" CACHE FILEPATH "The desktop build's skyhen-art-to-png")
 
+# Built for size: the program is the largest part of what a phone downloads first, and -Oz
+# (with binaryen's wasm-opt, which emcc runs at that level) costs it nothing it can feel.
+set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+add_link_options("$<$<CONFIG:Release>:-Oz>")
+
 set(_web_libs SDL2_mixer SDL2_image SDL2 sqlite3)
 foreach(lib IN LISTS _web_libs)
   if(NOT EXISTS "${SKYHEN_WEB_DEPS}/lib/lib${lib}.a")
@@ -58,6 +64,8 @@ if(NOT SKYHEN_WEB_ASSETS OR NOT IS_DIRECTORY "${SKYHEN_WEB_ASSETS}/sounds" OR NO
 endif()
 
 find_program(SKYHEN_SOX sox REQUIRED)
+find_program(SKYHEN_RSVG_CONVERT rsvg-convert REQUIRED)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 file(GLOB _web_wavs CONFIGURE_DEPENDS "${SKYHEN_WEB_ASSETS}/sounds/*.wav")
 if(NOT _web_wavs)
   message(FATAL_ERROR "${SKYHEN_WEB_ASSETS}/sounds holds no WAV clips")
@@ -130,6 +138,9 @@ function(skyhen_web_page target)
   set_target_properties(${target} PROPERTIES SUFFIX ".html")
   set(shell "${CMAKE_SOURCE_DIR}/tools/web/shell.html")
   set(pre "${CMAKE_SOURCE_DIR}/tools/web/pre.js")
+  set(app "${CMAKE_SOURCE_DIR}/tools/web/app.js")
+  set(sw "${CMAKE_SOURCE_DIR}/tools/web/sw.js")
+  set(site "${CMAKE_SOURCE_DIR}/tools/web/make_site.py")
   set(lib "${CMAKE_SOURCE_DIR}/tools/web/library_skyhen.js")
   # The source tree's assets as they are, but for the SVG art (the page gets it baked) and the
   # art's sources.
@@ -146,12 +157,12 @@ function(skyhen_web_page target)
   # The packed content is made when the page is linked: any of its files changing relinks it.
   file(GLOB_RECURSE content CONFIGURE_DEPENDS ${content_globs})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-               "${shell};${pre};${lib};${content};${_web_outputs};${_web_pruned}")
+               "${shell};${pre};${app};${lib};${content};${_web_outputs};${_web_pruned}")
   target_link_options(${target} PRIVATE
-    "--shell-file=${shell}" "--pre-js=${pre}"
+    "--shell-file=${shell}" "--pre-js=${pre}" "--pre-js=${app}"
     # Debian's emcc 3.1.6 breaks when it minifies the page (htmlmin is called wrongly).
     -sMINIFY_HTML=0
-    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
+    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16777216 -sTOTAL_STACK=1048576
     -lidbfs.js -sFORCE_FILESYSTEM=1
     "--js-library=${CMAKE_SOURCE_DIR}/tools/web/library_skyhen.js"
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['skyhen_sdl_audio_helpers']"
@@ -160,12 +171,13 @@ function(skyhen_web_page target)
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/config@${SKYHEN_WEB_ROOT}/config"
     ${packed_assets}
     "SHELL:--preload-file ${_web_stage}@${SKYHEN_WEB_ROOT}/generated/assets")
-  # The page's own files beside it; index.html so the folder's own address opens the game.
+  # The installable site: content-hashed names for what changes, the page (also as index.html,
+  # so the folder's own address opens the game), the manifest, the icons and the service worker.
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/tools/install/skyhen.svg"
-            "$<TARGET_FILE_DIR:${target}>/skyhen.svg"
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different "$<TARGET_FILE:${target}>" "$<TARGET_FILE_DIR:${target}>/index.html"
+    COMMAND "${Python3_EXECUTABLE}" "${site}" --dir "$<TARGET_FILE_DIR:${target}>"
+            --icon "${CMAKE_SOURCE_DIR}/tools/install/skyhen.svg" --rsvg "${SKYHEN_RSVG_CONVERT}" --sw "${sw}"
     VERBATIM)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${sw};${site}")
 endfunction()
 
 # clang 14 with libc++ 13 finds the coroutine traits only in std::experimental (see
