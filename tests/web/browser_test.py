@@ -228,6 +228,7 @@ class Page:
     def __init__(self, browser):
         self.b = browser
         target = browser.send("Target.createTarget", {"url": "about:blank"})["targetId"]
+        self.target = target
         self.session = browser.send("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
         for domain in ("Page", "Runtime", "Network"):
             self.send(f"{domain}.enable")
@@ -394,6 +395,40 @@ def site_size(folder):
     return names, total
 
 
+def copy_site(folder):
+    """The served files, and what tools/web/make_site.py makes the next build from."""
+    names, _ = site_size(folder)
+    to = tempfile.mkdtemp(prefix="skyhen-site-")
+    for name in names + ["sw.js", "index.html", "skyhen.linked.html", "skyhen.js", "skyhen.wasm", "skyhen.data"]:
+        os.makedirs(os.path.dirname(os.path.join(to, name)), exist_ok=True)
+        shutil.copyfile(os.path.join(folder, name), os.path.join(to, name))
+    return to
+
+
+def next_build(folder):
+    """Another build of the game in the served folder, as a deployment would leave it."""
+    with open(os.path.join(folder, "skyhen.js"), "a") as f:
+        f.write("\n// the next build\n")
+    here = os.path.dirname(os.path.abspath(__file__))
+    root = os.path.dirname(os.path.dirname(here))
+    subprocess.run([sys.executable, os.path.join(root, "tools", "web", "make_site.py"), "--dir", folder,
+                    "--icon", os.path.join(root, "tools", "install", "skyhen.svg"),
+                    "--rsvg", shutil.which("rsvg-convert") or "rsvg-convert",
+                    "--sw", os.path.join(root, "tools", "web", "sw.js")], check=True, stdout=subprocess.DEVNULL)
+    with open(os.path.join(folder, "skyhen.html")) as f:
+        return page_version(f.read())
+
+
+def page_version(html):
+    start = html.index('name="skyhen-version" content="') + len('name="skyhen-version" content="')
+    return html[start:html.index('"', start)]
+
+
+PAGE_VERSION = "document.querySelector('meta[name=skyhen-version]').content"
+# The game's files this page fetched, by name.
+PAGE_FILES = "performance.getEntriesByType('resource').map((e) => e.name.split('/').pop())"
+
+
 def game_speed(page, seconds):
     """Game frames and the browser's animation frames, each a second of real time."""
     page.js("window.rafCount = 0; (function tick() { window.rafCount++; requestAnimationFrame(tick); })()")
@@ -418,7 +453,8 @@ def main():
 
     chromium = find_chromium(args.chromium)
     sent = Sent()
-    server = serve(site, sent)
+    served = copy_site(site)
+    server = serve(served, sent)
     url = f"http://127.0.0.1:{server.server_address[1]}/skyhen.html"
     profile = tempfile.mkdtemp(prefix="skyhen-chromium-")
     browser = None
@@ -575,6 +611,43 @@ def main():
                                                        "uploadThroughput": -1})
         server.handler_class.offline = False
 
+        # An update: the next build is fetched whole in the background while this one plays on,
+        # and used from the next start; no page ever holds files of both.
+        old = page.js(PAGE_VERSION)
+        new = next_build(served)
+        page.js("window.beforeReload = true")
+        page.send("Page.reload", {"ignoreCache": False})
+        page.wait("!window.beforeReload && typeof Module !== 'undefined' && Module.readyAt",
+                  "the page after the next build was put up", 60)
+        again = page.js(PAGE_VERSION)
+        page.wait(f"navigator.serviceWorker.getRegistration().then((r) => r && r.waiting ? caches.has('skyhen-{new}')"
+                  " : false)", "the next build to be fetched whole in the background", 60)
+        fetched = page.js(PAGE_FILES)
+        js_new = page.js(f"caches.open('skyhen-{new}').then((c) => c.keys()).then((k) => k.length)")
+        checks.append(f"update: the page stayed at version {again} (was {old}) while {new} was fetched whole "
+                      f"({js_new} files) and waits for the next start")
+        if again != old:
+            raise Failure(f"a reload during an update changed the running version from {old} to {again}")
+        with open(os.path.join(served, "skyhen.html")) as f:
+            new_files = set(json.loads(f.read().split("var SKYHEN_FILES = ", 1)[1].split(";", 1)[0]).values())
+        with open(os.path.join(site, "skyhen.html")) as f:
+            old_files = set(json.loads(f.read().split("var SKYHEN_FILES = ", 1)[1].split(";", 1)[0]).values())
+        mixed = [n for n in fetched if n in new_files - old_files]
+        if mixed:
+            raise Failure(f"a page of version {old} fetched files of version {new}: {mixed}")
+        # The next start: no page of the old version is open any more.
+        browser.send("Target.closeTarget", {"targetId": page.target})
+        page = Page(browser)
+        load(page, url)
+        newest = page.js(PAGE_VERSION)
+        fetched = page.js(PAGE_FILES)
+        checks.append(f"the next start runs version {newest}")
+        if newest != new:
+            raise Failure(f"the next start ran version {newest}, not the new {new}")
+        mixed = [n for n in fetched if n in old_files - new_files]
+        if mixed:
+            raise Failure(f"a page of version {new} fetched files of version {old}: {mixed}")
+
         # The game names every missing or broken file it meets on its error output (the page's
         # console): a page missing part of its content plays on, so look.
         faults = [line for line in browser.console if line.startswith("skyhen:") and "drawing at" not in line]
@@ -593,6 +666,7 @@ def main():
             browser.close()
         server.shutdown()
         shutil.rmtree(profile, ignore_errors=True)
+        shutil.rmtree(served, ignore_errors=True)
 
     for c in checks:
         print("browser test: " + c)
