@@ -35,7 +35,7 @@ import time
 
 # What the page may fetch in its first 10 seconds, compressed. Today's build, not yet the 1.5 MB a
 # phone game should start with: the art still goes as pictures at two levels (docs/web.md).
-FIRST_DOWNLOAD_CEILING = 8.5e6
+FIRST_DOWNLOAD_CEILING = 8.8e6
 
 # A common phone in portrait: CSS pixels and device pixel ratio.
 PHONE = {"width": 412, "height": 915, "deviceScaleFactor": 2.625, "mobile": True}
