@@ -66,6 +66,8 @@ TEST(CrashSafety, KilledWhileWritingKeepsEveryFinishedBatch) {
         while (read(fds[0], &v, sizeof v) == sizeof v) lastAcked = v;
         close(fds[0]);
 
+        // On a loaded machine the first writer may be killed before it has made the file.
+        if (lastAcked == 0 && !std::filesystem::exists(dir.path() / "settings.db")) continue;
         ASSERT_EQ(test::IntegrityOf(dir.path() / "settings.db"), "ok") << "after kill " << round;
         SettingsStore store(dir.path(), true);
         ASSERT_TRUE(store.persistent()) << "after kill " << round;
