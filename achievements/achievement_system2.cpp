@@ -14,22 +14,9 @@ constexpr int kCount = 31;
 constexpr float kPassSeconds = 0.5f;
 }  // namespace
 
-AchievementSystem2::~AchievementSystem2() {
-    if (instanceSelf_ == this) {
-        instanceSelf_ = nullptr;
-        Instance.reset();
-    }
-}
-
 void AchievementSystem2::Awake() {
     Load();
-    if (Instance) {
-        sky::Objects::Destroy(object());
-        return;
-    }
-    Instance = sky::Ref<AchievementSystem2>(this);
-    instanceSelf_ = this;
-    sky::Objects::DontDestroyOnLoad(gameObject());
+    Instance.Claim(*this);
 }
 
 void AchievementSystem2::Start() {

@@ -10,8 +10,8 @@ namespace game {
 
 class AchievementSystem2 : public sky::Component {
 public:
-    // The surviving instance; reads empty once its object is gone.
-    static inline sky::Ref<AchievementSystem2> Instance;
+    // The surviving instance (one per engine); reads empty once its object is gone.
+    static inline const sky::SingleInstance<AchievementSystem2> Instance;
 
     int PlayerHitCount = 0;
     int PlayerJumpCount = 0;
@@ -41,7 +41,6 @@ public:
          Achievement29 = false, Achievement30 = false, Achievement31 = false;
 
     AchievementSystem2() = default;
-    ~AchievementSystem2() override;
 
     void Awake() override;
     void Start() override;
@@ -61,8 +60,6 @@ private:
     void RunPass();
     void Unlock(int n);
     bool* Flag(int n);
-
-    static inline const AchievementSystem2* instanceSelf_ = nullptr;
 };
 
 }  // namespace game

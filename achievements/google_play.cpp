@@ -4,21 +4,8 @@
 
 namespace game {
 
-GooglePlay::~GooglePlay() {
-    if (instanceSelf_ == this) {
-        instanceSelf_ = nullptr;
-        Instance.reset();
-    }
-}
-
 void GooglePlay::Awake() {
-    if (Instance) {
-        sky::Objects::Destroy(object());
-        return;
-    }
-    Instance = sky::Ref<GooglePlay>(this);
-    instanceSelf_ = this;
-    sky::Objects::DontDestroyOnLoad(gameObject());
+    Instance.Claim(*this);
 }
 
 void GooglePlay::Start() {

@@ -12,13 +12,13 @@ namespace game {
 
 class GooglePlay : public sky::Component {
 public:
-    static inline sky::Ref<GooglePlay> Instance;
+    // The surviving instance (one per engine); reads empty once its object is gone.
+    static inline const sky::SingleInstance<GooglePlay> Instance;
 
     bool bWaitingForAuth = false;
     bool bLogin = false;  // the result of the last sign-in attempt; sign-out leaves it
 
     GooglePlay() = default;
-    ~GooglePlay() override;
 
     void Awake() override;
     void Start() override;
@@ -34,9 +34,6 @@ public:
     void ShowGooglePlayAchievements();
 
     static void Reflect(sky::TypeBuilder<GooglePlay>& t);
-
-private:
-    static inline const GooglePlay* instanceSelf_ = nullptr;
 };
 
 }  // namespace game

@@ -4,21 +4,8 @@
 
 namespace game {
 
-GooglePlayGamesMgr::~GooglePlayGamesMgr() {
-    if (instanceSelf_ == this) {
-        instanceSelf_ = nullptr;
-        Instance.reset();
-    }
-}
-
 void GooglePlayGamesMgr::Awake() {
-    if (Instance) {
-        sky::Objects::Destroy(object());
-        return;
-    }
-    Instance = sky::Ref<GooglePlayGamesMgr>(this);
-    instanceSelf_ = this;
-    sky::Objects::DontDestroyOnLoad(gameObject());
+    Instance.Claim(*this);
 }
 
 void GooglePlayGamesMgr::Start() {

@@ -12,7 +12,8 @@ namespace game {
 
 class GooglePlayGamesMgr : public sky::Component {
 public:
-    static inline sky::Ref<GooglePlayGamesMgr> Instance;
+    // The surviving instance (one per engine); reads empty once its object is gone.
+    static inline const sky::SingleInstance<GooglePlayGamesMgr> Instance;
 
     bool login = false;            // signed in; only a sign-out clears it
     bool _authenticating = false;  // a sign-in request is outstanding
@@ -20,7 +21,6 @@ public:
     std::map<std::string, int> _pendingIncrements;
 
     GooglePlayGamesMgr() = default;
-    ~GooglePlayGamesMgr() override;
 
     void Awake() override;
     void Start() override;
@@ -34,9 +34,6 @@ public:
     void ShowLeaderboardUI();
 
     static void Reflect(sky::TypeBuilder<GooglePlayGamesMgr>& t);
-
-private:
-    static inline const GooglePlayGamesMgr* instanceSelf_ = nullptr;
 };
 
 }  // namespace game

@@ -4,21 +4,8 @@
 
 namespace game {
 
-GPGSMng::~GPGSMng() {
-    if (instanceSelf_ == this) {
-        instanceSelf_ = nullptr;
-        Instance.reset();
-    }
-}
-
 void GPGSMng::Awake() {
-    if (Instance) {
-        sky::Objects::Destroy(object());
-        return;
-    }
-    Instance = sky::Ref<GPGSMng>(this);
-    instanceSelf_ = this;
-    sky::Objects::DontDestroyOnLoad(gameObject());
+    Instance.Claim(*this);
 }
 
 void GPGSMng::Start() {

@@ -9,12 +9,12 @@ namespace game {
 
 class GPGSMng : public sky::Component {
 public:
-    static inline sky::Ref<GPGSMng> Instance;
+    // The surviving instance (one per engine); reads empty once its object is gone.
+    static inline const sky::SingleInstance<GPGSMng> Instance;
 
     bool bLogin = false;  // the result of the last sign-in attempt
 
     GPGSMng() = default;
-    ~GPGSMng() override;
 
     void Awake() override;
     void Start() override;
@@ -24,9 +24,6 @@ public:
     void LoginCallbackGPGS(bool result);
 
     static void Reflect(sky::TypeBuilder<GPGSMng>& t);
-
-private:
-    static inline const GPGSMng* instanceSelf_ = nullptr;
 };
 
 }  // namespace game

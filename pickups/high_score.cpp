@@ -4,22 +4,9 @@
 
 namespace game {
 
-HighScore::~HighScore() {
-    if (instanceSelf_ == this) {
-        instanceSelf_ = nullptr;
-        Instance.reset();
-    }
-}
-
 void HighScore::Awake() {
     LoadScore();
-    if (Instance) {
-        sky::Objects::Destroy(object());
-        return;
-    }
-    Instance = sky::Ref<HighScore>(this);
-    instanceSelf_ = this;
-    sky::Objects::DontDestroyOnLoad(gameObject());
+    Instance.Claim(*this);
 }
 
 void HighScore::Update() {

@@ -10,13 +10,13 @@ class HighScore : public sky::Component {
 public:
     // The settings key of the best score.
     static constexpr const char* kHiScoreKey = "HiScore";
-    static inline sky::Ref<HighScore> Instance;
+    // The surviving instance (one per engine); reads empty once its object is gone.
+    static inline const sky::SingleInstance<HighScore> Instance;
 
     int CurrectScore = 0;  // the score to compare with the best
     int HiScore = 0;
 
     HighScore() = default;
-    ~HighScore() override;
 
     void Awake() override;
     void Update() override;
@@ -28,9 +28,6 @@ public:
         SKY_FIELDS(t, CurrectScore, HiScore);
         SKY_OPS(t, LoadScore, SaveScore);
     }
-
-private:
-    static inline const HighScore* instanceSelf_ = nullptr;
 };
 
 }  // namespace game

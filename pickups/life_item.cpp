@@ -30,7 +30,7 @@ void LifeItem::Start() {
 void LifeItem::OnTriggerEnter2D(sky::GameObject& other) {
     if (!other.CompareTag("Player")) return;
     auto taken = [&] {
-        if (SoundManager* sound = SoundManager::instance) sound->item4();
+        if (SoundManager* sound = SoundManager::instance.get()) sound->item4();
         if (LifeItemParticle) sky::Scenes::Instantiate(LifeItemParticle, other.position());
         gameObject().setPosition(kParked);
     };

@@ -15,7 +15,7 @@ void ScoreItem::Start() { GameManeger = play_rules::FindOn<game::GameManeger>(na
 
 void ScoreItem::OnTriggerEnter2D(sky::GameObject& other) {
     if (!other.CompareTag("Player")) return;
-    if (SoundManager* sound = SoundManager::instance) sound->item1();
+    if (SoundManager* sound = SoundManager::instance.get()) sound->item1();
     if (auto* run = GameManeger.get()) run->Score += Item1Score;
     gameObject().SetActive(false);
 }

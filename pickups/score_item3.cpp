@@ -20,7 +20,7 @@ void ScoreItem3::Start() {
 
 void ScoreItem3::OnTriggerEnter2D(sky::GameObject& other) {
     if (!other.CompareTag("Player")) return;
-    if (SoundManager* sound = SoundManager::instance) sound->item2();
+    if (SoundManager* sound = SoundManager::instance.get()) sound->item2();
     if (auto* run = GameManeger.get()) {
         run->Score += Item3Score;
         run->SuperEggCount += 1;

@@ -4,23 +4,9 @@
 
 namespace game {
 
-ScoreManager::~ScoreManager() {
-    // A freed instance must not be mistaken for a live one by a later scene or engine.
-    if (instanceSelf_ == this) {
-        instanceSelf_ = nullptr;
-        Instance.reset();
-    }
-}
-
 void ScoreManager::Awake() {
     Load();
-    if (Instance) {
-        sky::Objects::Destroy(object());
-        return;
-    }
-    Instance = sky::Ref<ScoreManager>(this);
-    instanceSelf_ = this;
-    sky::Objects::DontDestroyOnLoad(gameObject());
+    Instance.Claim(*this);
 }
 
 void ScoreManager::Start() { Load(); }

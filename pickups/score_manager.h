@@ -10,14 +10,13 @@ class ScoreManager : public sky::Component {
 public:
     // The settings key of the best score.
     static constexpr const char* kHighScoreKey = "High Score";
-    // The surviving instance; reads empty once its object is gone.
-    static inline sky::Ref<ScoreManager> Instance;
+    // The surviving instance (one per engine); reads empty once its object is gone.
+    static inline const sky::SingleInstance<ScoreManager> Instance;
 
     int Score = 0;    // the running score, fed every frame by ScoreCounter
     int HiScore = 0;  // the best score
 
     ScoreManager() = default;
-    ~ScoreManager() override;
 
     void Awake() override;
     void Start() override;
@@ -30,10 +29,6 @@ public:
         SKY_FIELDS(t, Score, HiScore);
         SKY_OPS(t, Load, Save);
     }
-
-private:
-    // Which component Instance names, so a freed instance can clear it without a lookup.
-    static inline const ScoreManager* instanceSelf_ = nullptr;
 };
 
 }  // namespace game

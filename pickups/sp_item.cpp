@@ -28,7 +28,7 @@ void SPItem::OnTriggerEnter2D(sky::GameObject& other) {
     if (!other.CompareTag("Player")) return;
     auto* player = Player.get();
     if (!player) return;
-    if (SoundManager* sound = SoundManager::instance) sound->item3();
+    if (SoundManager* sound = SoundManager::instance.get()) sound->item3();
     if (ScoreItemParticle) sky::Scenes::Instantiate(ScoreItemParticle, other.position());
     player->SP += SPRegen;
     gameObject().setPosition(kParked);

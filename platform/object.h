@@ -1,14 +1,16 @@
 // Scene objects, components and the handles that refer to them.
 //
 // Objects and their components are owned by the runtime. Everything else holds handles:
-// an ObjectRef is an index plus a generation and reads as empty as soon as its target is
-// destroyed (in the same frame; the memory itself is released at the end of the frame).
-// A Ref<T> is an object handle plus the component on it, so it empties with its object.
+// an ObjectRef is an index, a generation and the engine whose world made it, and reads as empty
+// as soon as its target is destroyed (in the same frame; the memory itself is released at the
+// end of the frame) and in every other engine. A Ref<T> is an object handle plus the component
+// on it, so it empties with its object.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "platform/types.h"
@@ -24,6 +26,7 @@ class World;
 struct ObjectId {
     uint32_t index = 0;  // 0 is the null handle
     uint32_t generation = 0;
+    uint32_t engine = 0;  // the engine whose world made it; read in another, it is a mistake
     constexpr bool operator==(const ObjectId&) const = default;
 };
 
@@ -31,7 +34,9 @@ class ObjectRef {
 public:
     ObjectRef() = default;
     explicit ObjectRef(ObjectId id) : id_(id) {}
-    // The object, or nullptr when the handle is empty or its target was destroyed.
+    // The object, or nullptr when the handle is empty, its target was destroyed, or no engine
+    // is in scope. Read in another engine than the one that made it, it is a programmer's
+    // mistake (an assertion) and reads as empty.
     GameObject* get() const;
     GameObject* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
@@ -128,6 +133,7 @@ public:
 
 private:
     friend class World;
+    friend class Component;  // reaches the world of its object
     GameObject() = default;
     // The world values of an object with a parent (a root's are its own, inline above).
     bool ActiveThroughParents() const;
@@ -234,5 +240,39 @@ std::vector<ObjectRef> All();
 // How many active objects carry that tag.
 int CountWithTag(std::string_view tag);
 }  // namespace Objects
+
+// ---- single instances ----------------------------------------------------------------------
+// A component the game keeps one of and reaches from anywhere declares, where a class-wide
+// reference would be,
+//
+//   static inline const sky::SingleInstance<ScoreManager> Instance;
+//   void ScoreManager::Awake() { if (!Instance.Claim(*this)) return; ... }
+//
+// The instance itself is held by the engine in scope, one of each type per engine, so each
+// session of a process has its own; it reads as empty once its object is destroyed.
+namespace SingleInstances {
+// The live instance of `type` that the current engine holds, or null.
+Component* Find(std::type_index type);
+// The survivor rule: see SingleInstance::Claim.
+bool Claim(Component& self, std::type_index type);
+// The first-come rule: see SingleInstance::Offer.
+void Offer(Component& self, std::type_index type);
+}  // namespace SingleInstances
+
+template <class T>
+class SingleInstance {
+public:
+    T* get() const { return static_cast<T*>(SingleInstances::Find(typeid(T))); }
+    T* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    operator Ref<T>() const { return Ref<T>(get()); }
+
+    // The rule of an instance that survives scene loads, run at creation: when the engine
+    // already holds a live one, `self` destroys its own object and false comes back; otherwise
+    // `self` becomes the instance, its object is kept across scene loads, and true comes back.
+    bool Claim(T& self) const { return SingleInstances::Claim(self, typeid(T)); }
+    // The rule of an instance per scene: `self` becomes the instance unless a live one is held.
+    void Offer(T& self) const { SingleInstances::Offer(self, typeid(T)); }
+};
 
 }  // namespace sky

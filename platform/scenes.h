@@ -9,11 +9,13 @@ namespace sky {
 
 struct TemplateData;
 
-// A reference to a template (a JSON object tree under scenes/templates/<name>.json).
+// A reference to a template (a JSON object tree under scenes/templates/<name>.json), as loaded
+// by one engine. It reads as empty with no engine in scope; in another engine it is a
+// programmer's mistake (an assertion) and reads as empty too.
 struct TemplateRef {
     std::shared_ptr<const TemplateData> data;
     std::string name;
-    explicit operator bool() const { return data != nullptr; }
+    explicit operator bool() const;
 };
 
 namespace Scenes {

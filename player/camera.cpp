@@ -6,7 +6,7 @@ namespace game {
 
 // Fits a 9:16 view into the requested window, letterboxed; only ever acts on `main`.
 void Camera::Update() {
-    Camera* cam = main;
+    Camera* cam = main.get();
     if (!cam) return;
     cam->aspect = 0.5625f;
     int w = 0, h = 0;
@@ -21,10 +21,6 @@ void Camera::Update() {
         const float width = 1 / scale;
         cam->rect = {(1 - width) / 2, 0, width, 1};
     }
-}
-
-void Camera::OnDisable() {
-    if (main == this) main = nullptr;
 }
 
 }  // namespace game

@@ -34,13 +34,13 @@ class Camera : public sky::Component {
 public:
     using Rect = CameraRect;
 
-    static inline Camera* main = nullptr;  // never assigned by the game
+    // The class-wide reference (one per engine); never assigned by the game.
+    static inline const sky::SingleInstance<Camera> main;
     float aspect = 0;
     Rect rect;
 
     void Start() override {}
     void Update() override;
-    void OnDisable() override;
 
     static void Reflect(sky::TypeBuilder<Camera>& t) {
         SKY_FIELDS(t, aspect, rect);

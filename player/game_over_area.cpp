@@ -13,7 +13,7 @@ void GameOverArea::OnTriggerEnter2D(sky::GameObject& other) {
     // A fall that ends a run still going is heard and felt like a hit; a chicken already out of
     // lives that drops through makes no second one.
     if (p->life > 0) {
-        if (auto* s = game::PlayerSound::instance) s->hit();
+        if (auto* s = game::PlayerSound::instance.get()) s->hit();
         if (auto* shaker = p->CamShaker.get()) shaker->Shake(p->duration);
     }
     p->life = 0;

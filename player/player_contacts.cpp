@@ -8,13 +8,13 @@ namespace game {
 namespace {
 
 void PlayHitSound() {
-    if (auto* s = game::PlayerSound::instance) s->hit();
+    if (auto* s = game::PlayerSound::instance.get()) s->hit();
 }
 
 enum class ItemSound { Egg, GoldenEgg, SP, Life };
 
 void PlayItemSound(ItemSound which) {
-    if (auto* s = game::SoundManager::instance) {
+    if (auto* s = game::SoundManager::instance.get()) {
         switch (which) {
         case ItemSound::Egg: s->item1(); break;
         case ItemSound::GoldenEgg: s->item2(); break;

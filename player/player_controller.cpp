@@ -25,7 +25,7 @@ std::string LifeNumber(float v) {
 }
 
 void PlayJumpSound() {
-    if (auto* s = game::PlayerSound::instance) s->Jump();
+    if (auto* s = game::PlayerSound::instance.get()) s->Jump();
 }
 
 }  // namespace

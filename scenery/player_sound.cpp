@@ -7,7 +7,7 @@ namespace game {
 void PlayerSound::Awake() {
     // On a scene load the old scene's objects are already marked destroyed when the new ones
     // are made, so the old scene's component is replaced rather than kept.
-    if (instance == nullptr || !instance->object()) instance = this;
+    instance.Offer(*this);
 }
 
 void PlayerSound::Start() {
@@ -16,10 +16,6 @@ void PlayerSound::Start() {
 
 void PlayerSound::Update() {
     if (auto* p = Player.get()) GlideVol = p->Glide ? 1.f : 0.f;
-}
-
-PlayerSound::~PlayerSound() {
-    if (instance == this) instance = nullptr;
 }
 
 void PlayerSound::PlayOnce(const std::string& clip, float vol) {

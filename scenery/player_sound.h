@@ -13,7 +13,8 @@ class Player;
 
 class PlayerSound : public sky::Component {
 public:
-    static inline PlayerSound* instance = nullptr;
+    // The scene's registered player sound (one per engine), or null once its object is gone.
+    static inline const sky::SingleInstance<PlayerSound> instance;
 
     std::string HitSound;
     std::string JumpingSound;
@@ -26,7 +27,6 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
-    ~PlayerSound() override;
 
     void hit();
     void Jump();

@@ -5,15 +5,11 @@ namespace game {
 void SoundManager::Awake() {
     // On a scene load the old scene's objects are already marked destroyed when the new ones
     // are made, so the old scene's component is replaced rather than kept.
-    if (instance == nullptr || !instance->object()) instance = this;
+    instance.Offer(*this);
 }
 
 void SoundManager::Start() {
     AudioS = gameObject().GetRef<sky::AudioSource>();
-}
-
-SoundManager::~SoundManager() {
-    if (instance == this) instance = nullptr;
 }
 
 void SoundManager::PlayOnce(const std::string& clip, float vol) {

@@ -11,9 +11,9 @@ namespace game {
 
 class SoundManager : public sky::Component {
 public:
-    // The scene's registered manager, or null. Cleared when it goes away, so a stale one
-    // from an unloaded scene is never played through.
-    static inline SoundManager* instance = nullptr;
+    // The scene's registered manager (one per engine), or null once its object is gone, so a
+    // stale one from an unloaded scene is never played through.
+    static inline const sky::SingleInstance<SoundManager> instance;
 
     std::string ItemSound1;  // score eggs
     std::string ItemSound2;  // golden eggs
@@ -24,7 +24,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    ~SoundManager() override;
 
     void item1();
     void item2();

@@ -33,7 +33,7 @@ const std::string kFixture = std::string(SKYHEN_TEST_DATA) + "/pickups/play.json
 
 sky::TemplateRef Template(Harness& h, const std::string& name) {
     std::string error;
-    sky::TemplateRef t = sky::LoadTemplate(h.engine(), name, error);
+    sky::TemplateRef t = h.engine().loader().LoadTemplate(name, error);
     EXPECT_TRUE(t) << error;
     return t;
 }

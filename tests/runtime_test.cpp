@@ -9,7 +9,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/trigger_system.h"
 #include "platform/core/world.h"
+#include "platform/core/loader.h"
 #include "platform/physics.h"
+#include "platform/random.h"
 #include "platform/reflect.h"
 #include "platform/scenes.h"
 #include "platform/time.h"
@@ -60,17 +62,9 @@ public:
 
 class Single : public Component {
 public:
-    static inline Single* instance = nullptr;
+    static inline const SingleInstance<Single> instance;
     std::string label;
-    void Awake() override {
-        if (instance && instance->object().get()) {
-            Objects::Destroy(object());
-            return;
-        }
-        instance = this;
-        Objects::DontDestroyOnLoad(gameObject());
-    }
-    ~Single() override { if (instance == this) instance = nullptr; }
+    void Awake() override { instance.Claim(*this); }
     static void Reflect(TypeBuilder<Single>& t) { SKY_FIELDS(t, label); }
 };
 
@@ -438,8 +432,97 @@ TEST_F(RuntimeTest, SurvivorsOutliveSceneLoadsAndSecondCopiesRemoveThemselves) {
     int keepers = 0;
     engine_->world().ForEachObject([&](GameObject& o) { keepers += o.name() == "Keeper"; });
     EXPECT_EQ(keepers, 1);  // the newcomer removed itself
-    EXPECT_EQ(Single::instance, keeper->Get<Single>());
+    EXPECT_EQ(Single::instance.get(), keeper->Get<Single>());
     EXPECT_TRUE(engine_->world().FindByName("Plain"));
+    Objects::Destroy(keeper);
+    EXPECT_FALSE(Single::instance) << "a destroyed instance counts as absent";
+    ASSERT_TRUE(Load("single"));
+    Step();
+    ASSERT_TRUE(Single::instance);
+    EXPECT_EQ(Single::instance->gameObject().name(), "Keeper") << "the next copy takes its place";
+}
+
+// A second engine beside the first: another session, with nothing of the first in it.
+class TwoEnginesTest : public RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        EngineConfig cfg;
+        cfg.contentRoot = SKYHEN_TEST_DATA "/runtime";
+        cfg.quiet = true;
+        other_ = std::make_unique<Engine>(cfg, registry_);
+    }
+    void TearDown() override {
+        other_.reset();
+        RuntimeTest::TearDown();
+    }
+    bool LoadOther(const std::string& name) {
+        EngineScope in(*other_);
+        return other_->LoadSceneFile(std::string(SKYHEN_TEST_DATA) + "/runtime/scenes/" + name + ".json", 0);
+    }
+    std::unique_ptr<Engine> other_;
+};
+
+TEST_F(TwoEnginesTest, HandlesReadOnlyInTheEngineThatMadeThem) {
+    ASSERT_TRUE(Load("order"));
+    ASSERT_TRUE(LoadOther("order"));
+    const ObjectRef b = engine_->world().FindByName("B");
+    const Ref<Probe> probe = b->GetRef<Probe>();
+    std::string error;
+    const TemplateRef spark = engine_->loader().LoadTemplate("Spark", error);
+    ASSERT_TRUE(spark) << error;
+    ASSERT_NE(engine_->id(), other_->id());
+
+    EngineScope in(*other_);
+    // The other world has an object in the same slot, so an index alone would name it.
+    const ObjectId same{b.id().index, b.id().generation, other_->id()};
+    ASSERT_NE(other_->world().Get(same), nullptr);
+    if constexpr (kAssertsEnabled) {
+        EXPECT_DEATH(b.get(), "an object handle from another engine");
+        EXPECT_DEATH(static_cast<void>(probe.get()), "an object handle from another engine");
+        EXPECT_DEATH(static_cast<void>(static_cast<bool>(spark)), "a template handle from another engine");
+        EXPECT_DEATH(other_->loader().Instantiate(spark, nullptr, {}), "a template handle from another engine");
+    } else {
+        EXPECT_EQ(b.get(), nullptr);
+        EXPECT_EQ(probe.get(), nullptr);
+        EXPECT_FALSE(spark);
+        EXPECT_FALSE(other_->loader().Instantiate(spark, nullptr, {}));
+        EXPECT_FALSE(Scenes::Instantiate(spark));
+    }
+}
+
+TEST_F(TwoEnginesTest, EachKeepsItsOwnSurvivorsTemplatesStepAndNumbers) {
+    ASSERT_TRUE(Load("single"));
+    ASSERT_TRUE(LoadOther("single"));
+    Step();
+    Single* mine = Single::instance.get();
+    ASSERT_NE(mine, nullptr);
+    {
+        EngineScope in(*other_);
+        other_->Frame(1.f / 60.f);
+        // The other engine's Keeper is its own survivor: it did not give way to this one's.
+        ASSERT_TRUE(Single::instance);
+        EXPECT_NE(Single::instance.get(), mine);
+        EXPECT_EQ(&Single::instance->gameObject(), other_->world().FindByName("Keeper").get());
+        Physics::setFixedDeltaTime(1.f / 30.f);
+        EXPECT_FLOAT_EQ(Physics::fixedDeltaTime(), 1.f / 30.f);
+    }
+    EXPECT_EQ(Single::instance.get(), mine);
+    EXPECT_FLOAT_EQ(Physics::fixedDeltaTime(), 1.f / 60.f) << "the physics step is each engine's own";
+
+    // Each engine reads the templates it copies for itself.
+    std::string error;
+    const TemplateRef here = engine_->loader().LoadTemplate("Spark", error);
+    const TemplateRef there = other_->loader().LoadTemplate("Spark", error);
+    ASSERT_TRUE(here.data && there.data) << error;
+    EXPECT_NE(here.data, there.data);
+    EXPECT_TRUE(Scenes::Instantiate(here));
+
+    // Two engines of one seed draw the same numbers, each from its own generator.
+    std::vector<int> drawn;
+    for (int i = 0; i < 4; ++i) drawn.push_back(Random::Range(0, 1000));
+    EngineScope in(*other_);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Random::Range(0, 1000), drawn[i]);
 }
 
 TEST_F(RuntimeTest, SceneChangeAtTheEndOfTheFrame) {
@@ -534,10 +617,10 @@ TEST_F(RuntimeTest, ProgrammerMistakesStopWithAMessageOrTakeTheSafePath) {
         EXPECT_EQ(registry_.find("Probe")->cppType, std::type_index(typeid(Probe)));
     }
 
-    // A handle no world of this engine gave out.
-    const ObjectRef stranger(ObjectId{1u << 20, 1});
+    // A handle of this engine that its world never gave out.
+    const ObjectRef stranger(ObjectId{1u << 20, 1, engine_->id()});
     if constexpr (kAssertsEnabled) {
-        EXPECT_DEATH(stranger.get(), "an object handle from another world");
+        EXPECT_DEATH(stranger.get(), "an object handle this world never gave out");
     } else {
         EXPECT_EQ(stranger.get(), nullptr);
     }

@@ -470,8 +470,8 @@ TEST_F(SceneryTest, StageTuneByModeFlags) {
 TEST_F(SceneryTest, EffectsPlayTheirClipsAtTheirVolumesAndOverlap) {
     h.Step();
     Started(h);
-    auto* sm = game::SoundManager::instance;
-    auto* ps = game::PlayerSound::instance;
+    auto* sm = game::SoundManager::instance.get();
+    auto* ps = game::PlayerSound::instance.get();
     ASSERT_EQ(sm, On<game::SoundManager>(h, "Sound Manager"));
     ASSERT_EQ(ps, On<game::PlayerSound>(h, "Player Sound"));
     sm->item1();
@@ -497,7 +497,7 @@ TEST_F(SceneryTest, TwoPickUpsInOneFrameBothSound) {
     Started(h);
     for (const char* name : {"Item1", "Item3"}) {
         std::string error;
-        sky::TemplateRef t = sky::LoadTemplate(h.engine(), name, error);
+        sky::TemplateRef t = h.engine().loader().LoadTemplate(name, error);
         ASSERT_TRUE(t) << error;
         sky::Scenes::Instantiate(t, {-22, 0, 2});
     }
@@ -532,8 +532,8 @@ TEST_F(SceneryTest, AReloadedSceneRegistersItsOwnSoundComponents) {
     h.Step();
     ASSERT_TRUE(h.LoadScene(kFixture));
     h.Step();
-    EXPECT_EQ(game::SoundManager::instance, On<game::SoundManager>(h, "Sound Manager"));
-    EXPECT_EQ(game::PlayerSound::instance, On<game::PlayerSound>(h, "Player Sound"));
+    EXPECT_EQ(game::SoundManager::instance.get(), On<game::SoundManager>(h, "Sound Manager"));
+    EXPECT_EQ(game::PlayerSound::instance.get(), On<game::PlayerSound>(h, "Player Sound"));
     Started(h);
     game::SoundManager::instance->item4();
     auto got = Started(h);

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <unordered_map>
 
 #include "platform/core/engine.h"
 #include "platform/core/loader.h"
@@ -39,11 +38,6 @@ struct AnimationSet {
 };
 
 namespace {
-std::unordered_map<const Engine*, std::map<std::string, std::shared_ptr<AnimationSet>>>& Sets() {
-    static std::unordered_map<const Engine*, std::map<std::string, std::shared_ptr<AnimationSet>>> s;
-    return s;
-}
-
 // [from, to], two numbers.
 bool ReadRange(const Json& a, float& from, float& to) {
     if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number()) return false;
@@ -116,8 +110,9 @@ bool ParseSet(const Json& doc, AnimationSet& set, std::string& error) {
     return true;
 }
 
+// Each set is read once per engine, which keeps what it read.
 const AnimationSet* FindSet(Engine& e, const std::string& name) {
-    auto& sets = Sets()[&e];
+    auto& sets = e.animationSets();
     if (auto it = sets.find(name); it != sets.end()) return it->second.get();
     auto set = std::make_shared<AnimationSet>();
     set->name = name;
@@ -177,8 +172,6 @@ std::vector<std::string> AnimationSetSprites(Engine& e, const std::string& contr
             if (std::find(sprites.begin(), sprites.end(), f) == sprites.end()) sprites.push_back(f);
     return sprites;
 }
-
-void ForgetAnimations(const Engine* e) { Sets().erase(e); }
 
 void Animator::Awake() {
     if (Engine* e = Engine::current(); e && !controller.empty()) set_ = FindSet(*e, controller);

@@ -2,10 +2,10 @@
 #include "platform/core/engine.h"
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <iostream>
 #include <optional>
-#include <random>
 
 #include "platform/assert.h"
 #include "platform/core/loader.h"
@@ -21,11 +21,16 @@
 
 namespace sky {
 
-void ForgetTemplates(const Engine* e);
-void ForgetAnimations(const Engine* e);
-
 namespace {
 const char* const kSceneFiles[] = {"opening", "menu", "play", "ufo", "ending"};
+
+// Engine ids, never 0 (the id of no engine), so a handle names the engine that made it.
+uint32_t NextEngineId() {
+    static std::atomic<uint32_t> next{1};
+    uint32_t id = next.fetch_add(1, std::memory_order_relaxed);
+    while (id == 0) id = next.fetch_add(1, std::memory_order_relaxed);  // after 2^32 engines
+    return id;
+}
 
 // SplitMix64: the same numbers on every platform.
 uint64_t SplitMix64(uint64_t& state) {
@@ -52,13 +57,14 @@ private:
 // ---- the scope ---------------------------------------------------------------------------
 
 namespace {
-// Open scopes, innermost last. One that ends out of order is marked and goes once it is last.
+// This thread's open scopes, innermost last. One that ends out of order is marked and goes
+// once it is last.
 struct OpenScope {
     Engine* engine;
     bool open;
 };
 std::vector<OpenScope>& Scopes() {
-    static std::vector<OpenScope> scopes;
+    static thread_local std::vector<OpenScope> scopes;
     return scopes;
 }
 }  // namespace
@@ -86,9 +92,12 @@ void EngineScope::Refresh() {
 
 // ---- the engine --------------------------------------------------------------------------
 
-Engine::Engine(EngineConfig cfg, Registry& registry) : cfg_(std::move(cfg)), registry_(registry) {
+Engine::Engine(EngineConfig cfg, Registry& registry)
+    : id_(NextEngineId()), cfg_(std::move(cfg)), registry_(registry) {
     rng_ = cfg_.seed;
     world_ = std::make_unique<World>(*this);
+    loader_ = std::make_unique<Loader>(*world_, registry_, cfg_.contentRoot, id_,
+                                       [this](const std::string& line) { LogOnce(line); });
     settings_ = std::make_unique<SettingsStore>(cfg_.dataDir, cfg_.quiet);
     games_ = std::make_unique<LocalGamesService>(*settings_, cfg_.gamesServiceFails,
                                                  cfg_.contentRoot / "config" / "games_service.json");
@@ -99,12 +108,13 @@ Engine::~Engine() {
         // Components may still read handles and time as they go.
         EngineScope scope(*this);
         world_.reset();
+        loader_.reset();
+        animationSets_.clear();
         games_.reset();
         settings_.reset();
-        ForgetTemplates(this);
-        ForgetAnimations(this);
     }
-    // A scope that outlives its engine would leave the services pointing at freed memory.
+    // A scope that outlives its engine would leave the services pointing at freed memory. (Only
+    // this thread's scopes can be seen; an engine is driven by one thread at a time.)
     bool left = false;
     for (OpenScope& s : Scopes())
         if (s.engine == this && s.open) {
@@ -135,7 +145,7 @@ bool Engine::LoadSceneFile(const std::filesystem::path& file, int index, LoadErr
     InScope scope(*this);
     if (runObserver_) runObserver_->SceneLoading(index, inFrame_ ? frame_ + 1 : frame_);
     std::string message;
-    if (!BuildScene(*this, file, message)) {
+    if (!loader_->BuildScene(file, message)) {
         if (error) error->message = message;
         else LogOnce(message);
         return false;
@@ -285,21 +295,16 @@ void SetReducedMotion(bool on) { if (E()) E()->settings().Set(kReducedMotionKey,
 }  // namespace Display
 
 namespace Random {
-namespace {
-// Draws with no engine in scope come from a generator of their own.
-uint64_t Bits() {
-    static uint64_t alone = 1;
-    return E() ? E()->NextRandomBits() : SplitMix64(alone);
-}
-}  // namespace
+// With no engine in scope there is no game's generator to draw from: the lower bound comes back.
 int Range(int lo, int hi) {
-    if (hi <= lo) return lo;
+    if (hi <= lo || !E()) return lo;
     uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo);
-    return static_cast<int>(lo + static_cast<int64_t>(Bits() % span));
+    return static_cast<int>(lo + static_cast<int64_t>(E()->NextRandomBits() % span));
 }
 float Range(float lo, float hi) {
+    if (!E()) return lo;
     // 24 random bits over [0, 2^24 - 1], so both ends can be drawn.
-    double u = static_cast<double>(Bits() >> 40) / static_cast<double>((1u << 24) - 1);
+    double u = static_cast<double>(E()->NextRandomBits() >> 40) / static_cast<double>((1u << 24) - 1);
     return static_cast<float>(lo + (static_cast<double>(hi) - lo) * u);
 }
 void Seed(uint64_t seed) { if (E()) E()->SeedRandom(seed); }
@@ -329,15 +334,22 @@ void LoadScene(int index) {
 }
 void LoadSceneAsync(int index) { if (E()) E()->LoadSceneAtFrameEnd(index); }
 int activeSceneIndex() { return E() ? E()->activeScene() : -1; }
-ObjectRef Instantiate(const TemplateRef& t) { return E() ? InstantiateTemplate(*E(), t, nullptr, {}) : ObjectRef(); }
+ObjectRef Instantiate(const TemplateRef& t) { return E() ? E()->loader().Instantiate(t, nullptr, {}) : ObjectRef(); }
 ObjectRef Instantiate(const TemplateRef& t, Vec3 position) {
-    return E() ? InstantiateTemplate(*E(), t, &position, {}) : ObjectRef();
+    return E() ? E()->loader().Instantiate(t, &position, {}) : ObjectRef();
 }
 ObjectRef Instantiate(const TemplateRef& t, Vec3 position, ObjectRef parent) {
-    return E() ? InstantiateTemplate(*E(), t, &position, parent) : ObjectRef();
+    return E() ? E()->loader().Instantiate(t, &position, parent) : ObjectRef();
 }
 void RequestGarbageCollection() { if (E()) E()->RequestGarbageCollection(); }
 void PrepareScene(int index) { if (E()) E()->PrepareScene(index); }
 }  // namespace Scenes
+
+TemplateRef::operator bool() const {
+    if (!data) return false;
+    Engine* e = E();
+    SKY_ASSERT(!e || data->engine == e->id(), "a template handle from another engine");
+    return e && data->engine == e->id();
+}
 
 }  // namespace sky

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,8 +19,10 @@
 namespace sky {
 
 class World;
+class Loader;
 class SettingsStore;
 class GamesService;
+struct AnimationSet;
 class Engine;
 
 // Told when a scene begins to load and when a frame has run, and of every input line, so that
@@ -51,6 +54,10 @@ struct LoadError {
     std::string message;
 };
 
+// Everything of one session: its objects, time, random numbers, input, caches, settings and
+// games service. A process may hold many engines, on many threads; each is driven by one thread
+// at a time, inside its EngineScope on that thread. The component registry may be shared by
+// engines, as it is only read once the types are added.
 class Engine {
 public:
     explicit Engine(EngineConfig cfg, Registry& registry);
@@ -58,10 +65,12 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine of the innermost open EngineScope, or nullptr. The platform services that game
-    // code calls without an engine at hand (handles, Time::, Objects::, Scenes::, ...) use it;
-    // code that has an engine passes it on instead.
+    // The engine of this thread's innermost open EngineScope, or nullptr. The platform services
+    // that game code calls without an engine at hand (handles, Time::, Objects::, Scenes::, ...)
+    // use it; code that has an engine passes it on instead.
     static Engine* current() { return current_; }
+    // Tells engines of one process apart (never 0): every handle carries the one that made it.
+    uint32_t id() const { return id_; }
 
     // Every call below that runs game code (loading a scene, a frame, input, pause and quit)
     // expects this engine's scope to be open: see EngineScope.
@@ -146,7 +155,15 @@ public:
     void RequestGarbageCollection() { ++gcRequests_; }
     int gcRequests() const { return gcRequests_; }
 
+    // The physics step, in seconds of scaled time (1/60 s unless the game sets another).
+    float fixedDeltaTime() const { return fixedDeltaTime_; }
+    void SetFixedDeltaTime(float seconds) { if (seconds > 0) fixedDeltaTime_ = seconds; }
+
     World& world() { return *world_; }
+    // Scene and template files, and the templates this engine has loaded.
+    Loader& loader() { return *loader_; }
+    // The animation sets read so far, by name (null where a set could not be read).
+    std::map<std::string, std::shared_ptr<const AnimationSet>>& animationSets() { return animationSets_; }
     Registry& registry() { return registry_; }
     SettingsStore& settings() { return *settings_; }
     GamesService& games() { return *games_; }
@@ -162,11 +179,14 @@ public:
 
 private:
     friend class EngineScope;
-    static inline Engine* current_ = nullptr;
+    static inline thread_local Engine* current_ = nullptr;
 
+    const uint32_t id_;
     EngineConfig cfg_;
     Registry& registry_;
     std::unique_ptr<World> world_;
+    std::unique_ptr<Loader> loader_;
+    std::map<std::string, std::shared_ptr<const AnimationSet>> animationSets_;
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<GamesService> games_;
     AudioOut* audio_ = nullptr;
@@ -175,6 +195,7 @@ private:
     RunObserver* runObserver_ = nullptr;
 
     float dt_ = 0, unscaledDt_ = 0, timeScale_ = 1, realtime_ = 0;
+    float fixedDeltaTime_ = 1.f / 60.f;
     long frame_ = 0;
     bool inFrame_ = false;
     uint64_t rng_ = 1;
@@ -194,10 +215,10 @@ private:
     bool anyInputDown_ = false;  // any touch, click, key or button this frame
 };
 
-// Makes `engine` the one the platform services work on until the scope ends, when the one
-// before it comes back. Each backend opens one around the frames it drives (the headless
-// runner for its run, the window for its life, a test harness for its own); scopes nest, and
-// end in the reverse order they began.
+// Makes `engine` the one the platform services work on, on this thread, until the scope ends,
+// when the one before it comes back. Each backend opens one around the frames it drives (the
+// headless runner for its run, the window for its life, a test harness for its own); scopes
+// nest, and end in the reverse order they began. Each thread has scopes of its own.
 //
 //   Engine engine(cfg, registry);
 //   EngineScope scope(engine);

@@ -16,7 +16,7 @@
 #include <unordered_map>
 
 #include "platform/animation.h"
-#include "platform/core/engine.h"
+#include "platform/assert.h"
 #include "platform/core/safe_input.h"
 #include "platform/core/world.h"
 #include "platform/reflect.h"
@@ -76,11 +76,6 @@ constexpr size_t kMaxTemplateNesting = 32;
 // An error found inside a template (it names the template's file and an object in it) is passed
 // on as it is, however deep the copies; any other (no such file, one that cannot be read, a bad
 // name) is told from where the template was asked for.
-bool NamesATemplateFile(const Engine& e, const std::string& err) {
-    return err.rfind((e.config().contentRoot / "scenes" / "templates").string(), 0) == 0 &&
-           err.find(": object '") != std::string::npos;
-}
-
 bool SafeTemplateName(const std::string& n) {
     if (n.empty() || n.size() > 128 || n == "." || n == "..") return false;
     for (char c : n)
@@ -97,7 +92,7 @@ std::string TypeOfJson(const Json& v) { return detail::describe(v); }
 // bindings. Nothing is woken until all phases pass.
 class Builder : public LoadContext {
 public:
-    Builder(Engine& e, bool lenient) : e_(e), w_(e.world()), lenient_(lenient) {}
+    explicit Builder(Loader& l) : l_(l), w_(l.world()) {}
 
     struct Pending {
         Component* c;
@@ -137,9 +132,9 @@ public:
             const Json& t = spec["template"];
             if (!t.is_string()) return fail("template: expected a template name");
             std::string err;
-            tmpl = LoadTemplate(e_, t.get<std::string>(), err);
+            tmpl = l_.LoadTemplate(t.get<std::string>(), err);
             if (!tmpl) {
-                if (NamesATemplateFile(e_, err)) error = err;
+                if (l_.NamesATemplateFile(err)) error = err;
                 else fail(err);
                 return false;
             }
@@ -208,7 +203,7 @@ public:
                 if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string())
                     return fail("components: each entry needs a \"type\"");
                 std::string type = cs["type"].get<std::string>();
-                const TypeInfo* info = e_.registry().find(type);
+                const TypeInfo* info = l_.registry().find(type);
                 if (!info) return fail("unknown component type " + Q(type));
                 Component& c = w_.AddComponent(*obj, info->make(), info);
                 pending_.push_back({&c, info, &cs, file, obj, localScope});
@@ -407,12 +402,11 @@ public:
     }
 
     TemplateRef ResolveTemplate(const std::string& name, std::string& err) override {
-        TemplateRef t = LoadTemplate(e_, name, err);
+        TemplateRef t = l_.LoadTemplate(name, err);
         if (t) keepAlive_.push_back(t.data);
         return t;
     }
 
-    bool lenient() const { return lenient_; }
     // Names in a copy of a template resolve inside the copy first.
     void ScopeTo(GameObject* root, const std::string& templateName) {
         scopeNames_[root] = templateName;
@@ -445,9 +439,8 @@ private:
     }
     void HideSilently(GameObject& obj);
 
-    Engine& e_;
+    Loader& l_;
     World& w_;
-    bool lenient_;
     GameObject* scope_ = nullptr;
     std::vector<Pending> pending_;
     std::vector<Override> overrides_;
@@ -473,10 +466,10 @@ void Builder::HideSilently(GameObject& obj) {
 // type takes every field value; names of objects are not resolved.
 class Validator : public LoadContext {
 public:
-    explicit Validator(Engine& e) : e_(e) {}
+    explicit Validator(Loader& l) : l_(l) {}
     ObjectRef ResolveObject(std::string_view) override { return {}; }
     TemplateRef ResolveTemplate(const std::string& name, std::string& err) override {
-        return LoadTemplate(e_, name, err);
+        return l_.LoadTemplate(name, err);
     }
     bool Check(const Json& spec, const std::string& file, std::string& error) {
         std::string name = spec.is_object() && spec.contains("name") && spec["name"].is_string()
@@ -490,8 +483,8 @@ public:
         // themselves, or of each other, are found now rather than by copying them for ever.
         if (spec.contains("template") && spec["template"].is_string()) {
             std::string err;
-            if (!LoadTemplate(e_, spec["template"].get<std::string>(), err)) {
-                error = NamesATemplateFile(e_, err) ? err : file + ": object '" + name + "': " + err;
+            if (!l_.LoadTemplate(spec["template"].get<std::string>(), err)) {
+                error = l_.NamesATemplateFile(err) ? err : file + ": object '" + name + "': " + err;
                 return false;
             }
         }
@@ -506,7 +499,7 @@ public:
                     return false;
                 }
                 std::string type = cs["type"].get<std::string>();
-                const TypeInfo* info = e_.registry().find(type);
+                const TypeInfo* info = l_.registry().find(type);
                 if (!info) {
                     error = file + ": object '" + name + "': unknown component type " + Q(type);
                     return false;
@@ -539,18 +532,8 @@ public:
     }
 
 private:
-    Engine& e_;
+    Loader& l_;
 };
-
-struct TemplateCache {
-    std::unordered_map<std::string, std::shared_ptr<const TemplateData>> loaded;
-    std::vector<std::string> loading;  // the templates being checked, outermost first
-};
-
-std::unordered_map<const Engine*, TemplateCache>& Caches() {
-    static std::unordered_map<const Engine*, TemplateCache> c;
-    return c;
-}
 
 bool CollectScene(const fs::path& file, Json& overrides, Json& materials, std::set<fs::path>& seen,
                   std::vector<std::pair<Json, std::string>>& out, std::string& error) {
@@ -597,7 +580,7 @@ bool CollectScene(const fs::path& file, Json& overrides, Json& materials, std::s
     return true;
 }
 
-bool ApplyMaterials(Engine& e, const Json& materials, const std::string& file, std::string& error) {
+bool ApplyMaterials(World& w, const Json& materials, const std::string& file, std::string& error) {
     struct NoRefs : LoadContext {
         ObjectRef ResolveObject(std::string_view) override { return {}; }
         TemplateRef ResolveTemplate(const std::string&, std::string& er) override { er = "not here"; return {}; }
@@ -615,26 +598,38 @@ bool ApplyMaterials(Engine& e, const Json& materials, const std::string& file, s
             else if (!IsComment(k)) err = "no such field";
             if (!err.empty()) { error = file + ": material '" + name + "': " + k + ": " + err; return false; }
         }
-        e.world().materials[name] = m;
+        w.materials[name] = m;
     }
     return true;
 }
 
 }  // namespace
 
-bool BuildScene(Engine& e, const fs::path& file, std::string& error) {
+Loader::Loader(World& world, Registry& registry, fs::path contentRoot, uint32_t engine,
+               std::function<void(const std::string&)> logOnce)
+    : world_(world), registry_(registry), contentRoot_(std::move(contentRoot)), engine_(engine),
+      logOnce_(std::move(logOnce)) {}
+
+Loader::~Loader() = default;
+
+bool Loader::NamesATemplateFile(const std::string& err) const {
+    return err.rfind((contentRoot_ / "scenes" / "templates").string(), 0) == 0 &&
+           err.find(": object '") != std::string::npos;
+}
+
+bool Loader::BuildScene(const fs::path& file, std::string& error) {
     Json overrides = Json::object(), materials = Json::object();
     std::set<fs::path> seen;
     std::vector<std::pair<Json, std::string>> specs;
     if (!CollectScene(file, overrides, materials, seen, specs, error)) return false;
 
-    World& w = e.world();
+    World& w = world_;
     std::vector<ObjectRef> oldRoots;
     w.ForEachObject([&](GameObject& o) {
         if (!o.parent().get() && !o.survivesSceneLoad()) oldRoots.push_back(o.ref());
     });
 
-    Builder b(e, false);
+    Builder b(*this);
     bool ok = true;
     for (auto& [spec, f] : specs)
         if (!(ok = b.BuildObject(spec, nullptr, f, nullptr))) break;
@@ -642,7 +637,7 @@ bool BuildScene(Engine& e, const fs::path& file, std::string& error) {
     if (ok) ok = b.ApplyFields();
     if (ok) ok = b.ApplySceneOverrides(overrides, file.string());
     if (ok) ok = b.CheckBindings();
-    if (ok) ok = ApplyMaterials(e, materials, file.string(), error);
+    if (ok) ok = ApplyMaterials(w, materials, file.string(), error);
     else error = b.error;
     if (!ok) {
         if (error.empty()) error = b.error;
@@ -655,48 +650,50 @@ bool BuildScene(Engine& e, const fs::path& file, std::string& error) {
     return true;
 }
 
-TemplateRef LoadTemplate(Engine& e, const std::string& name, std::string& error) {
-    TemplateCache& cache = Caches()[&e];
-    if (auto it = cache.loaded.find(name); it != cache.loaded.end()) return {it->second, name};
+TemplateRef Loader::LoadTemplate(const std::string& name, std::string& error) {
+    if (auto it = templates_.find(name); it != templates_.end()) return {it->second, name};
     if (!SafeTemplateName(name)) {
         error = "template " + Q(name) + ": not a valid template name";
         return {};
     }
-    if (auto it = std::find(cache.loading.begin(), cache.loading.end(), name); it != cache.loading.end()) {
+    if (auto it = std::find(loading_.begin(), loading_.end(), name); it != loading_.end()) {
         std::string chain;
-        for (auto j = it; j != cache.loading.end(); ++j) chain += Q(*j) + " > ";
+        for (auto j = it; j != loading_.end(); ++j) chain += Q(*j) + " > ";
         chain += Q(name);
-        error = it + 1 == cache.loading.end()
+        error = it + 1 == loading_.end()
                     ? "template " + Q(name) + " contains a copy of itself"
                     : "templates contain copies of each other (" + chain + ")";
         return {};
     }
-    if (cache.loading.size() >= kMaxTemplateNesting) {
+    if (loading_.size() >= kMaxTemplateNesting) {
         error = "template " + Q(name) + ": expected templates nested at most " + std::to_string(kMaxTemplateNesting) +
-                " deep (" + Q(cache.loading.front()) + " > ... > " + Q(name) + ")";
+                " deep (" + Q(loading_.front()) + " > ... > " + Q(name) + ")";
         return {};
     }
-    fs::path file = e.config().contentRoot / "scenes" / "templates" / (name + ".json");
+    fs::path file = contentRoot_ / "scenes" / "templates" / (name + ".json");
     auto data = std::make_shared<TemplateData>();
     data->name = name;
     data->file = file;
+    data->engine = engine_;
     if (!fs::exists(file)) {
         error = "template " + Q(name) + ": no file " + file.string();
         return {};
     }
     if (!ReadJsonFile(file, data->root, error)) return {};
-    cache.loading.push_back(name);
-    Validator v(e);
+    loading_.push_back(name);
+    Validator v(*this);
     bool ok = v.Check(data->root, file.string(), error);
-    cache.loading.pop_back();
+    loading_.pop_back();
     if (!ok) return {};
-    cache.loaded[name] = data;
+    templates_[name] = data;
     return {data, name};
 }
 
-ObjectRef InstantiateTemplate(Engine& e, const TemplateRef& t, const Vec3* position, ObjectRef parent) {
-    if (!t) return {};
-    Builder b(e, false);
+ObjectRef Loader::Instantiate(const TemplateRef& t, const Vec3* position, ObjectRef parent) {
+    if (!t.data) return {};
+    SKY_ASSERT(t.data->engine == engine_, "a template handle from another engine");
+    if (t.data->engine != engine_) return {};
+    Builder b(*this);
     b.instantiating_ = true;
     GameObject* root = nullptr;
     GameObject* par = parent.get();
@@ -708,7 +705,7 @@ ObjectRef InstantiateTemplate(Engine& e, const TemplateRef& t, const Vec3* posit
     if (ok) ok = b.ApplyFields();
     if (ok) ok = b.CheckBindings();
     if (!ok) {
-        e.LogOnce(b.error);
+        logOnce_(b.error);
         b.Abort();
         return {};
     }
@@ -717,10 +714,8 @@ ObjectRef InstantiateTemplate(Engine& e, const TemplateRef& t, const Vec3* posit
         root->setRotation(0);
     }
     b.ApplyActivation();
-    e.world().Awaken(*root);
+    world_.Awaken(*root);
     return root->ref();
 }
-
-void ForgetTemplates(const Engine* e) { Caches().erase(e); }
 
 }  // namespace sky

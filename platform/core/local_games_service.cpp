@@ -288,12 +288,37 @@ void LocalGamesService::Tick() {
     }
 }
 
+namespace {
+// What a component exercised with no engine in scope talks to: a signed-out service with no
+// achievements that keeps nothing and never answers. It has no state, so one serves every thread.
+class NoGamesService final : public GamesService {
+public:
+    void Activate() override {}
+    bool IsAuthenticated() const override { return false; }
+    void Authenticate(std::function<void(bool)>) override {}
+    void SignOut() override {}
+    void ReportProgress(const std::string&, double, std::function<void(bool)>) override {}
+    void ReportScore(const std::string&, long long) override {}
+    void ShowAchievementsUI() override {}
+    void ShowLeaderboardUI() override {}
+    std::string GetIdToken() const override { return {}; }
+    const std::vector<std::string>& AchievementIds() const override { return kNoIds; }
+    const std::vector<AchievementInfo>& Achievements() const override { return kNoAchievements; }
+    std::vector<AchievementReport> Reports() const override { return {}; }
+    std::string overlay() const override { return {}; }
+    void CloseOverlay() override {}
+    void Tick() override {}
+
+private:
+    static inline const std::vector<std::string> kNoIds;
+    static inline const std::vector<AchievementInfo> kNoAchievements;
+};
+}  // namespace
+
 GamesService& GamesService::Get() {
     if (Engine* e = Engine::current()) return e->games();
-    // No engine (a component exercised on its own): a signed-out service that keeps nothing.
-    static SettingsStore memory{std::filesystem::path(), true};
-    static LocalGamesService offline(memory, true, std::filesystem::path());
-    return offline;
+    static NoGamesService none;
+    return none;
 }
 
 }  // namespace sky

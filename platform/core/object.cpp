@@ -54,7 +54,7 @@ bool GameObject::ActiveThroughParents() const {
 void GameObject::SetActive(bool on) {
     if (active_ == on) return;
     active_ = on;
-    if (World* w = world()) w->OnActivationChanged(*this);
+    if (world_) world_->OnActivationChanged(*this);
 }
 
 Vec3 GameObject::PositionThroughParents() const {
@@ -139,12 +139,13 @@ Component* GameObject::GetByTypeName(std::string_view type) const {
     return nullptr;
 }
 
+// Routines belong to the world of the component's object.
 void Component::StartCoroutine(Routine routine) {
-    if (World* w = world()) w->StartRoutine(*this, std::move(routine));
+    if (World* w = object_ ? object_->world_ : nullptr) w->StartRoutine(*this, std::move(routine));
 }
 
 void Component::StopAllCoroutines() {
-    if (World* w = world()) w->StopRoutines(*this);
+    if (World* w = object_ ? object_->world_ : nullptr) w->StopRoutines(*this);
 }
 
 namespace Objects {
@@ -176,5 +177,30 @@ int CountWithTag(std::string_view tag) {
     return w ? w->CountActiveWithTag(tag) : 0;
 }
 }  // namespace Objects
+
+namespace SingleInstances {
+Component* Find(std::type_index type) {
+    World* w = world();
+    return w ? w->singleInstance(type) : nullptr;
+}
+
+bool Claim(Component& self, std::type_index type) {
+    World* w = world();
+    if (!w || !self.object().get()) return true;  // not in a scene: nothing to keep
+    if (Component* held = w->singleInstance(type); held && held != &self) {
+        w->Destroy(self.gameObject());
+        return false;
+    }
+    w->SetSingleInstance(type, self);
+    w->MarkSurvivor(self.gameObject());
+    return true;
+}
+
+void Offer(Component& self, std::type_index type) {
+    World* w = world();
+    if (!w || !self.object().get() || w->singleInstance(type)) return;
+    w->SetSingleInstance(type, self);
+}
+}  // namespace SingleInstances
 
 }  // namespace sky

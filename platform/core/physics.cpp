@@ -11,10 +11,6 @@
 
 namespace sky {
 
-namespace {
-float g_fixedDeltaTime = 1.f / 60.f;
-}  // namespace
-
 void Rigidbody2D::AddForce(Vec2 force, ForceMode mode) {
     if (mode == ForceMode::Force) pendingForce += force;
     else pendingImpulse += force;
@@ -22,8 +18,14 @@ void Rigidbody2D::AddForce(Vec2 force, ForceMode mode) {
 
 namespace Physics {
 Vec2 gravity() { return {0, -9.81f}; }
-float fixedDeltaTime() { return g_fixedDeltaTime; }
-void setFixedDeltaTime(float s) { if (s > 0) g_fixedDeltaTime = s; }
+// The step is the engine's; with none in scope, the default step and nothing to set.
+float fixedDeltaTime() {
+    Engine* e = Engine::current();
+    return e ? e->fixedDeltaTime() : 1.f / 60.f;
+}
+void setFixedDeltaTime(float s) {
+    if (Engine* e = Engine::current()) e->SetFixedDeltaTime(s);
+}
 int triggerCount() {
     Engine* e = Engine::current();
     return e ? e->world().triggers().count() : 0;

@@ -18,7 +18,8 @@
 
 namespace sky {
 
-World::World(Engine& engine) : engine_(engine), triggers_(std::make_unique<TriggerSystem>()) {
+World::World(Engine& engine)
+    : engine_(engine), engineId_(engine.id()), triggers_(std::make_unique<TriggerSystem>()) {
     slots_.reserve(1024);
     components_.reserve(4096);
 }
@@ -45,7 +46,7 @@ GameObject& World::CreateObject(std::string name) {
     slot.obj.reset(new GameObject());
     GameObject& o = *slot.obj;
     o.name_ = std::move(name);
-    o.id_ = {index, slot.generation};
+    o.id_ = {index, slot.generation, engineId_};
     o.world_ = this;
     o.serial_ = nextSerial_++;
     order_.push_back(o.id_);
@@ -235,6 +236,25 @@ int World::CountActiveWithTag(std::string_view tag) const {
     return n;
 }
 
+Component* World::singleInstance(std::type_index type) const {
+    for (const Single& s : singles_) {
+        if (s.type != type) continue;
+        GameObject* o = Get(s.object);
+        return o && !o->destroyed_ ? s.component : nullptr;
+    }
+    return nullptr;
+}
+
+void World::SetSingleInstance(std::type_index type, Component& c) {
+    for (Single& s : singles_)
+        if (s.type == type) {
+            s.object = c.object_ref_.id();
+            s.component = &c;
+            return;
+        }
+    singles_.push_back({type, c.object_ref_.id(), &c});
+}
+
 // ---- routines ----------------------------------------------------------------------------
 
 void World::StartRoutine(Component& owner, Routine r) {
@@ -292,7 +312,7 @@ void World::RunRoutines() {
 
 void World::RunFrame() {
     walking_ = true;
-    const float fixed = Physics::fixedDeltaTime();
+    const float fixed = engine_.fixedDeltaTime();
     physicsAccumulator_ += engine_.unscaledDeltaTime() * engine_.timeScale();
     int steps = 0;
     while (physicsAccumulator_ + 1e-6f >= fixed && steps < 8) {

@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/assert.h"
@@ -43,9 +45,11 @@ public:
 
     // The object a handle names, or nullptr once it is gone (every handle read comes here).
     GameObject* Get(ObjectId id) const {
-        // Slots are never given back, so an index past them is a handle no world of this engine made.
-        SKY_ASSERT(id.index <= slots_.size(), "an object handle from another world");
-        if (id.index == 0 || id.index > slots_.size()) return nullptr;
+        if (id.index == 0) return nullptr;
+        SKY_ASSERT(id.engine == engineId_, "an object handle from another engine");
+        // Slots are never given back, so an index past them is a handle this world never made.
+        SKY_ASSERT(id.index <= slots_.size(), "an object handle this world never gave out");
+        if (id.engine != engineId_ || id.index > slots_.size()) return nullptr;
         const Slot& s = slots_[id.index - 1];
         return s.generation == id.generation ? s.obj.get() : nullptr;
     }
@@ -88,6 +92,11 @@ public:
     const std::vector<AudioSource*>& audioSources() const { return audio_; }
     const std::vector<Canvas*>& canvases() const { return canvases_; }
 
+    // The single instance of each type (SingleInstance<T> in platform/object.h), or null once
+    // its object is gone.
+    Component* singleInstance(std::type_index type) const;
+    void SetSingleInstance(std::type_index type, Component& c);
+
     std::unordered_map<std::string, Material> materials;
     Engine& engine() { return engine_; }
 
@@ -113,6 +122,7 @@ private:
     void AwakenComponent(Component& c);
 
     Engine& engine_;
+    const uint32_t engineId_;  // stamped on every handle this world gives out
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     std::vector<ObjectId> order_;  // creation order
@@ -137,6 +147,12 @@ private:
     std::vector<RoutineEntry> routines_;
     std::vector<RoutineEntry> newRoutines_;
     std::unique_ptr<TriggerSystem> triggers_;
+    struct Single {
+        std::type_index type;
+        ObjectId object;
+        Component* component;
+    };
+    std::vector<Single> singles_;  // a handful: a list will do
     float physicsAccumulator_ = 0;
     size_t liveObjects_ = 0;
     bool walking_ = false;

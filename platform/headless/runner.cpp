@@ -86,7 +86,7 @@ public:
     explicit ScriptContext(Engine& e) : e_(e) {}
     ObjectRef ResolveObject(std::string_view path) override { return e_.world().FindPath(path); }
     TemplateRef ResolveTemplate(const std::string& name, std::string& error) override {
-        return LoadTemplate(e_, name, error);
+        return e_.loader().LoadTemplate(name, error);
     }
 
 private:

@@ -172,12 +172,12 @@ bool MeasureScenes(Registry& registry, const fs::path& contentRoot, const std::v
             queue.pop_back();
             if (!templates.count(name) || !done.insert(name).second) continue;
             std::string err;
-            TemplateRef t = LoadTemplate(e, name, err);
+            TemplateRef t = e.loader().LoadTemplate(name, err);
             if (!t) {
                 error = err;
                 return false;
             }
-            ObjectRef copy = InstantiateTemplate(e, t, nullptr, ObjectRef());
+            ObjectRef copy = e.loader().Instantiate(t, nullptr, ObjectRef());
             if (GameObject* g = copy.get()) StringsUnder(*g, queue);
         }
         copied.insert(done.begin(), done.end());
