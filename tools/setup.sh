@@ -12,6 +12,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build"
+tsan="$root/build-tsan"
 web="$root/build-web"
 jobs="$(nproc)"
 
@@ -85,6 +86,12 @@ build_native() {
   cmake --build "$build" -j "$jobs"
 }
 
+# Just what the test of many sessions at once needs, with ThreadSanitizer, in a folder of its own.
+build_tsan() {
+  cmake -S "$root" -B "$tsan" -DSKYHEN_TESTS=ON -DSKYHEN_WERROR=ON -DSKYHEN_SANITIZE=thread >/dev/null
+  cmake --build "$tsan" -j "$jobs" --target sessions_test
+}
+
 build_web() {
   need_deb_src
   # The libraries, from Debian's sources, once (tools/web/build-deps.sh skips what is built).
@@ -134,6 +141,10 @@ case "$mode" in
     }
     step "the build" build_native werror
     step "ctest" ctest --test-dir "$build" --output-on-failure -j "$jobs"
+    # Eight sessions on eight threads, one engine each: any data race ThreadSanitizer sees fails it.
+    step "the ThreadSanitizer build" build_tsan
+    step "the sessions under ThreadSanitizer" env TSAN_OPTIONS="halt_on_error=1 exitcode=66" \
+      "$tsan/tests/sessions_test"
     # Every file the game reads from outside, fuzzed briefly from the corpus kept in the tree.
     step "fuzzing" "$root/tests/fuzz/run" "${SKYHEN_FUZZ_SECONDS:-30}"
     # The browser version, played in headless Chromium.
