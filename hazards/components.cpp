@@ -24,6 +24,7 @@
 #include "hazards/preset_deleter.h"
 #include "hazards/preset_mover.h"
 #include "hazards/preset_spawner.h"
+#include "hazards/start_cloud.h"
 #include "platform/reflect.h"
 
 namespace sky {
@@ -53,6 +54,7 @@ void RegisterHazardComponents(Registry& r) {
     r.add<game::NewHardModeSpawner2>("NewHardModeSpawner2");
     r.add<game::NewHardModeSpawner3>("NewHardModeSpawner3");
     r.add<game::HitEffectRemover>("HitEffectRemover");
+    r.add<game::StartCloud>("StartCloud");
 }
 
 }  // namespace sky

@@ -52,7 +52,7 @@ void Enemy::Update() {
 
 void Enemy::OnTriggerEnter2D(sky::GameObject& other) {
     if (other.name() == names::kPlayerCharacter) {
-        if (auto* p = PlayerCode.get()) hazard_rules::SpawnHitEffect(*p, other);
+        if (auto* p = PlayerCode.get()) hazard_rules::SpawnHitEffect(*p, gameObject(), other);
     }
     if (other.name() == names::kEnemySpeedBoostArea) movespeed2 = kBoost;
 }

@@ -52,7 +52,7 @@ void Enemy2::Update() {
 
 void Enemy2::OnTriggerEnter2D(sky::GameObject& other) {
     if (!other.CompareTag("Player")) return;
-    if (auto* p = PlayerCode.get()) hazard_rules::SpawnHitEffect(*p, other);
+    if (auto* p = PlayerCode.get()) hazard_rules::SpawnHitEffect(*p, gameObject(), other);
 }
 
 }  // namespace game

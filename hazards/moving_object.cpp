@@ -35,7 +35,7 @@ void MovingObject::Update() {
 
 void MovingObject::OnTriggerEnter2D(sky::GameObject& other) {
     if (other.name() != names::kPlayerCharacter) return;
-    if (auto* p = PlayerCode.get()) hazard_rules::SpawnHitEffect(*p, other);
+    if (auto* p = PlayerCode.get()) hazard_rules::SpawnHitEffect(*p, gameObject(), other);
 }
 
 }  // namespace game

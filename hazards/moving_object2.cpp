@@ -40,7 +40,7 @@ void MovingObject2::Update() {
 
 void MovingObject2::OnTriggerEnter2D(sky::GameObject& other) {
     if (!other.CompareTag("Player")) return;
-    if (auto* p = PlayerCode.get()) hazard_rules::SpawnHitEffect(*p, other);
+    if (auto* p = PlayerCode.get()) hazard_rules::SpawnHitEffect(*p, gameObject(), other);
 }
 
 }  // namespace game

@@ -42,37 +42,54 @@ void TutorialCard::Pose(float t) {
     auto chickenAt = [&](sky::Vec2 offset) { Place(Chicken, {chickenHome_.x + offset.x, chickenHome_.y + offset.y}); };
     const float bob = 4 * std::sin(t * 5.f);
     switch (Page) {
-    case 1: {  // hold to hover: level flight while the SP gauge drains, a sink when let go
-        const float holdEnd = Loop * 0.8f;
+    case 1: {  // tap to climb: three quick taps, three hops up the stairs
+        constexpr int kHops = 3;
+        constexpr float kHop = 0.45f;  // seconds a hop takes
+        const float taps[kHops] = {Loop * 0.08f, Loop * 0.31f, Loop * 0.54f};
+        bool down = false;
+        int done = 0;
+        for (float at : taps) {
+            if (t >= at && t < at + 0.12f) down = true;
+            if (t >= at) ++done;
+        }
+        press(down);
+        SetSprite(Control, down ? "btn_jump_pressed" : "btn_jump");
+        // Each hop: a step of the climb, with a little arc over it.
+        sky::Vec2 at{0, 0};
+        float sinceTap = 1e9f;
+        for (int i = 0; i < done; ++i) {
+            const float u = Phase(t, taps[i], taps[i] + kHop);
+            at.x += Travel.x / kHops * u;
+            at.y += Travel.y / kHops * EaseOut(u) + 26 * std::sin(u * 3.14159f);
+            sinceTap = t - taps[i];
+        }
+        chickenAt(at);
+        if (sinceTap < 0.12f) SetSprite(Chicken, "chicken_jump_1");
+        else if (sinceTap < 0.3f) SetSprite(Chicken, "chicken_jump_2");
+        else SetSprite(Chicken, Flap(t));
+        // Fades out at the top and back in at the foot of the stairs.
+        SetAlpha(Chicken, t > Loop - 0.3f ? (Loop - t) / 0.3f : Phase(t, 0, 0.12f));
+        break;
+    }
+    case 2: {  // hold to hover: level flight while the SP gauge drains and, low, pulses; let go to jump
+        const float holdEnd = Loop * 0.72f;
         const bool down = t < holdEnd;
         press(down);
         SetSprite(Control, down ? "btn_jump_pressed" : "btn_jump");
         if (down) {
             SetSprite(Chicken, Cycle({"chicken_glide_1", "chicken_glide_2"}, 8, t));
             chickenAt({0, bob});
-            SetFill(Fill, 1 - 0.65f * Phase(t, 0, holdEnd));
+            const float fill = 1 - 0.85f * Phase(t, 0, holdEnd);
+            SetFill(Fill, fill);
+            // The warning the real gauge gives: a slow pulse once it is low.
+            SetAlpha(Fill, fill < 0.3f ? 0.55f + 0.45f * std::cos(t * 2 * 3.14159f * 2) : 1.f);
         } else {
-            float u = Phase(t, holdEnd, Loop);
-            SetSprite(Chicken, Flap(t));
-            chickenAt({0, -28 * std::sin(u * 3.14159f)});
-            SetFill(Fill, Lerp(0.35f, 1, EaseInOut(u)));
+            const float u = Phase(t, holdEnd, Loop);
+            SetSprite(Chicken, u < 0.12f ? "chicken_jump_1" : u < 0.3f ? "chicken_jump_2" : Flap(t));
+            chickenAt({0, Travel.y * std::sin(u * 3.14159f)});
+            SetFill(Fill, Lerp(0.15f, 1, EaseInOut(u)));
+            SetAlpha(Fill, 1);
         }
-        break;
-    }
-    case 2: {  // release to jump: held low, then up and away along the trail
-        const float release = Loop * 0.3f, landed = Loop * 0.7f;
-        const bool down = t < release;
-        press(down);
-        SetSprite(Control, down ? "btn_jump_pressed" : "btn_jump");
-        float u = EaseOut(Phase(t, release, landed));
-        // Up in an arc: height comes quicker than distance.
-        chickenAt({Travel.x * u, Travel.y * std::sqrt(u) + (down ? bob : 0.f)});
-        if (down) SetSprite(Chicken, Cycle({"chicken_glide_1", "chicken_glide_2"}, 8, t));
-        else if (t < release + 0.12f) SetSprite(Chicken, "chicken_jump_1");
-        else if (t < release + 0.3f) SetSprite(Chicken, "chicken_jump_2");
-        else SetSprite(Chicken, Flap(t));
-        // Fades out at the top and back in at the start.
-        SetAlpha(Chicken, t > Loop - 0.3f ? (Loop - t) / 0.3f : Phase(t, 0, 0.15f));
         break;
     }
     case 3: {  // Fever: the gauge fills, the button is tapped, the chicken turns gold

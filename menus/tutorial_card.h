@@ -1,6 +1,7 @@
-// A tutorial card that acts out its lesson on a loop while it is shown: the finger holds and
-// lets go of the control, and the chicken hovers (page 1), jumps (2), turns gold when the full
-// Fever gauge is spent (3) or rises on the Fever jump (4), the gauge draining or filling. The
+// A tutorial card that acts out its lesson on a loop while it is shown: the finger taps or
+// holds the control, and the chicken climbs a hop per tap (page 1), hovers while the gauge
+// drains and jumps when let go (2), turns gold when the full Fever gauge is spent (3) or rises
+// on the Fever jump (4), the gauge draining or filling. The
 // still parts are the card's picture; the moving ones are pictures laid over it.
 #pragma once
 #include "platform/object.h"

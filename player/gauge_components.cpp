@@ -7,6 +7,7 @@
 #include "player/following_life_bar.h"
 #include "player/life_gauge_rotate.h"
 #include "player/life_loss_mark.h"
+#include "player/low_stamina_warning.h"
 #include "player/player_fever_sprite.h"
 #include "player/player_life_bar.h"
 #include "player/player_poof_ani.h"
@@ -23,6 +24,7 @@ void RegisterPlayerGaugeComponents(Registry& r) {
     r.add<game::PlayerPoofAni>("PlayerPoofAni");
     r.add<game::FeverMeter>("FeverMeter");
     r.add<game::LifeLossMark>("LifeLossMark");
+    r.add<game::LowStaminaWarning>("LowStaminaWarning");
 }
 
 }  // namespace sky

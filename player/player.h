@@ -128,6 +128,11 @@ public:
     static inline const std::string kHitAnimation = "Player Hit animation";
     static inline const std::string kFeverEndAnimation = "Player Fever End Animation";
 
+    // Whether the running hit recovery began with this object's touch in this frame: both
+    // sides hear of an overlap, in no set order, so a hazard whose touch has just set `hit`
+    // still shows its burst (hazards/hazard_rules.h).
+    bool HitJustBy(const sky::GameObject& hazard) const;
+
     // Out of line: the referenced components' headers include this one.
     static void Reflect(sky::TypeBuilder<Player>& t);
 
@@ -145,6 +150,9 @@ private:
     // later state in every frame.
     bool updating_ = false;
     const std::string* pendingAnimation_ = nullptr;
+    // What started the running hit recovery, and in which frame.
+    sky::ObjectRef hitBy_;
+    long hitFrame_ = -1;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 // What touching something does to the chicken, by the other object's tag.
 #include "achievements/count_up.h"
 #include "platform/scenes.h"
+#include "platform/time.h"
 #include "player/player_collaborators.h"
 
 namespace game {
@@ -30,6 +31,10 @@ void Effect(const sky::TemplateRef& t, const sky::GameObject& at) {
 
 }  // namespace
 
+bool Player::HitJustBy(const sky::GameObject& hazard) const {
+    return hit && hitFrame_ == sky::Time::frameCount() && hitBy_.get() == &hazard;
+}
+
 void Player::OnTriggerEnter2D(sky::GameObject& other) {
     const std::string& tag = other.tag();
     auto* man = GameManeger.get();
@@ -40,6 +45,10 @@ void Player::OnTriggerEnter2D(sky::GameObject& other) {
 
     if (!FeverAble) {
         const bool hazard = tag == "Obstacles" || tag == "Enemy" || tag == "Obstacles2" || tag == "Enemy2";
+        if ((hazard || tag == "DeathEnemy") && !hit) {
+            hitBy_ = other.ref();
+            hitFrame_ = sky::Time::frameCount();
+        }
         if (hazard && !hit) {
             PlayHitSound();
             count(&game::AchievementCounter::PlayerHitCount);

@@ -214,8 +214,12 @@ TEST(EndToEnd, OpeningMenuTutorialRunLostRestartsAndQuitToTheMenuByTaps) {
     for (int page = 0; page < 4; ++page) s.Tap(play + 10 + 2 * page, "Canvas/Tutorial/Tutorial Next Button");
     const long tutorialDone = play + 17;
 
-    // No hands on the controls: the chicken falls until every life is gone.
-    const long lost = s.WaitFor(tutorialDone, 3000, "\"Game Over Screen 2\"", Shown);
+    // One tap once the chicken can be steered, then no hands on the controls: the start cloud
+    // drifts off and the chicken falls, and the run is lost.
+    const long control1 = s.WaitFor(tutorialDone, 600, kReady, CountedDown);
+    ASSERT_GE(control1, 0);
+    s.Tap(control1 + 20, "Canvas/Jump Button");
+    const long lost = s.WaitFor(control1 + 20, 3000, "\"Game Over Screen 2\"", Shown);
     ASSERT_GE(lost, 0);
     s.Tap(lost + 60, "Game Over Retry Button");
     const long run2 = s.WaitFor(lost + 60, 600, "\"Game Over Screen 2\"", Hidden);

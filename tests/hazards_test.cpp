@@ -890,7 +890,9 @@ TEST(PlayScene, EveryKindOfHazardTurnsUpAtItsTime) {
     EXPECT_NEAR(hardAt, 178.5, 2);  // the Hard stage about three minutes in
     EXPECT_NEAR(hardClockAt175, 250 - hardAt, 0.5f);
     ASSERT_EQ(firstSeen.size(), 6u);
-    EXPECT_NEAR(firstSeen["Obstacles2"], 5, 0.1);  // the single meteor, a second after its switch
+    // No meteor in the Easy stage: the first come with the Normal gate (76.5 s), the traps across
+    // it and then the single meteor, a second after its switch.
+    EXPECT_NEAR(firstSeen["Obstacles2"], 77, 1);
     EXPECT_LT(firstSeen["Obstacles"], 8);    // the first hand-made section
     EXPECT_LT(firstSeen["Enemy"], 15);       // the first crows
     EXPECT_NEAR(firstSeen["Enemy2"], hardAt + 34, 1);       // the lone watched ghost

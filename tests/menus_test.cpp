@@ -645,7 +645,10 @@ TEST(GameOverScreen, ScreensFollowTheTimelineAndTheScoreCountsUpByFiveThousand) 
     PlayRun r;
     ASSERT_TRUE(r.gm);
     auto* screen = r.h.Find("Game Over Screen")->Get<game::GameOverScreen>();
-    // Left alone, the chicken drops into the game-over area: that alone starts the sequence.
+    // One tap off the start cloud, then left alone, the chicken drops into the game-over area:
+    // that alone starts the sequence.
+    r.h.Press("Canvas/Jump Button");
+    r.h.Release("Canvas/Jump Button");
     StepUntil(r.h, [&] {
         if (r.gm->PlayerDead) return true;
         EXPECT_FALSE(Shown(r.h, "Game Over Screen 1"));
@@ -848,6 +851,10 @@ TEST(SceneFlow, OpeningMenuRunGameOverRestartQuitAndTheUFOStage) {
         auto* gm = h.Find("Game Manager")->Get<game::GameManeger>();
         EXPECT_TRUE(gm->EasyMode);
         EXPECT_FALSE(gm->HiddenMode);
+        // One tap off the start cloud, then no hands: the chicken falls and the run is lost.
+        auto* player = h.Find("Player Character")->Get<game::Player>();
+        StepUntil(h, [&] { return player->JumpAble; }, 600);
+        Tap(h, "Canvas/Jump Button");
         StepUntil(h, [&] { return Shown(h, "Game Over Screen 2"); }, 1500);
         ASSERT_TRUE(Shown(h, "Game Over Screen 2"));
         h.Step(3);

@@ -724,8 +724,8 @@ struct PlayRun {
 };
 
 // A run lost by falling is seen, heard and counted: the view stops at the street, so the chicken
-// drops out of a picture of the city instead of taking the camera into the void; the fall sounds
-// like a hit and shakes the view; the heart bar goes down with the chicken; and the HUD shows the
+// drops out of a picture of the city instead of taking the camera into the void; the fall has a
+// sound of its own (no hit sound) and shakes the view; the heart bar goes down with the chicken; and the HUD shows the
 // lives that went with it. A chicken that lost its last life to a hit falls through the same way
 // without a second hit.
 TEST(PlayScene, ALossByFallingIsSeenOverTheCityHeardAndCounted) {
@@ -756,9 +756,9 @@ TEST(PlayScene, ALossByFallingIsSeenOverTheCityHeardAndCounted) {
             shaker->ShakeTime = 0;
         }
         // Off the start cloud: nothing holds the chicken up any more.
-        r.h.Find("Stage Track/Start Cloud")->SetActive(false);
+        r.h.Find("Start Cloud")->SetActive(false);
         float lowestView = 1e9f, highestView = -1e9f, lowestRig = 1e9f;
-        int lostAt = -1, hits = 0;
+        int lostAt = -1, hits = 0, falls = 0;
         bool shook = false;
         float heightWhenLost = 0;
         for (int f = 0; f < 6 * 60; ++f) {
@@ -772,7 +772,10 @@ TEST(PlayScene, ALossByFallingIsSeenOverTheCityHeardAndCounted) {
             highestView = std::max(highestView, eye + view->orthographicSize);
             // The heart bar keeps to the chicken, falling or not.
             ASSERT_NEAR(r.Y("Life Bar"), chicken + 1, 1e-3) << "frame " << f;
-            hits += r.Sounds("hit");
+            for (auto& played : r.h.audio().TakeSince()) {
+                hits += played.clip == "hit";
+                falls += played.clip == "fall";
+            }
             if (lostAt < 0 && r.gm->PlayerDead) {
                 lostAt = f;
                 heightWhenLost = chicken;
@@ -783,7 +786,8 @@ TEST(PlayScene, ALossByFallingIsSeenOverTheCityHeardAndCounted) {
         }
         ASSERT_GE(lostAt, 0) << "the run never ended";
         EXPECT_EQ(r.p->life, 0);
-        EXPECT_EQ(hits, c.hitFirst ? 0 : 1);
+        EXPECT_EQ(hits, 0);
+        EXPECT_EQ(falls, c.hitFirst ? 0 : 1);
         EXPECT_EQ(shook, !c.hitFirst);
         // Wherever the view went, there was world to see (the shake's jitter may show the road's
         // base below the street), and the chicken was in it when it fell.

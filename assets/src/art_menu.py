@@ -112,19 +112,24 @@ def tutorial(n):
     card's template and moved by TutorialCard; the bottom right corner is kept for the next
     button."""
     W, H = 600, 700
-    titles = {1: "HOLD TO HOVER", 2: "RELEASE TO JUMP", 3: "FEVER!", 4: "FEVER JUMP"}
-    b = au.panel_svg(W, H, titles[n], (au.YELLOW, au.GREEN, au.ORANGE, au.GOLDB)[n - 1])
+    titles = {1: "TAP TO CLIMB", 2: "HOLD TO HOVER", 3: "FEVER!", 4: "FEVER JUMP"}
+    b = au.panel_svg(W, H, titles[n], (au.GREEN, au.YELLOW, au.ORANGE, au.GOLDB)[n - 1])
     pic = []
     if n == 1:
+        # Three hops up a staircase from the chicken's place, one per tap (the card's chicken
+        # climbs 90 right and 90 up a hop).
+        for i in range(3):
+            x0, y0 = 150 + 90 * i, 500 - 90 * i
+            pic.append(path("M%d %d C%d %d %d %d %d %d" % (x0, y0, x0 + 20, y0 - 80, x0 + 60, y0 - 115,
+                                                            x0 + 90, y0 - 90), None, "#C9BFD8", 8))
+        pic.append(text("TAP TAP TAP", 205, 585, 30, "#5BD16A", OUT, 5, width=310))
+    elif n == 2:
         pic.append(path("M60 360 C130 352 200 352 260 356", None, "#C9BFD8", 8))
         for x in (90, 140, 190):
             pic.append(path("M%d 310 L%d 310" % (x, x + 26), None, "#9CC8F0", 8))
         pic.append(embed(au.gauge_frame(au.icon_feather(38), "#E9FFE0"), "translate(60 450) scale(0.75)"))
         pic.append(text("SP", 150, 515, 34, "#5BD16A", OUT, 5))
-    elif n == 2:
-        pic.append(path("M110 530 C170 420 230 300 330 250", None, "#C9BFD8", 10))
-        pic.append(path("M310 232 L340 246 L318 272", None, "#C9BFD8", 10))
-        pic.append(path("M470 360 L470 316 M452 332 L470 312 L488 332", None, "#C9BFD8", 8))
+        pic.append(text("LET GO TO JUMP", 205, 582, 26, "#FF8A1F", OUT, 5, width=310))
     elif n == 3:
         pic.append(embed(au.gauge_frame(au.icon_flame(40), "#FFF1C9"), "translate(60 200) scale(1.15)"))
         pic.append(text("7 SEC", 170, 585, 36, "#FF8A1F", OUT, 5))

@@ -638,6 +638,28 @@ Buffer sfxTick(Rng& rng, bool go) {
     return sfxNotes({{0.0, go ? 84.0 : 72.0}}, 0, go ? 0.4 : 0.12, v, rng, go ? 0.55 : 0.22);
 }
 
+Buffer sfxSpLow(Rng& rng) {
+    // The stamina warning: two soft, low notes stepping down, quieter than any pick-up, so it
+    // tells without startling and can come again without wearing.
+    Voice v{Wave::Triangle, 0.006, 0.08, 0.5, 0.08, 0.5, 0, 5, 0, 3000};
+    return sfxNotes({{0.0, 76}, {0.13, 71}}, 0, 0.1, v, rng, 0.42);
+}
+
+Buffer sfxFall(Rng& rng) {
+    // A fall to the bottom of the city: a bump, then a sinking "wah wah wah waah" that carries
+    // on until the game-over tune comes in two seconds after the fall.
+    Buffer b = blank(1.9);
+    sweep(b, 0.0, 0.25, 130, 45, Wave::Sine, 0.9, 10.0, rng);
+    sweep(b, 0.0, 0.12, 1800, 400, Wave::Noise, 0.35, 25.0, rng, 2500);
+    Voice horn{Wave::Saw, 0.02, 0.1, 0.75, 0.12, 0.3, 0.25, 5.5, 0.2, 1800};
+    const double notes[] = {67, 66, 65};
+    for (int i = 0; i < 3; ++i) addNote(b, false, static_cast<long>((0.25 + i * 0.3) * kRate), 0.24, notes[i], horn, rng);
+    Voice last = horn;
+    last.vibDepth = 0.5;
+    addNote(b, false, static_cast<long>(1.15 * kRate), 0.6, 64, last, rng);
+    return b;
+}
+
 // ------------------------------------------------------------------ the tunes
 
 Voice leadSquare() { return Voice{Wave::Square, 0.005, 0.08, 0.6, 0.06, 0.16, 0.18, 5.5, 0.18, 4500}; }
@@ -767,7 +789,8 @@ int main(int argc, char** argv) {
         {"pickup_life", -7, false, 1},    {"fever_ready", -6, false, 1},
         {"fever_start", -5, false, 1},    {"fever_jump", -11, false, 1},
         {"click", -14, false, 1},         {"countdown_tick", -12, false, 1},
-        {"countdown_go", -9, false, 1},
+        {"countdown_go", -9, false, 1},   {"sp_low", -17, false, 1},
+        {"fall", -8, false, 1},
     };
 
     int failures = 0;
@@ -827,6 +850,8 @@ int main(int argc, char** argv) {
     effect("click", sfxClick(rng));
     effect("countdown_tick", sfxTick(rng, false));
     effect("countdown_go", sfxTick(rng, true));
+    effect("sp_low", sfxSpLow(rng));
+    effect("fall", sfxFall(rng));
 
     std::uint32_t seed = 7;
     for (const Song& song : songs()) {
