@@ -955,3 +955,63 @@ TEST(PlayScene, TheFirstThreeSecondsAfterGoCostNoLife) {
 }
 
 }  // namespace
+
+namespace {
+
+// In the real play scene both the chicken and the crate hear of their touch, the chicken first:
+// its contact handler takes the life and begins the recovery, and the crate still shows its
+// burst, once, at the chicken. A second crate met during the recovery, and one met in Fever,
+// shows none.
+TEST(PlayScene, AHazardsTouchShowsItsBurstOnceAtTheChicken) {
+    sky::test::Harness h;
+    sky::Settings::SetInt("TutorialTime", 1);
+    ASSERT_TRUE(h.LoadScene(2));
+    auto* player = h.Find("Player Character")->Get<game::Player>();
+    auto* countdown = h.Find("Countdown System")->Get<game::Countdown>();
+    ASSERT_TRUE(player && countdown);
+    int guard = 0;
+    while (countdown->ReadyTime <= 0 && guard++ < 120) h.Step();
+    while (countdown->ReadyTime > 0 && guard++ < 600) h.Step();
+    h.Step(30);  // on the start cloud
+    sky::GameObject* section = h.Find("Easy Section A");  // crates at (0, 8.5) and (24, 8) in it
+    ASSERT_NE(section, nullptr);
+    // Switched on away from the chicken first, as the track does: its crates start (and find
+    // the chicken) before they can touch it.
+    section->setPosition({40, 0, 0});
+    section->SetActive(true);
+    h.Step();
+    auto crateOnChicken = [&](float crateX, float crateY) {
+        const sky::Vec3 me = player->gameObject().position();
+        section->setPosition({me.x + 1 - crateX, me.y + 0.5f - crateY, 0});
+    };
+
+    crateOnChicken(0, 8.5f);
+    h.Step();
+    EXPECT_EQ(player->life, 2);
+    EXPECT_TRUE(player->hit);
+    auto bursts = Live("HitEffectParticle");
+    ASSERT_EQ(bursts.size(), 1u) << "the touch that took the life shows its burst";
+    EXPECT_NEAR(bursts[0]->position().x, player->gameObject().position().x, 0.1f);
+    h.Step(30);  // the burst has played and gone
+    EXPECT_EQ(CountLive("HitEffectParticle"), 0);
+
+    crateOnChicken(24, 8);  // in the recovery
+    h.Step();
+    EXPECT_EQ(player->life, 2);
+    EXPECT_EQ(CountLive("HitEffectParticle"), 0);
+
+    h.Step(200);  // the recovery is over (a life item the item spawner placed may have been taken)
+    ASSERT_FALSE(player->hit);
+    player->Fever = 800;
+    h.Step();
+    h.Press("Canvas/Fever Button");
+    h.Release("Canvas/Fever Button");
+    h.Step();
+    ASSERT_TRUE(player->FeverAble);
+    crateOnChicken(0, 8.5f);
+    h.Step();
+    EXPECT_FALSE(player->hit);  // (its wide Fever box may take a life item the spawner placed)
+    EXPECT_EQ(CountLive("HitEffectParticle"), 0);
+}
+
+}  // namespace
