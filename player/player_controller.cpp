@@ -170,12 +170,17 @@ void Player::Update() {
     // 13. Fever phase.
     if (FeverAble) FeverStep(dt);
 
-    // 14. Test key: fills every gauge.
-    const bool testKey = sky::Input::GetKeyDown(sky::Key::O);
+    // 14. Test key: fills every gauge, in a run only (not behind the game-over or stage-clear
+    // screen, where it would bring a lost run back). A run it was used in is assisted: it goes on
+    // no board.
+    auto* man = GameManeger.get();
+    const bool inRun = life > 0 && !Cleared && !(man && man->PlayerDead);
+    const bool testKey = inRun && sky::Input::GetKeyDown(sky::Key::O);
     if (testKey) {
         SP = 3500;
         life = Maxlife;
         Fever = 800;
+        if (man) man->Assisted = true;
     }
 
     // 15. Life rule.

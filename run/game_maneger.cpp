@@ -155,6 +155,7 @@ void GameManeger::Cheat() {
         p->life = p->Maxlife;
         p->SP = 3500;
         p->Fever = 800;
+        Assisted = true;
     }
 }
 
@@ -165,7 +166,8 @@ void GameManeger::Reflect(sky::TypeBuilder<GameManeger>& t) {
         HardMode, HiddenMode, HardModeTime, Level1, Level2, Level3, TutorialCheck, TutorialButtonCount,
         TutorialTime, Player, Count, PauseSystem, SceneChanger, ScoreManager, AchievementCounter,
         AchievementSystem2, GameTime, ScoreUI, GameOverScore, GameClearScore, Score, SuperEggCount,
-        SuperEggCountText, SuperEggCountText2, CanScoreTime, ScoreTime, ScorePerTime, PlayerDead, FlyingMode);
+        SuperEggCountText, SuperEggCountText2, CanScoreTime, ScoreTime, ScorePerTime, PlayerDead, FlyingMode,
+        Assisted);
     SKY_OPS(t,
         Load, Save, restartmenu, restartno, quitgame, QuitNo, restartgame1, restartgame2, restartgame3,
         restartgame4, QuitYes, TutorialButton, Cheat);

@@ -58,6 +58,9 @@ public:
     int ScorePerTime = 0;  // points per tick
     bool PlayerDead = false;
     bool FlyingMode = false;
+    // The run had help a board must not count: the gauge-filling key (O, or Cheat) was used, or
+    // it was played at the assist speed. Set during the run, never cleared in it.
+    bool Assisted = false;
 
     static constexpr const char* kTutorialKey = "TutorialTime";
 

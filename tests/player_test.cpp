@@ -532,8 +532,10 @@ TEST(Fever, GaugeGrowsPerFrameOnlyWithScoreOutsideFeverAndPause) {
     EXPECT_EQ(k.p->FeverRegen, 0);
 }
 
+// The keyboard aid fills every gauge in a run, and marks the run as helped (it goes on no board).
 TEST(Fever, TheOKeyFillsEverythingAndOffersFeverAtOnce) {
     Chicken k;
+    EXPECT_FALSE(k.gm->Assisted);
     k.p->life = 1;
     k.p->SP = 5;
     k.h.TapKey(sky::Key::O);
@@ -542,6 +544,32 @@ TEST(Fever, TheOKeyFillsEverythingAndOffersFeverAtOnce) {
     EXPECT_EQ(k.p->Fever, 800);
     EXPECT_TRUE(k.Shown("Fever Button"));
     EXPECT_TRUE(k.Shown("Fever Cue"));
+    EXPECT_TRUE(k.gm->Assisted);
+}
+
+// Once the run is over (lost, or the stage cleared) the key brings nothing back: no lives behind
+// the game-over screen, and no Fever to start there.
+TEST(Fever, TheOKeyDoesNothingOnceTheRunIsOver) {
+    for (bool cleared : {false, true}) {
+        SCOPED_TRACE(cleared ? "stage cleared" : "run lost");
+        Chicken k;
+        if (cleared) {
+            k.Touch("Clear");
+        } else {
+            k.p->life = 0;
+            k.gm->PlayerDead = true;
+        }
+        k.h.Step();
+        const float life = k.p->life;
+        k.h.TapKey(sky::Key::O);
+        k.h.Step();
+        EXPECT_EQ(k.p->life, life);
+        EXPECT_LT(k.p->Fever, 800);
+        EXPECT_FALSE(k.Shown("Fever Button"));
+        k.h.TapKey(sky::Key::F);
+        EXPECT_FALSE(k.p->FeverAble);
+        EXPECT_FALSE(k.gm->Assisted);
+    }
 }
 
 TEST(PlayerGauges, SPVariantSwitchesWithADeadBand) {
