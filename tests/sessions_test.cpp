@@ -66,8 +66,9 @@ struct Session {
     uint64_t seed;
 };
 // Play scenes of six seeds, and two sessions that start in the menu and carry its survivors
-// into the play scene.
-constexpr Session kSessions[] = {{2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}, {1, 7}, {1, 8}};
+// into the play scene. Seeds 1 and 4 play the first 90 s alike now that the Easy stage is a
+// laid-out line, so 9 stands in for 4.
+constexpr Session kSessions[] = {{2, 1}, {2, 2}, {2, 3}, {2, 9}, {2, 5}, {2, 6}, {1, 7}, {1, 8}};
 // 90 seconds: past the countdown, through hazards and pick-ups, into a Fever (about frame 4,700).
 constexpr long kFrames = 5400;
 
