@@ -1,5 +1,6 @@
-// A hash of the whole game state: every object's name, tag, activity and transform, and every
-// reflected field of every component. Two runs with the same seed and input hash the same.
+// A hash of the simulation: every object's name, tag, activity and transform, every reflected
+// field of every component, and the time scale. Nothing outside the engine (the autoplay pilot,
+// a window) goes into it. Two runs with the same seed and input hash the same.
 #pragma once
 #include <cstdint>
 
