@@ -16,6 +16,7 @@
 #include "app/register_all.h"
 #include "app/web_host.h"
 #include "platform/core/engine.h"
+#include "platform/core/remote_games_service.h"
 #include "platform/core/safe_input.h"
 #include "platform/core/settings_lock.h"
 #include "platform/headless/recording_audio.h"
@@ -65,6 +66,7 @@ struct Choices {
     std::string record;
     std::string replay;
     bool gamesServiceFails = false;
+    std::string service;
 };
 
 // One line on stderr for everything the user typed wrong.
@@ -150,6 +152,10 @@ int Run(int argc, char** argv) {
     cli.add_option("--replay", c.replay, "Play back a recorded session")->type_name("FILE");
     cli.add_option("--games-service", gamesText, "Whether sign-in to the games service succeeds (default ok)")
         ->type_name("ok|fail");
+    cli.add_option("--service", c.service,
+                   "Play against the online service at URL: verified runs and everyone's boards; kept for "
+                   "later starts (off: play offline again)")
+        ->type_name("URL|off");
     cli.add_flag("--autoplay", c.autoplay, "Let the computer play");
     cli.add_flag("--version", version, "Print the version and exit");
 
@@ -204,6 +210,9 @@ int Run(int argc, char** argv) {
             return Usage("--games-service: expected ok or fail, got " + Shown(gamesText));
         c.gamesServiceFails = gamesText == "fail";
     }
+    if (cli.count("--service") > 0 && c.service != "off")
+        if (auto why = CheckServiceUrl(c.service); !why.empty())
+            return Usage("--service: " + why + ", got " + Shown(c.service));
     // An empty name would quietly mean the player's own folder.
     if (cli.count("--data-dir") > 0 && c.dataDir.empty())
         return Usage("--data-dir: expected a folder, got an empty name");
@@ -243,6 +252,7 @@ int Run(int argc, char** argv) {
     if (replayHeader.isRun()) cfg.dataDir.clear();
     cfg.seed = c.seed.value_or(1);
     cfg.gamesServiceFails = c.gamesServiceFails;
+    cfg.service = c.service;
     if (!c.record.empty())
         if (auto why = RecordTargetClash(c.record, c.script, c.replay, cfg.dataDir); !why.empty()) return Usage(why);
 

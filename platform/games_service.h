@@ -20,6 +20,43 @@ struct AchievementReport {
     long long firstReport = 0, lastReport = 0;  // unix seconds
 };
 
+// The boards: "main" (the play scene, all time), "ufo" (the UFO stage, all time) and "daily"
+// (today's seed, the same for everyone).
+struct BoardEntry {
+    int rank = 0;
+    std::string name;
+    long long score = 0;
+    std::string run;        // the run that made it; empty for a score kept on this device
+    bool verified = false;  // the service replayed the run and computed this score itself
+    bool mine = false;
+};
+
+struct BoardView {
+    enum class State { Local, Loading, Ready, Unreachable };
+    State state = State::Local;  // Local: no service, the device's own best only
+    std::vector<BoardEntry> entries;  // best first
+    int myRank = 0;                   // 0: not on the board
+    long long myScore = 0;
+    std::string note;                 // why the board is not Ready, in the player's words
+};
+
+// What became of the run just played, for the result screens.
+struct RunOutcome {
+    enum class State {
+        None,      // no run ended in this session, or there is no service
+        Unsent,    // it goes on no board (`reason` says why)
+        Waiting,   // kept on this device until the service answers
+        Checking,  // the service has it and is replaying it
+        Verified,  // `score` is the service's, `rank` the player's place on the board
+        Rejected,  // `reason` is the service's
+    };
+    State state = State::None;
+    std::string mode;
+    long long score = 0;
+    int rank = 0;
+    std::string reason;
+};
+
 class GamesService {
 public:
     virtual ~GamesService() = default;
@@ -48,6 +85,21 @@ public:
     virtual void CloseOverlay() = 0;
     // Runs pending callbacks; called by the runtime once per frame.
     virtual void Tick() = 0;
+
+    // The board the best score goes to (configuration of the build).
+    virtual const std::string& LeaderboardId() const = 0;
+    // Whether the game plays against an online service (boards of everyone, verified runs).
+    virtual bool Online() const { return false; }
+    // Asks for a fresh copy of a board; Board() shows it once it is in (at once when local).
+    virtual void RefreshBoard(const std::string& mode) {}
+    virtual BoardView Board(const std::string& mode) const = 0;
+    // The next run of the play scene is today's run, on the day's seed ("main" again after it).
+    virtual void ChooseNextRun(const std::string& mode) {}
+    virtual std::string NextRunMode() const { return "main"; }
+    virtual RunOutcome LastRun() const { return {}; }
+    // The name shown on the boards; SetPlayerName answers why a name is refused ("" when taken).
+    virtual std::string PlayerName() const { return {}; }
+    virtual std::string SetPlayerName(const std::string& name) { return "there is no service to name you on"; }
 
     static GamesService& Get();
 };

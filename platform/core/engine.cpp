@@ -9,7 +9,7 @@
 
 #include "platform/assert.h"
 #include "platform/core/loader.h"
-#include "platform/core/local_games_service.h"
+#include "platform/core/remote_games_service.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/world.h"
 #include "platform/display.h"
@@ -99,8 +99,7 @@ Engine::Engine(EngineConfig cfg, Registry& registry)
     loader_ = std::make_unique<Loader>(*world_, registry_, cfg_.contentRoot, id_,
                                        [this](const std::string& line) { LogOnce(line); });
     settings_ = std::make_unique<SettingsStore>(cfg_.dataDir, cfg_.quiet);
-    games_ = std::make_unique<LocalGamesService>(*settings_, cfg_.gamesServiceFails,
-                                                 cfg_.contentRoot / "config" / "games_service.json");
+    games_ = MakeGamesService(*settings_, cfg_);
 }
 
 Engine::~Engine() {

@@ -46,6 +46,8 @@ struct EngineConfig {
     std::filesystem::path dataDir;      // settings.db lives here; empty: in-memory store
     uint64_t seed = 1;
     bool gamesServiceFails = false;
+    // The online games service: its address, "off" for none, "" for the one stored last.
+    std::string service;
     bool quiet = false;  // no stderr chatter from the runtime
 };
 

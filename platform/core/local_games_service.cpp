@@ -15,6 +15,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/settings_store.h"
+#include "platform/core/sqlite_stmt.h"
 
 namespace sky {
 
@@ -41,18 +42,6 @@ std::string NewToken() {
     return t;
 }
 
-class Stmt {
-public:
-    Stmt(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s_, nullptr); }
-    ~Stmt() { sqlite3_finalize(s_); }
-    Stmt(const Stmt&) = delete;
-    Stmt& operator=(const Stmt&) = delete;
-    sqlite3_stmt* get() const { return s_; }
-    explicit operator bool() const { return s_ != nullptr; }
-
-private:
-    sqlite3_stmt* s_ = nullptr;
-};
 
 }  // namespace
 
@@ -150,7 +139,7 @@ void LocalGamesService::LoadStored() {
     if (rc != SQLITE_OK) WarnStoreOnce(msg ? msg : sqlite3_errstr(rc));
     sqlite3_free(msg);
 
-    if (Stmt q(db, "SELECT id, progress, first_report, last_report FROM games_achievements"); q) {
+    if (SqliteStmt q(db, "SELECT id, progress, first_report, last_report FROM games_achievements"); q) {
         while (sqlite3_step(q.get()) == SQLITE_ROW) {
             auto* id = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
             if (!id) continue;
@@ -163,7 +152,7 @@ void LocalGamesService::LoadStored() {
             reports_[r.id] = r;
         }
     }
-    if (Stmt q(db, "SELECT board, score FROM games_scores"); q) {
+    if (SqliteStmt q(db, "SELECT board, score FROM games_scores"); q) {
         while (sqlite3_step(q.get()) == SQLITE_ROW) {
             auto* board = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
             if (board) scores_[board] = sqlite3_column_int64(q.get(), 1);
@@ -183,6 +172,27 @@ void LocalGamesService::Queue(bool success, bool signIn, std::function<void(bool
 
 void LocalGamesService::Authenticate(std::function<void(bool)> done) {
     Queue(authenticated_ || !failSignIn_, true, std::move(done));
+}
+
+void LocalGamesService::SetSignedIn(bool signedIn) {
+    authenticated_ = signedIn;
+    token_ = signedIn ? NewToken() : std::string();
+}
+
+BoardView LocalGamesService::Board(const std::string& mode) const {
+    BoardView view;
+    if (mode != "main") return view;
+    if (auto it = scores_.find(leaderboardId_); it != scores_.end() && it->second > 0) {
+        BoardEntry mine;
+        mine.rank = 1;
+        mine.name = "You";
+        mine.score = it->second;
+        mine.mine = true;
+        view.entries.push_back(mine);
+        view.myRank = 1;
+        view.myScore = it->second;
+    }
+    return view;
 }
 
 void LocalGamesService::SignOut() {
@@ -219,7 +229,7 @@ void LocalGamesService::ReportProgress(const std::string& id, double progress,
 void LocalGamesService::Store(const AchievementReport& r) {
     sqlite3* db = store_.handle();
     if (!db) return;
-    Stmt q(db,
+    SqliteStmt q(db,
            "INSERT INTO games_achievements(id, progress, first_report, last_report) "
            "VALUES(?1, ?2, ?3, ?4) ON CONFLICT(id) DO UPDATE SET "
            "progress = max(progress, excluded.progress), last_report = excluded.last_report");
@@ -244,7 +254,7 @@ void LocalGamesService::ReportScore(const std::string& board, long long score) {
     scores_[board] = score;
     sqlite3* db = store_.handle();
     if (!db) return;
-    Stmt q(db,
+    SqliteStmt q(db,
            "INSERT INTO games_scores(board, score, reported) VALUES(?1, ?2, ?3) "
            "ON CONFLICT(board) DO UPDATE SET score = max(score, excluded.score), "
            "reported = excluded.reported");

@@ -39,6 +39,10 @@ public:
     void CloseOverlay() override { overlay_.clear(); }
     void Tick() override;
 
+    const std::string& LeaderboardId() const override { return leaderboardId_; }
+    // The device's own best on the configured board, as the only entry of "main".
+    BoardView Board(const std::string& mode) const override;
+
     // Switches whether later sign-in requests fail (the --games-service setting, changed while
     // running, to try a failure after a success). Requests already made keep their answer.
     void setSignInFails(bool fails) { failSignIn_ = fails; }
@@ -49,6 +53,14 @@ public:
     const std::string& leaderboardId() const { return leaderboardId_; }
     // Best score per leaderboard.
     const std::map<std::string, long long>& scores() const { return scores_; }
+
+protected:
+    // For a client that signs in elsewhere (the online service): reports are then accepted
+    // and kept here as they are for a local sign-in.
+    void SetSignedIn(bool signedIn);
+    void WarnStoreOnce(const std::string& why);
+    static void Warn(const std::string& line);
+    SettingsStore& store() const { return store_; }
 
 private:
     struct Pending {
@@ -62,8 +74,6 @@ private:
     long Now() const;  // frame counter used to put answers on a later frame
     void Queue(bool success, bool signIn, std::function<void(bool)> done);
     void Store(const AchievementReport& r);
-    void WarnStoreOnce(const std::string& why);
-    static void Warn(const std::string& line);
 
     SettingsStore& store_;
     bool failSignIn_;
