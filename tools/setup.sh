@@ -68,8 +68,7 @@ native_packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev libvorbis-dev
   libsqlite3-dev nlohmann-json3-dev libcli11-dev libcurl4-openssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth sox librsvg2-bin python3
 )
 # The browser version: the compiler, apt-get source's unpacker, SQLite's single-file source maker,

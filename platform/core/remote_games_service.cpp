@@ -214,7 +214,7 @@ void RemoteGamesService::SaveAccount() {
 }
 
 void RemoteGamesService::Request(const std::string& method, const std::string& path, std::string body, bool auth,
-                                 std::function<void(const HttpResponse&)> done) {
+                                 std::function<void(const HttpResponse&)> done, const char* contentType) {
     HttpRequest r;
     r.method = method;
     r.url = url_ + path;
@@ -222,7 +222,7 @@ void RemoteGamesService::Request(const std::string& method, const std::string& p
     r.timeoutMs = timing_.requestTimeoutMs;
     r.maxResponseBytes = kMaxAnswerBytes;
     r.headers.emplace_back("Accept", "application/json");
-    if (method != "GET") r.headers.emplace_back("Content-Type", "application/json");
+    if (method != "GET") r.headers.emplace_back("Content-Type", contentType);
     if (auth && !account_.token.empty()) r.headers.emplace_back("Authorization", "Bearer " + account_.token);
     http_->Send(std::move(r), std::move(done));
 }
@@ -564,7 +564,8 @@ void RemoteGamesService::SendNextRun() {
                     run.reason = Refusal(a);
                 }
                 UpdateRun(run);
-            });
+            },
+            "text/plain");
 }
 
 void RemoteGamesService::AskStatus(const std::string& id) {

@@ -66,6 +66,7 @@ public:
     // here (none when signed out or when the service could not be reached). The next ticket of
     // that mode is asked for at once.
     std::optional<RunTicket> TakeTicket(const std::string& mode);
+    bool HasTicket(const std::string& mode) const { return tickets_.count(mode) > 0; }
     // The run ended. Its recording is kept in the settings database until the service has
     // taken it; an assisted run, or one that had no ticket, goes on no board and says why.
     void RunEnded(const std::optional<RunTicket>& ticket, const std::string& recording, long long localScore,
@@ -107,7 +108,7 @@ private:
 
     // A request to the service; `auth` adds the account's bearer token.
     void Request(const std::string& method, const std::string& path, std::string body, bool auth,
-                 std::function<void(const HttpResponse&)> done);
+                 std::function<void(const HttpResponse&)> done, const char* contentType = "application/json");
     // The service could not be reached (or was overloaded): hold off before the next try.
     void Unreachable(const HttpResponse& r);
     void Reached();
