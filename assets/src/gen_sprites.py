@@ -8,7 +8,7 @@ import strokefont
 import art_chicken
 
 MODULES = [art_chicken]
-for name in ("art_world", "art_ui", "art_menu", "art_options"):
+for name in ("art_world", "art_ui", "art_menu", "art_options", "art_board"):
     try:
         MODULES.append(__import__(name))
     except ImportError:
