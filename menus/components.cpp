@@ -8,6 +8,8 @@
 #include "menus/game_clear_screen.h"
 #include "menus/game_clear_system.h"
 #include "menus/game_over_screen.h"
+#include "menus/leaderboard_screen.h"
+#include "menus/leaderboard_verdict.h"
 #include "menus/main_menu.h"
 #include "menus/main_menu_cam.h"
 #include "menus/main_menu_cam2.h"
@@ -49,6 +51,8 @@ void RegisterMenuComponents(Registry& r) {
     r.add<game::PopIn>("PopIn");
     r.add<game::OpeningStory>("OpeningStory");
     r.add<game::ScrollFade>("ScrollFade");
+    r.add<game::LeaderboardScreen>("LeaderboardScreen");
+    r.add<game::RunVerdict>("RunVerdict");
 }
 
 }  // namespace sky
