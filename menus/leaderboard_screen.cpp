@@ -49,6 +49,10 @@ void LeaderboardScreen::Update() {
     }
     sky::GameObject* panel = Panel.get();
     if (!panel || !panel->activeInHierarchy()) return;
+    if (sky::GameObject* o = Options.get(); o && o->activeInHierarchy()) {
+        Close();
+        return;
+    }
     sinceRefresh_ += sky::Time::unscaledDeltaTime();
     if (sinceRefresh_ >= RefreshTime) Refresh();
 
@@ -148,6 +152,7 @@ void LeaderboardScreen::Reflect(sky::TypeBuilder<LeaderboardScreen>& t) {
      .field("UfoTab", &C::UfoTab)
      .field("PlayTodayButton", &C::PlayTodayButton)
      .field("Menu", &C::Menu)
+     .field("Options", &C::Options)
      .field("Mode", &C::Mode)
      .field("RowHeight", &C::RowHeight)
      .field("RefreshTime", &C::RefreshTime)

@@ -29,6 +29,7 @@ public:
     sky::ObjectRef AllTimeTab, TodayTab, UfoTab;
     sky::ObjectRef PlayTodayButton;
     sky::Ref<game::MainMenu> Menu;   // today's run leaves through the menu's departure
+    sky::ObjectRef Options;          // the options panel: the board gives way to it
     std::string Mode = "main";       // the board shown: main, daily or ufo
     float RowHeight = 72;            // canvas px from one row to the next
     float RefreshTime = 30;          // while open, the board is asked for again this often (s)

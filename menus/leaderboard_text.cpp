@@ -46,8 +46,8 @@ Lines Describe(const sky::BoardView& view, const std::string& mode, bool online)
     return l;
 }
 
-std::string Verdict(const sky::RunOutcome& run) {
-    using State = sky::RunOutcome::State;
+std::string Verdict(const sky::RunResult& run) {
+    using State = sky::RunResult::State;
     switch (run.state) {
     case State::None: return {};
     case State::Unsent: return "Not verified: " + run.reason;

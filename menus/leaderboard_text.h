@@ -19,7 +19,7 @@ Lines Describe(const sky::BoardView& view, const std::string& mode, bool online)
 
 // The line under a run's score on the result screens ("#12 today", "not verified: ...");
 // empty when there is nothing to say (no online service).
-std::string Verdict(const sky::RunOutcome& run);
+std::string Verdict(const sky::RunResult& run);
 
 // The local y of row `index` in a list window `visibleRows` rows tall, first row at the top.
 inline float RowY(std::size_t index, float rowHeight, float visibleRows) {

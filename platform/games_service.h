@@ -41,7 +41,7 @@ struct BoardView {
 };
 
 // What became of the run just played, for the result screens.
-struct RunOutcome {
+struct RunResult {
     enum class State {
         None,      // no run ended in this session, or there is no service
         Unsent,    // it goes on no board (`reason` says why)
@@ -93,10 +93,11 @@ public:
     // Asks for a fresh copy of a board; Board() shows it once it is in (at once when local).
     virtual void RefreshBoard(const std::string& mode) {}
     virtual BoardView Board(const std::string& mode) const = 0;
-    // The next run of the play scene is today's run, on the day's seed ("main" again after it).
+    // Whether the next runs of the play scene are today's run, on the day's seed ("daily"), or
+    // the usual one ("main").
     virtual void ChooseNextRun(const std::string& mode) {}
     virtual std::string NextRunMode() const { return "main"; }
-    virtual RunOutcome LastRun() const { return {}; }
+    virtual RunResult LastRun() const { return {}; }
     // The name shown on the boards; SetPlayerName answers why a name is refused ("" when taken).
     virtual std::string PlayerName() const { return {}; }
     virtual std::string SetPlayerName(const std::string& name) { return "there is no service to name you on"; }

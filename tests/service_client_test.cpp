@@ -336,7 +336,7 @@ protected:
     bool TickUntil(sky::RemoteGamesService& c, const std::function<bool()>& done) {
         return Until([&] { c.Tick(); }, done);
     }
-    std::optional<sky::RunTicket> Ticket(sky::RemoteGamesService& c, const std::string& mode) {
+    std::optional<sky::IssuedRun> Ticket(sky::RemoteGamesService& c, const std::string& mode) {
         // Tickets are asked for ahead of time; one is taken as the run begins.
         TickUntil(c, [&] { return c.HasTicket(mode); });
         return c.TakeTicket(mode);
@@ -466,10 +466,10 @@ TEST_F(ServiceClient, ARunIsSubmittedOnceVerifiedAndRanked) {
     EXPECT_EQ(ticket->mode, "main");
     EXPECT_GE(ticket->seed, 4001u);
     client_->RunEnded(ticket, "# skyhen recording seed=4001 scene=2\n10 press Jump\n20 quit\n", 1300, false);
-    EXPECT_EQ(client_->LastRun().state, sky::RunOutcome::State::Waiting);
+    EXPECT_EQ(client_->LastRun().state, sky::RunResult::State::Waiting);
     EXPECT_EQ(client_->waitingRuns(), 1);
-    ASSERT_TRUE(TickUntil(*client_, [&] { return client_->LastRun().state == sky::RunOutcome::State::Verified; }));
-    sky::RunOutcome o = client_->LastRun();
+    ASSERT_TRUE(TickUntil(*client_, [&] { return client_->LastRun().state == sky::RunResult::State::Verified; }));
+    sky::RunResult o = client_->LastRun();
     EXPECT_EQ(o.score, 1234) << "the score shown is the service's, not the device's";
     EXPECT_EQ(o.rank, 12);
     EXPECT_EQ(o.mode, "main");
@@ -495,7 +495,7 @@ TEST_F(ServiceClient, WithNoNetworkTheRunWaitsInTheStoreAndGoesOnceItIsBack) {
         client_->Tick();
         std::this_thread::sleep_for(10ms);
     }
-    EXPECT_EQ(client_->LastRun().state, sky::RunOutcome::State::Waiting);
+    EXPECT_EQ(client_->LastRun().state, sky::RunResult::State::Waiting);
     // The game is closed before the network comes back; what it kept outlives it.
     client_.reset();
     store_.reset();
@@ -538,7 +538,7 @@ TEST_F(ServiceClient, RefusalsAndRejectionsCarryTheServicesReason) {
         auto ticket = Ticket(*client_, "main");
         ASSERT_TRUE(ticket);
         client_->RunEnded(ticket, "# skyhen recording seed=1 scene=2\n5 quit\n", 100, false);
-        ASSERT_TRUE(TickUntil(*client_, [&] { return client_->LastRun().state == sky::RunOutcome::State::Rejected; }));
+        ASSERT_TRUE(TickUntil(*client_, [&] { return client_->LastRun().state == sky::RunResult::State::Rejected; }));
         EXPECT_EQ(client_->LastRun().reason, c.reason);
         EXPECT_EQ(service_.With([&] { return service_.submissions[ticket->run]; }), 1);
     }
@@ -550,7 +550,7 @@ TEST_F(ServiceClient, AnAssistedRunOrOneWithoutATicketIsNotSent) {
     auto ticket = Ticket(*client_, "main");
     ASSERT_TRUE(ticket);
     client_->RunEnded(ticket, "# skyhen recording seed=1 scene=2\n5 quit\n", 100, true);
-    EXPECT_EQ(client_->LastRun().state, sky::RunOutcome::State::Unsent);
+    EXPECT_EQ(client_->LastRun().state, sky::RunResult::State::Unsent);
     EXPECT_EQ(client_->LastRun().reason, "assist was on");
     client_->SignOut();
     EXPECT_FALSE(client_->TakeTicket("main")) << "no run is issued to a player who signed out";

@@ -405,7 +405,7 @@ void RemoteGamesService::FetchTicket(const std::string& mode) {
         }
         Reached();
         Json j = Parse(r.body);
-        RunTicket t;
+        IssuedRun t;
         t.run = IdOf(j, "run");
         auto seed = NumberOf(j, "seed");
         t.mode = TextOf(j, "mode").empty() ? mode : TextOf(j, "mode");
@@ -421,35 +421,39 @@ void RemoteGamesService::FetchTicket(const std::string& mode) {
     });
 }
 
-std::optional<RunTicket> RemoteGamesService::TakeTicket(const std::string& mode) {
-    std::optional<RunTicket> t;
+std::optional<IssuedRun> RemoteGamesService::TakeTicket(const std::string& mode) {
+    std::optional<IssuedRun> t;
     if (auto it = tickets_.find(mode); signedIn_ && it != tickets_.end()) {
         t = it->second;
         tickets_.erase(it);
     }
-    if (mode == "daily") nextMode_ = "main";
     FetchTicket(mode);
     return t;
 }
 
-void RemoteGamesService::RunEnded(const std::optional<RunTicket>& ticket, const std::string& recording,
+void RemoteGamesService::RunStarted() {
+    last_ = RunResult{};
+    lastRun_.clear();
+}
+
+void RemoteGamesService::RunEnded(const std::optional<IssuedRun>& ticket, const std::string& recording,
                                   long long localScore, bool assisted) {
-    last_ = RunOutcome{};
+    last_ = RunResult{};
     last_.mode = ticket ? ticket->mode : std::string();
     last_.score = localScore;
     lastRun_.clear();
     if (assisted) {
-        last_.state = RunOutcome::State::Unsent;
+        last_.state = RunResult::State::Unsent;
         last_.reason = "assist was on";
         return;
     }
     if (!ticket) {
-        last_.state = RunOutcome::State::Unsent;
+        last_.state = RunResult::State::Unsent;
         last_.reason = signedIn_ ? "the service was out of reach when it began" : "not signed in";
         return;
     }
     if (recording.size() > kMaxRecordingBytes) {
-        last_.state = RunOutcome::State::Unsent;
+        last_.state = RunResult::State::Unsent;
         last_.reason = "the run is too long to check";
         return;
     }
@@ -463,7 +467,7 @@ void RemoteGamesService::RunEnded(const std::optional<RunTicket>& ticket, const 
         pendingInMemory_[ticket->run] = {ticket->mode, recording, localScore};
     }
     lastRun_ = ticket->run;
-    last_.state = RunOutcome::State::Waiting;
+    last_.state = RunResult::State::Waiting;
 }
 
 int RemoteGamesService::waitingRuns() const {
@@ -534,10 +538,10 @@ void RemoteGamesService::ShowRun(const std::string& run) {
     last_.reason = r->reason;
     last_.rank = r->rank;
     last_.score = r->state == "verified" ? r->score : r->localScore;
-    if (r->state == "queued") last_.state = RunOutcome::State::Waiting;
-    else if (r->state == "sent") last_.state = RunOutcome::State::Checking;
-    else if (r->state == "verified") last_.state = RunOutcome::State::Verified;
-    else last_.state = RunOutcome::State::Rejected;
+    if (r->state == "queued") last_.state = RunResult::State::Waiting;
+    else if (r->state == "sent") last_.state = RunResult::State::Checking;
+    else if (r->state == "verified") last_.state = RunResult::State::Verified;
+    else last_.state = RunResult::State::Rejected;
 }
 
 void RemoteGamesService::SendNextRun() {

@@ -24,7 +24,7 @@ namespace sky {
 struct EngineConfig;
 
 // A run as the service issued it: it is played on this seed and submitted under this id.
-struct RunTicket {
+struct IssuedRun {
     std::string run;
     uint64_t seed = 0;
     std::string mode;  // "main", "ufo" or "daily"
@@ -56,20 +56,23 @@ public:
     bool Online() const override { return true; }
     void RefreshBoard(const std::string& mode) override;
     BoardView Board(const std::string& mode) const override;
+    // The mode of the next run of the play scene ("main" or "daily"); it holds until changed.
     void ChooseNextRun(const std::string& mode) override;
     std::string NextRunMode() const override { return nextMode_; }
-    RunOutcome LastRun() const override { return last_; }
+    RunResult LastRun() const override { return last_; }
     std::string PlayerName() const override { return account_.name; }
     std::string SetPlayerName(const std::string& name) override;
 
     // A run of `mode` begins: the ticket the service issued for it ahead of time, if one is
     // here (none when signed out or when the service could not be reached). The next ticket of
     // that mode is asked for at once.
-    std::optional<RunTicket> TakeTicket(const std::string& mode);
+    std::optional<IssuedRun> TakeTicket(const std::string& mode);
     bool HasTicket(const std::string& mode) const { return tickets_.count(mode) > 0; }
+    // A run began: the result screens forget the one before.
+    void RunStarted();
     // The run ended. Its recording is kept in the settings database until the service has
     // taken it; an assisted run, or one that had no ticket, goes on no board and says why.
-    void RunEnded(const std::optional<RunTicket>& ticket, const std::string& recording, long long localScore,
+    void RunEnded(const std::optional<IssuedRun>& ticket, const std::string& recording, long long localScore,
                   bool assisted);
 
     const std::string& url() const { return url_; }
@@ -127,7 +130,7 @@ private:
     std::map<std::string, double> toReport_;      // progress waiting to go
     bool achievementBusy_ = false;
 
-    std::map<std::string, RunTicket> tickets_;
+    std::map<std::string, IssuedRun> tickets_;
     std::set<std::string> ticketBusy_;
     std::string nextMode_ = "main";
 
@@ -147,7 +150,7 @@ private:
     };
     std::map<std::string, BoardState> boards_;
 
-    RunOutcome last_;
+    RunResult last_;
     std::string lastRun_;  // the id of the run that ended last in this session
 
     Clock::time_point retryAt_{};
