@@ -5,6 +5,7 @@
 #include "achievements/achievement_scroll.h"
 #include "menus/leaderboard_text.h"
 #include "menus/main_menu.h"
+#include "platform/fields.h"
 #include "platform/scenes.h"
 #include "platform/time.h"
 #include "run/play_rules.h"
@@ -139,29 +140,9 @@ void LeaderboardScreen::PlayToday() {
 }
 
 void LeaderboardScreen::Reflect(sky::TypeBuilder<LeaderboardScreen>& t) {
-    using C = LeaderboardScreen;
-    t.field("Panel", &C::Panel)
-     .field("Content", &C::Content)
-     .field("List", &C::List)
-     .field("RowTemplate", &C::RowTemplate)
-     .field("YouText", &C::YouText)
-     .field("StatusText", &C::StatusText)
-     .field("NoteText", &C::NoteText)
-     .field("AllTimeTab", &C::AllTimeTab)
-     .field("TodayTab", &C::TodayTab)
-     .field("UfoTab", &C::UfoTab)
-     .field("PlayTodayButton", &C::PlayTodayButton)
-     .field("Menu", &C::Menu)
-     .field("Options", &C::Options)
-     .field("Mode", &C::Mode)
-     .field("RowHeight", &C::RowHeight)
-     .field("RefreshTime", &C::RefreshTime)
-     .op("Open", &C::Open)
-     .op("Close", &C::Close)
-     .op("ShowAllTime", &C::ShowAllTime)
-     .op("ShowToday", &C::ShowToday)
-     .op("ShowUfo", &C::ShowUfo)
-     .op("PlayToday", &C::PlayToday);
+    SKY_FIELDS(t, Panel, Content, List, RowTemplate, YouText, StatusText, NoteText, AllTimeTab, TodayTab, UfoTab,
+               PlayTodayButton, Menu, Options, Mode, RowHeight, RefreshTime);
+    SKY_OPS(t, Open, Close, ShowAllTime, ShowToday, ShowUfo, PlayToday);
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 // run: checking it, its place on the board ("#12 today"), or why it counts for nothing there
 // ("Not verified: assist was on"). Blank when the game plays offline.
 #pragma once
+#include "platform/fields.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/ui.h"
@@ -14,7 +15,7 @@ public:
 
     void Update() override;
 
-    static void Reflect(sky::TypeBuilder<RunVerdict>& t) { t.field("Label", &RunVerdict::Label); }
+    static void Reflect(sky::TypeBuilder<RunVerdict>& t) { SKY_FIELDS(t, Label); }
 };
 
 }  // namespace game
