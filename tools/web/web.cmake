@@ -142,6 +142,8 @@ function(skyhen_web_page target)
   set(sw "${CMAKE_SOURCE_DIR}/tools/web/sw.js")
   set(site "${CMAKE_SOURCE_DIR}/tools/web/make_site.py")
   set(lib "${CMAKE_SOURCE_DIR}/tools/web/library_skyhen.js")
+  set(http_lib "${CMAKE_SOURCE_DIR}/tools/web/library_skyhen_http.js")
+  set(service_pre "${CMAKE_SOURCE_DIR}/tools/web/service.js")
   # The source tree's assets as they are, but for the SVG art (the page gets it baked) and the
   # art's sources.
   set(packed_assets "")
@@ -157,14 +159,16 @@ function(skyhen_web_page target)
   # The packed content is made when the page is linked: any of its files changing relinks it.
   file(GLOB_RECURSE content CONFIGURE_DEPENDS ${content_globs})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-               "${shell};${pre};${app};${lib};${content};${_web_outputs};${_web_pruned}")
+               "${shell};${pre};${app};${service_pre};${lib};${http_lib};${content};${_web_outputs};${_web_pruned}")
   target_link_options(${target} PRIVATE
-    "--shell-file=${shell}" "--pre-js=${pre}" "--pre-js=${app}"
+    "--shell-file=${shell}" "--pre-js=${pre}" "--pre-js=${app}" "--pre-js=${service_pre}"
     # Debian's emcc 3.1.6 breaks when it minifies the page (htmlmin is called wrongly).
     -sMINIFY_HTML=0
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16777216 -sTOTAL_STACK=1048576
     -lidbfs.js -sFORCE_FILESYSTEM=1
     "--js-library=${CMAKE_SOURCE_DIR}/tools/web/library_skyhen.js"
+    # The games service's HTTP through the page's fetch() (platform/core/http_fetch.cpp).
+    "--js-library=${http_lib}"
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['skyhen_sdl_audio_helpers']"
     "-sEXPORTED_RUNTIME_METHODS=['callMain','ccall']"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@${SKYHEN_WEB_ROOT}/scenes"
