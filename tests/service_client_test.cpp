@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -297,6 +298,35 @@ TEST(Http, FailuresComeBackAsReasonsNotAnswers) {
         EXPECT_FALSE(a.r.error.empty());
         EXPECT_LT(std::chrono::steady_clock::now() - started, 1400ms);
     }
+    s.stop();
+    t.join();
+}
+
+// https is verified: a server whose certificate no authority signed gets no request.
+TEST(Http, AnHttpsServerThatCannotBeVerifiedIsRefused) {
+    sky::test::TempDir dir;
+    const std::string cert = (dir.path() / "cert.pem").string(), key = (dir.path() / "key.pem").string();
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                             "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert +
+                             "' >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "openssl could not make a certificate";
+    httplib::SSLServer s(cert.c_str(), key.c_str());
+    bool reached = false;
+    s.Get("/", [&](const httplib::Request&, httplib::Response& res) {
+        reached = true;
+        res.set_content("secret", "text/plain");
+    });
+    int port = s.bind_to_any_port("127.0.0.1");
+    std::thread t([&] { s.listen_after_bind(); });
+    while (!s.is_running()) std::this_thread::sleep_for(1ms);
+    auto http = sky::Http::Create();
+    sky::HttpRequest req;
+    req.url = "https://127.0.0.1:" + std::to_string(port) + "/";
+    req.timeoutMs = 5000;
+    Answer a = Fetch(*http, req);
+    EXPECT_FALSE(a.r.answered());
+    EXPECT_EQ(a.r.error, "the server's certificate could not be verified");
+    EXPECT_FALSE(reached);
     s.stop();
     t.join();
 }

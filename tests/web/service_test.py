@@ -136,8 +136,8 @@ def main():
         # The leaderboard: the account, the board and the player's place, all through fetch.
         scores = tap_to_the_menu(page)
         page.tap(*scores)
-        page.wait("(() => { const t = JSON.parse(Module.probe('dump Leaderboard You/Text.text'))"
-                  "['Leaderboard You/Text.text']; return t && t.startsWith('You'); })()",
+        page.wait("(() => { const t = JSON.parse(Module.probe('dump Leaderboard Status/Text.text'))"
+                  "['Leaderboard Status/Text.text']; return t !== 'Loading...'; })()",
                   "the leaderboard to come back from the service", 30)
         you = text_of(page, "Leaderboard You")
         status = text_of(page, "Leaderboard Status")

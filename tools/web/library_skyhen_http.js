@@ -2,7 +2,7 @@
 // with a time limit and a bound on the answer, handed back to the game through skyhen_http_done.
 // Cross-origin requests carry no cookies; the service answers CORS for the page's origin.
 mergeInto(LibraryManager.library, {
-  skyhen_http_send__deps: ['malloc', 'free', '$allocateUTF8'],
+  skyhen_http_send__deps: ['malloc', 'free'],
   skyhen_http_send: function (id, method, url, headersJson, body, bodyLength, timeoutMs, maxBytes) {
     var m = UTF8ToString(method);
     var u = UTF8ToString(url);
@@ -25,7 +25,11 @@ mergeInto(LibraryManager.library, {
         ptr = _malloc(len);
         HEAPU8.set(bytes, ptr);
       }
-      if (error) err = allocateUTF8(error);
+      if (error) {
+        var n = lengthBytesUTF8(error) + 1;
+        err = _malloc(n);
+        stringToUTF8(error, err, n);
+      }
       try {
         _skyhen_http_done(id, status, ptr, len, err);
       } finally {

@@ -167,8 +167,6 @@ function(skyhen_web_page target)
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16777216 -sTOTAL_STACK=1048576
     -lidbfs.js -sFORCE_FILESYSTEM=1
     "--js-library=${CMAKE_SOURCE_DIR}/tools/web/library_skyhen.js"
-    # The games service's HTTP through the page's fetch() (platform/core/http_fetch.cpp).
-    "--js-library=${http_lib}"
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['skyhen_sdl_audio_helpers']"
     "-sEXPORTED_RUNTIME_METHODS=['callMain','ccall']"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@${SKYHEN_WEB_ROOT}/scenes"
