@@ -13,6 +13,7 @@
 
 #include "app/autoplay.h"
 #include "app/paths.h"
+#include "app/service_runs.h"
 #include "app/register_all.h"
 #include "app/web_host.h"
 #include "platform/core/engine.h"
@@ -253,6 +254,8 @@ int Run(int argc, char** argv) {
     cfg.seed = c.seed.value_or(1);
     cfg.gamesServiceFails = c.gamesServiceFails;
     cfg.service = c.service;
+    // A replay plays what was recorded, offline: no account, no report, no run submitted.
+    if (!c.replay.empty()) cfg.service = "none";
     if (!c.record.empty())
         if (auto why = RecordTargetClash(c.record, c.script, c.replay, cfg.dataDir); !why.empty()) return Usage(why);
 
@@ -284,7 +287,11 @@ int Run(int argc, char** argv) {
         ho.replay = c.replay;
         ho.shot = [&engine](const std::string& file, std::string& error) { return RenderShot(engine, file, error); };
         Autopilot pilot;
-        if (c.autoplay) ho.beforeFrame = [&pilot](Engine& e) { pilot.BeforeFrame(e); };
+        ServiceRuns runs(engine, /*awaitTickets=*/true);
+        ho.beforeFrame = [&pilot, &runs, autoplay = c.autoplay](Engine& e) {
+            runs.BeforeFrame();
+            if (autoplay) pilot.BeforeFrame(e);
+        };
         int status = RunHeadless(engine, ho, std::cout, std::cerr);
         engine.SetAudio(nullptr);
         return status;
@@ -295,8 +302,10 @@ int Run(int argc, char** argv) {
     wo.record = c.record;
     wo.replay = c.replay;
     Autopilot windowPilot;
-    wo.beforeFrame = [&windowPilot, autoplay = c.autoplay](Engine& e) {
+    ServiceRuns windowRuns(engine, /*awaitTickets=*/false);
+    wo.beforeFrame = [&windowPilot, &windowRuns, autoplay = c.autoplay](Engine& e) {
         WebBeforeFrame(e);
+        windowRuns.BeforeFrame();
         if (autoplay) windowPilot.BeforeFrame(e);
     };
     return RunHostLoop(engine, wo);

@@ -20,7 +20,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/run_rules.h"
+#include "app/service_runs.h"
+#include "menus/main_menu_cam.h"
 #include "platform/core/remote_games_service.h"
+#include "platform/core/world.h"
+#include "platform/headless/run_recorder.h"
+#include "platform/headless/script.h"
+#include "run/game_maneger.h"
 #include "platform/core/settings_store.h"
 #include "platform/http.h"
 #include "support/harness.h"
@@ -619,3 +626,122 @@ TEST(ServiceAddress, OnlyAPlainBaseAddressIsTaken) {
 }
 
 }  // namespace
+
+// ---- a session's runs ---------------------------------------------------------------------
+
+namespace sky {
+namespace {
+
+// Menu to a run of the play scene, by the controls a player uses: one tap takes the chicken off
+// its start cloud, and left alone after it, it falls and the run is lost.
+void PlayAFallingRun(test::Harness& h, ServiceRuns& runs, long frames, bool refill = false) {
+    for (long f = 0; f < frames; ++f) {
+        runs.BeforeFrame();
+        if (refill && f == 1350) {
+            h.TapKey(Key::O);  // the refill key: the run is helped
+            continue;
+        }
+        if (f == 200) h.engine().world().FindPath("Main Camera").get()->Get<game::MainMenuCam>()->Skip();
+        if (f == 240) h.Press("Start Button");
+        if (f == 241) h.Release("Start Button");
+        if (f == 280) h.Press("Easy Button");
+        if (f == 281) h.Release("Easy Button");
+        if (f >= 600 && f <= 900 && f % 40 == 0 && h.Find("Tutorial Next Button") &&
+            h.Find("Tutorial Next Button")->activeInHierarchy())
+            h.Press("Tutorial Next Button");
+        if (f >= 600 && f <= 900 && f % 40 == 1 && h.Find("Tutorial Next Button")) h.Release("Tutorial Next Button");
+        if (f == 1300) h.Press("Jump Button");
+        if (f == 1306) h.Release("Jump Button");
+        h.Step();
+    }
+}
+
+TEST_F(ServiceClient, ASessionsRunIsPlayedOnItsTicketAndItsRecordingReplaysToTheSameScore) {
+    test::HarnessOptions o;
+    o.service = service_.url();
+    o.dataDir = dir_ / "session";
+    test::Harness h(o);
+    ASSERT_TRUE(h.LoadScene(1));
+    ServiceRuns runs(h.engine(), /*awaitTickets=*/true);
+    ASSERT_TRUE(runs.online());
+    PlayAFallingRun(h, runs, 1800);
+    auto* gm = test::On<game::GameManeger>(h, "Game Manager");
+    ASSERT_TRUE(gm);
+    ASSERT_TRUE(gm->PlayerDead) << "the chicken left alone falls";
+    const int localScore = gm->Score;
+
+    // The run went out under the id the service issued, with the seed it issued.
+    std::string run, recording;
+    ASSERT_TRUE(Until([&] { runs.BeforeFrame(); h.Step(); },
+                      [&] {
+                          return service_.With([&] {
+                              if (service_.recordings.empty()) return false;
+                              run = service_.recordings.begin()->first;
+                              recording = service_.recordings.begin()->second;
+                              return true;
+                          });
+                      }));
+    EXPECT_NE(recording.find(" run=" + run), std::string::npos) << recording.substr(0, 300);
+    EXPECT_NE(recording.find(" mode=main"), std::string::npos);
+    EXPECT_NE(recording.find("# skyhen run end"), std::string::npos);
+    EXPECT_EQ(service_.With([&] { return service_.submissions[run]; }), 1);
+
+    // What the service would do with it: a fresh engine plays it to the same score.
+    Script script;
+    std::string error;
+    ASSERT_TRUE(ParseScript(recording, "submitted", script, error)) << error;
+    test::HarnessOptions fresh;
+    fresh.seed = script.header.seed.value_or(0);
+    test::Harness replay(fresh);
+    ApplyRunHeader(replay.engine(), script.header);
+    RunReplay r = ReplayRun(replay.engine(), script, GameRunRules());
+    EXPECT_EQ(r.status, 0) << r.error;
+    EXPECT_TRUE(r.ended);
+    EXPECT_EQ(r.outcome.score, localScore);
+
+    // The result screen says what the service made of it.
+    auto* verdict = test::On<Text>(h, "Game Over Verdict");
+    ASSERT_TRUE(verdict);
+    EXPECT_TRUE(Until([&] { runs.BeforeFrame(); h.Step(); }, [&] { return verdict->text == "#12 of all time"; }))
+        << verdict->text;
+}
+
+TEST_F(ServiceClient, AHelpedRunIsPlayedButNotSentAndTheScreenSaysWhy) {
+    test::HarnessOptions o;
+    o.service = service_.url();
+    o.dataDir = dir_ / "session";
+    test::Harness h(o);
+    ASSERT_TRUE(h.LoadScene(1));
+    ServiceRuns runs(h.engine(), true);
+    PlayAFallingRun(h, runs, 1800, /*refill=*/true);
+    auto* gm = test::On<game::GameManeger>(h, "Game Manager");
+    ASSERT_TRUE(gm);
+    EXPECT_TRUE(gm->Assisted);
+    auto* verdict = test::On<Text>(h, "Game Over Verdict");
+    ASSERT_TRUE(verdict);
+    EXPECT_TRUE(Until([&] { runs.BeforeFrame(); h.Step(); }, [&] { return gm->PlayerDead && !verdict->text.empty(); }));
+    EXPECT_EQ(verdict->text, "Not verified: assist was on");
+    for (int i = 0; i < 30; ++i) {
+        runs.BeforeFrame();
+        h.Step();
+    }
+    EXPECT_TRUE(service_.With([&] { return service_.submissions.empty(); }));
+}
+
+TEST_F(ServiceClient, OfflineTheSessionPlaysAsBeforeAndNothingIsRecorded) {
+    test::HarnessOptions o;
+    test::Harness h(o);
+    ASSERT_TRUE(h.LoadScene(1));
+    ServiceRuns runs(h.engine(), true);
+    EXPECT_FALSE(runs.online());
+    PlayAFallingRun(h, runs, 1800);
+    auto* gm = test::On<game::GameManeger>(h, "Game Manager");
+    ASSERT_TRUE(gm && gm->PlayerDead);
+    auto* verdict = test::On<Text>(h, "Game Over Verdict");
+    ASSERT_TRUE(verdict);
+    EXPECT_EQ(verdict->text, "");
+    EXPECT_EQ(h.engine().runObserver(), nullptr);
+}
+
+}  // namespace
+}  // namespace sky

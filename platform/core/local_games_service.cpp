@@ -318,8 +318,11 @@ public:
     std::string overlay() const override { return {}; }
     void CloseOverlay() override {}
     void Tick() override {}
+    const std::string& LeaderboardId() const override { return kNoBoard; }
+    BoardView Board(const std::string&) const override { return {}; }
 
 private:
+    static inline const std::string kNoBoard;
     static inline const std::vector<std::string> kNoIds;
     static inline const std::vector<AchievementInfo> kNoAchievements;
 };

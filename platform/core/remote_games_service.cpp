@@ -132,6 +132,7 @@ void EnsureSettingsTable(sqlite3* db) {
 
 std::string ServiceUrlFor(SettingsStore& store, const std::string& given) {
     sqlite3* db = store.handle();
+    if (given == "none") return {};  // this session only: the stored address stays
     EnsureSettingsTable(db);
     if (given == "off") {
         SqliteStmt(db, "DELETE FROM service_settings WHERE key = 'url'").Step();
@@ -431,8 +432,27 @@ std::optional<IssuedRun> RemoteGamesService::TakeTicket(const std::string& mode)
     return t;
 }
 
+bool RemoteGamesService::AwaitTicket(const std::string& mode, int ms) {
+    const auto until = Clock::now() + std::chrono::milliseconds(ms);
+    while (!HasTicket(mode) && Clock::now() < until) {
+        if (!signedIn_ && !signInBusy_) return false;
+        if (signedIn_) FetchTicket(mode);
+        if (!signedIn_ || ticketBusy_.count(mode)) http_->Drain(20);
+        else return false;  // refused: the wait would change nothing
+    }
+    return HasTicket(mode);
+}
+
 void RemoteGamesService::RunStarted() {
     last_ = RunResult{};
+    lastRun_.clear();
+}
+
+void RemoteGamesService::RunNotSent(const std::string& reason, long long localScore) {
+    last_ = RunResult{};
+    last_.state = RunResult::State::Unsent;
+    last_.reason = reason;
+    last_.score = localScore;
     lastRun_.clear();
 }
 

@@ -68,8 +68,13 @@ public:
     // that mode is asked for at once.
     std::optional<IssuedRun> TakeTicket(const std::string& mode);
     bool HasTicket(const std::string& mode) const { return tickets_.count(mode) > 0; }
+    // Waits up to `ms` for a sign-in under way and the ticket of `mode`: for the headless runner,
+    // whose frames go faster than the network, never for a player. True when a ticket is here.
+    bool AwaitTicket(const std::string& mode, int ms);
     // A run began: the result screens forget the one before.
     void RunStarted();
+    // A run ended that cannot go to the board, for `reason`.
+    void RunNotSent(const std::string& reason, long long localScore);
     // The run ended. Its recording is kept in the settings database until the service has
     // taken it; an assisted run, or one that had no ticket, goes on no board and says why.
     void RunEnded(const std::optional<IssuedRun>& ticket, const std::string& recording, long long localScore,
@@ -158,8 +163,8 @@ private:
     std::string lastProblem_;  // why the service could not be reached, as last seen
 };
 
-// The service address of a session: `--service` when given ("off" for none), otherwise the one
-// stored by an earlier `--service`. Stored in the settings database, beside the reports.
+// The service address of a session: `--service` when given ("off" for none from now on, "none"
+// for none in this session only), otherwise the one stored by an earlier `--service`. Stored in the settings database, beside the reports.
 std::string ServiceUrlFor(SettingsStore& store, const std::string& given);
 // "" when `url` may name the service (http:// or https://, a host, nothing odd); otherwise why not.
 std::string CheckServiceUrl(const std::string& url);

@@ -44,6 +44,7 @@ Harness::Harness(HarnessOptions options) {
     cfg.seed = options.seed;
     cfg.gamesServiceFails = options.gamesServiceFails;
     cfg.quiet = options.quiet;
+    cfg.service = options.service;
     engine_ = std::make_unique<Engine>(cfg, registry_);
     engine_->SetAudio(&audio_);
     scope_ = std::make_unique<EngineScope>(*engine_);

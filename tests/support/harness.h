@@ -39,6 +39,8 @@ struct HarnessOptions {
     bool quiet = true;  // no runtime chatter on stderr
     // Data folder to use instead of a fresh temporary one (to reopen a store in a test).
     std::filesystem::path dataDir;
+    // The online games service's address (EngineConfig::service); empty: none.
+    std::string service = "none";
 };
 
 // The harness opens its engine's scope for as long as it lives, and again around each call, so

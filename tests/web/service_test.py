@@ -148,9 +148,12 @@ def main():
         back = page.wait_for_control("Leaderboard/Leaderboard Panel/Leaderboard Back Button", 5)
         page.tap(*back)
 
-        # A run on an issued ticket, lost by leaving the chicken to fall.
+        # A run on an issued ticket: one tap takes the chicken off its start cloud, and left
+        # alone after it, it falls and the run is lost.
         taps = bt.tap_through_to_a_run(page)
         checks.append(f"a run began after {len(taps)} taps")
+        jump = page.wait_for_control("Canvas/Jump Button", 5)
+        page.tap(*jump)
         page.wait("JSON.parse(Module.probe('dump Game Manager/GameManeger.PlayerDead'))"
                   "['Game Manager/GameManeger.PlayerDead']", "the run to be lost", 60)
         score = page.probe("dump Game Manager/GameManeger.Score")["Game Manager/GameManeger.Score"]
