@@ -1,5 +1,7 @@
 #include "app/run_rules.h"
 
+#include <nlohmann/json.hpp>
+
 #include "achievements/achievement_counter.h"
 #include "achievements/stored_counters.h"
 #include "menus/game_clear_system.h"

@@ -8,6 +8,7 @@
 //   }
 //   registry.add<GameManeger>("GameManeger");
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,7 +19,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+// Only the JSON type's name: the values are read and written in platform/core/reflect.cpp, so a
+// component's header does not pull the whole JSON library into every file that includes it.
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/assert.h"
 #include "platform/fields.h"
@@ -45,7 +48,10 @@ struct FieldInfo {
     std::string typeName;  // for messages: "bool", "int", "float", "string", "vector", ...
     // Applies a JSON value; returns an empty string on success, else what was wrong.
     std::function<std::string(Component&, const Json&, LoadContext&)> set;
-    std::function<Json(const Component&)> get;
+    // Writes the field's value into `out`.
+    std::function<void(const Component&, Json& out)> write;
+    // The field's value as JSON.
+    Json get(const Component& c) const;
 };
 
 struct OpInfo {
@@ -72,103 +78,95 @@ struct TypeInfo {
 };
 
 // ---- value codecs -------------------------------------------------------------------------
+//
+// Codec<T> reads a field of type T from JSON (an empty string, or what was wrong) and writes it
+// back. The value kinds are read and written in reflect.cpp; the kinds built of others (lists,
+// component handles) are templates here that reach JSON only through the helpers in detail.
 
 template <class T, class = void>
 struct Codec;
 
 namespace detail {
 std::string describe(const Json& v);
-Json dumpObject(const ObjectRef& r);
-Json dumpComponent(const Component* c);
+void dumpComponent(const Component* c, Json& out);
+void setNull(Json& out);
 std::string readObject(ObjectRef& out, const Json& v, LoadContext& ctx, GameObject*& obj);
+// A list: `resize` to its length, then `item` for each entry; "item i: ..." names a bad entry.
+std::string readList(const Json& v, const std::function<void(size_t)>& resize,
+                     const std::function<std::string(size_t, const Json&)>& item);
+void writeList(Json& out, size_t count, const std::function<void(size_t, Json&)>& item);
+// An operation's argument: the value itself, or the first of a list ("[3]"); `read` reads it.
+std::string readArgument(const Json& args, const std::function<std::string(const Json&, LoadContext&)>& read);
 }  // namespace detail
 
 template <>
 struct Codec<bool> {
     static constexpr const char* kName = "bool";
-    static std::string read(bool& out, const Json& v, LoadContext&) {
-        if (!v.is_boolean()) return "expected true or false, got " + detail::describe(v);
-        out = v.get<bool>();
-        return {};
-    }
-    static Json write(const bool& v) { return v; }
+    static std::string read(bool& out, const Json& v, LoadContext&);
+    static void write(const bool& v, Json& out);
 };
 
 template <>
 struct Codec<int> {
     static constexpr const char* kName = "int";
-    static std::string read(int& out, const Json& v, LoadContext&) {
-        if (v.is_number_integer()) { out = v.get<int>(); return {}; }
-        if (v.is_number_float()) {
-            double d = v.get<double>();
-            if (d == static_cast<double>(static_cast<int>(d))) { out = static_cast<int>(d); return {}; }
-        }
-        return "expected a whole number, got " + detail::describe(v);
-    }
-    static Json write(const int& v) { return v; }
+    static std::string read(int& out, const Json& v, LoadContext&);
+    static void write(const int& v, Json& out);
 };
 
 template <>
 struct Codec<float> {
     static constexpr const char* kName = "float";
-    static std::string read(float& out, const Json& v, LoadContext&) {
-        if (!v.is_number()) return "expected a number, got " + detail::describe(v);
-        out = v.get<float>();
-        return {};
-    }
-    static Json write(const float& v) { return v; }
+    static std::string read(float& out, const Json& v, LoadContext&);
+    static void write(const float& v, Json& out);
 };
 
 template <>
 struct Codec<std::string> {
     static constexpr const char* kName = "string";
-    static std::string read(std::string& out, const Json& v, LoadContext&) {
-        if (!v.is_string()) return "expected a string, got " + detail::describe(v);
-        out = v.get<std::string>();
-        return {};
-    }
-    static Json write(const std::string& v) { return v; }
+    static std::string read(std::string& out, const Json& v, LoadContext&);
+    static void write(const std::string& v, Json& out);
 };
 
 template <>
 struct Codec<Vec2> {
     static constexpr const char* kName = "vector";
-    static std::string read(Vec2& out, const Json& v, LoadContext&) {
-        if (!v.is_array() || v.size() < 2 || v.size() > 3 || !v[0].is_number() || !v[1].is_number())
-            return "expected [x, y], got " + detail::describe(v);
-        out = {v[0].get<float>(), v[1].get<float>()};
-        return {};
-    }
-    static Json write(const Vec2& v) { return Json::array({v.x, v.y}); }
+    static std::string read(Vec2& out, const Json& v, LoadContext&);
+    static void write(const Vec2& v, Json& out);
 };
 
 template <>
 struct Codec<Vec3> {
     static constexpr const char* kName = "vector";
-    static std::string read(Vec3& out, const Json& v, LoadContext&) {
-        if (!v.is_array() || v.size() < 2 || v.size() > 3) return "expected [x, y, z], got " + detail::describe(v);
-        for (auto& e : v) if (!e.is_number()) return "expected [x, y, z], got " + detail::describe(v);
-        out = {v[0].get<float>(), v[1].get<float>(), v.size() > 2 ? v[2].get<float>() : 0.f};
-        return {};
-    }
-    static Json write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+    static std::string read(Vec3& out, const Json& v, LoadContext&);
+    static void write(const Vec3& v, Json& out);
 };
 
 template <>
 struct Codec<Color> {
     static constexpr const char* kName = "colour";
     static std::string read(Color& out, const Json& v, LoadContext&);
-    static Json write(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+    static void write(const Color& c, Json& out);
 };
 
 template <>
 struct Codec<ObjectRef> {
     static constexpr const char* kName = "object";
-    static std::string read(ObjectRef& out, const Json& v, LoadContext& ctx) {
-        GameObject* obj = nullptr;
-        return detail::readObject(out, v, ctx, obj);
-    }
-    static Json write(const ObjectRef& r) { return detail::dumpObject(r); }
+    static std::string read(ObjectRef& out, const Json& v, LoadContext& ctx);
+    static void write(const ObjectRef& r, Json& out);
+};
+
+template <>
+struct Codec<TemplateRef> {
+    static constexpr const char* kName = "template";
+    static std::string read(TemplateRef& out, const Json& v, LoadContext& ctx);
+    static void write(const TemplateRef& t, Json& out);
+};
+
+template <>
+struct Codec<std::map<std::string, std::string>> {
+    static constexpr const char* kName = "map";
+    static std::string read(std::map<std::string, std::string>& out, const Json& v, LoadContext&);
+    static void write(const std::map<std::string, std::string>& m, Json& out);
 };
 
 template <class T>
@@ -184,64 +182,35 @@ struct Codec<Ref<T>> {
         out = Ref<T>(c);
         return {};
     }
-    static Json write(const Ref<T>& r) {
+    // A text label dumps as its text, a fill image as its fill amount, any other as its object.
+    static void write(const Ref<T>& r, Json& out) {
         T* c = r.get();
         if constexpr (std::is_base_of_v<Text, T>) {
-            return c ? Json(c->text) : Json(nullptr);
+            if (c) Codec<std::string>::write(c->text, out);
+            else detail::setNull(out);
         } else if constexpr (std::is_base_of_v<Image, T>) {
-            return c ? Json(c->fillAmount) : Json(nullptr);
+            if (c) Codec<float>::write(c->fillAmount, out);
+            else detail::setNull(out);
         } else {
-            return detail::dumpComponent(c);
+            detail::dumpComponent(c, out);
         }
     }
-};
-
-template <>
-struct Codec<TemplateRef> {
-    static constexpr const char* kName = "template";
-    static std::string read(TemplateRef& out, const Json& v, LoadContext& ctx) {
-        if (v.is_null()) { out = {}; return {}; }
-        if (!v.is_string()) return "expected a template name, got " + detail::describe(v);
-        std::string err;
-        out = ctx.ResolveTemplate(v.get<std::string>(), err);
-        return err;
-    }
-    static Json write(const TemplateRef& t) { return t ? Json(t.name) : Json(nullptr); }
 };
 
 template <class E>
 struct Codec<std::vector<E>> {
     static constexpr const char* kName = "list";
     static std::string read(std::vector<E>& out, const Json& v, LoadContext& ctx) {
-        if (!v.is_array()) return "expected a list, got " + detail::describe(v);
-        std::vector<E> tmp(v.size());
-        for (size_t i = 0; i < v.size(); ++i)
-            if (auto err = Codec<E>::read(tmp[i], v[i], ctx); !err.empty())
-                return "item " + std::to_string(i) + ": " + err;
-        out = std::move(tmp);
-        return {};
+        std::vector<E> tmp;
+        std::string err = detail::readList(
+            v, [&](size_t n) { tmp.resize(n); },
+            [&](size_t i, const Json& item) { return Codec<E>::read(tmp[i], item, ctx); });
+        if (err.empty()) out = std::move(tmp);
+        return err;
     }
-    static Json write(const std::vector<E>& v) {
-        Json a = Json::array();
-        for (auto& e : v) a.push_back(Codec<E>::write(e));
-        return a;
+    static void write(const std::vector<E>& v, Json& out) {
+        detail::writeList(out, v.size(), [&](size_t i, Json& item) { Codec<E>::write(v[i], item); });
     }
-};
-
-template <>
-struct Codec<std::map<std::string, std::string>> {
-    static constexpr const char* kName = "map";
-    static std::string read(std::map<std::string, std::string>& out, const Json& v, LoadContext&) {
-        if (!v.is_object()) return "expected an object of strings, got " + detail::describe(v);
-        std::map<std::string, std::string> tmp;
-        for (auto& [k, e] : v.items()) {
-            if (!e.is_string()) return "entry '" + k + "': expected a string";
-            tmp[k] = e.get<std::string>();
-        }
-        out = std::move(tmp);
-        return {};
-    }
-    static Json write(const std::map<std::string, std::string>& m) { return Json(m); }
 };
 
 // ---- builder and registry -------------------------------------------------------------------
@@ -264,7 +233,9 @@ public:
         f.set = [member](Component& c, const Json& v, LoadContext& ctx) {
             return Codec<F>::read(static_cast<C&>(c).*member, v, ctx);
         };
-        f.get = [member](const Component& c) { return Codec<F>::write(static_cast<const C&>(c).*member); };
+        f.write = [member](const Component& c, Json& out) {
+            Codec<F>::write(static_cast<const C&>(c).*member, out);
+        };
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -288,16 +259,9 @@ public:
         o.name = name;
         o.arity = 1;
         o.call = [fn](Component& c, const Json& args) -> std::string {
-            const Json& v = args.is_array() ? (args.empty() ? Json() : args[0]) : args;
             OpArg<A> value{};
-            struct NoRefs : LoadContext {
-                ObjectRef ResolveObject(std::string_view) override { return {}; }
-                TemplateRef ResolveTemplate(const std::string&, std::string& e) override {
-                    e = "templates cannot be passed to operations";
-                    return {};
-                }
-            } none;
-            if (auto err = Codec<OpArg<A>>::read(value, v, none); !err.empty()) return err;
+            auto read = [&value](const Json& v, LoadContext& ctx) { return Codec<OpArg<A>>::read(value, v, ctx); };
+            if (auto err = detail::readArgument(args, read); !err.empty()) return err;
             (static_cast<C&>(c).*fn)(value);
             return {};
         };
@@ -352,6 +316,7 @@ void RegisterPlatformComponents(Registry& r);
 
 // Calls a bound operation given as "Object/Component.Operation" (or "Component.Operation"
 // relative to `self`). Returns an empty string on success, else what could not be found.
-std::string CallOperation(std::string_view binding, const Json& args = Json(), GameObject* self = nullptr);
+std::string CallOperation(std::string_view binding);
+std::string CallOperation(std::string_view binding, const Json& args, GameObject* self = nullptr);
 
 }  // namespace sky

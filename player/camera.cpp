@@ -1,6 +1,24 @@
 #include "player/camera.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/display.h"
+
+namespace sky {
+
+std::string Codec<game::CameraRect>::read(game::CameraRect& out, const Json& v, LoadContext&) {
+    if (!v.is_array() || v.size() != 4) return "expected [x, y, width, height], got " + detail::describe(v);
+    for (auto& e : v)
+        if (!e.is_number()) return "expected [x, y, width, height], got " + detail::describe(v);
+    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
+    return {};
+}
+
+void Codec<game::CameraRect>::write(const game::CameraRect& r, Json& out) {
+    out = Json::array({r.x, r.y, r.width, r.height});
+}
+
+}  // namespace sky
 
 namespace game {
 

@@ -18,13 +18,8 @@ namespace sky {
 template <>
 struct Codec<game::CameraRect> {
     static constexpr const char* kName = "rect";
-    static std::string read(game::CameraRect& out, const Json& v, LoadContext&) {
-        if (!v.is_array() || v.size() != 4) return "expected [x, y, width, height], got " + detail::describe(v);
-        for (auto& e : v) if (!e.is_number()) return "expected [x, y, width, height], got " + detail::describe(v);
-        out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
-        return {};
-    }
-    static Json write(const game::CameraRect& r) { return Json::array({r.x, r.y, r.width, r.height}); }
+    static std::string read(game::CameraRect& out, const Json& v, LoadContext&);  // camera.cpp
+    static void write(const game::CameraRect& r, Json& out);
 };
 }  // namespace sky
 

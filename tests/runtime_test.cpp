@@ -5,6 +5,8 @@
 #include <random>
 #include <typeindex>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assert.h"
 #include "platform/core/engine.h"
 #include "platform/core/trigger_system.h"
@@ -388,6 +390,108 @@ TEST(Reflection, ListedMembersAreTheKeysInTheOrderListed) {
     for (auto& o : info.ops) ops.push_back(o.name + "/" + std::to_string(o.arity));
     EXPECT_EQ(fields, (std::vector<std::string>{"Movespeed2:float", "speed:int", "Targets:list", "label:string"}));
     EXPECT_EQ(ops, (std::vector<std::string>{"Go/1", "Stop/0", "Show/0"}));
+}
+
+// One field of every kind a scene can set, and operations taking an argument.
+class Kinds : public Component {
+public:
+    bool b = false;
+    int i = 0;
+    float f = 0;
+    std::string s;
+    Vec2 v2;
+    Vec3 v3;
+    Color c;
+    ObjectRef o;
+    Ref<Text> label;
+    TemplateRef tpl;
+    std::vector<int> list;
+    std::map<std::string, std::string> names;
+    float got = 0;
+    TemplateRef gotTemplate;
+    void Take(float x) { got = x; }
+    void TakeTemplate(TemplateRef t) { gotTemplate = t; }
+    static void Reflect(TypeBuilder<Kinds>& t) {
+        SKY_FIELDS(t, b, i, f, s, v2, v3, c, o, label, tpl, list, names);
+        SKY_OPS(t, Take, TakeTemplate);
+    }
+};
+
+TEST_F(RuntimeTest, EachKindOfFieldReadsItsValuesAndSaysWhatIsWrongWithOthers) {
+    const TypeInfo& info = registry_.add<Kinds>("Kinds");
+    // Names resolve against the scene: "Shown" carries a text, "Plain" nothing; "Spark" is a template.
+    ASSERT_TRUE(Load("refs"));
+    TemplateRef spark = ProbeOn("Holder")->spawn;
+    ASSERT_EQ(spark.name, "Spark");
+    GameObject& shown = engine_->world().CreateObject("Shown");
+    engine_->world().AddComponent(shown, std::make_unique<Text>(), registry_.find("Text"));
+    shown.Get<Text>()->text = "hello";
+    engine_->world().CreateObject("Plain");
+    struct Scene : LoadContext {
+        World& w;
+        TemplateRef spark;
+        Scene(World& w_, TemplateRef s) : w(w_), spark(std::move(s)) {}
+        ObjectRef ResolveObject(std::string_view path) override { return w.FindPath(path); }
+        TemplateRef ResolveTemplate(const std::string& name, std::string& error) override {
+            if (name == spark.name) return spark;
+            error = "no template named '" + name + "'";
+            return {};
+        }
+    } scene(engine_->world(), spark);
+    struct Case {
+        const char* field;
+        const char* value;
+        const char* error;  // empty: the value is taken and dumps as `value`
+    } cases[] = {
+        {"b", "true", ""},
+        {"b", "1", "expected true or false, got 1"},
+        {"i", "7", ""},
+        {"i", "3.5", "expected a whole number, got 3.5"},
+        {"f", "2.5", ""},
+        {"f", "\"x\"", "expected a number, got \"x\""},
+        {"s", "\"text\"", ""},
+        {"s", "[1]", "expected a string, got a list"},
+        {"v2", "[1.0,2.0]", ""},
+        {"v2", "[1,\"y\"]", "expected [x, y], got a list"},
+        {"v3", "[1.0,2.0,3.0]", ""},
+        {"v3", "{}", "expected [x, y, z], got an object"},
+        {"c", "[0.5,0.5,0.5,1.0]", ""},
+        {"c", "\"#zz0000\"", "expected a colour [r, g, b, a] or \"#rrggbb\", got \"#zz0000\""},
+        {"o", "{\"active\":true,\"name\":\"Plain\"}", ""},
+        {"o", "\"Ghost\"", "no object named 'Ghost'"},
+        {"label", "\"hello\"", ""},
+        {"label", "\"Plain\"", "object 'Plain' has no component of the required type"},
+        {"tpl", "\"Spark\"", ""},
+        {"tpl", "3", "expected a template name, got 3"},
+        {"tpl", "\"Nope\"", "no template named 'Nope'"},
+        {"list", "[1,2,3]", ""},
+        {"list", "[1,\"two\"]", "item 1: expected a whole number, got \"two\""},
+        {"list", "5", "expected a list, got 5"},
+        {"names", "{\"a\":\"b\"}", ""},
+        {"names", "{\"a\":1}", "entry 'a': expected a string"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.field) + " = " + k.value);
+        Kinds kinds;
+        const FieldInfo* f = info.field(k.field);
+        ASSERT_NE(f, nullptr);
+        // Objects and labels are set by name, and dump as what they show.
+        std::string text = k.value;
+        if (std::string(k.field) == "o" && !*k.error) text = "\"Plain\"";
+        if (std::string(k.field) == "label" && !*k.error) text = "\"Shown\"";
+        Json before = f->get(kinds);
+        EXPECT_EQ(f->set(kinds, Json::parse(text), scene), k.error);
+        if (*k.error) EXPECT_EQ(f->get(kinds), before) << "a refused value leaves the field as it was";
+        else EXPECT_EQ(f->get(kinds).dump(), k.value);
+    }
+    // An operation's argument comes alone or as the first of a list; templates cannot be passed.
+    Kinds kinds;
+    EXPECT_EQ(info.op("Take")->call(kinds, Json::parse("[4.5]")), "");
+    EXPECT_EQ(kinds.got, 4.5f);
+    EXPECT_EQ(info.op("Take")->call(kinds, Json(2.f)), "");
+    EXPECT_EQ(kinds.got, 2.f);
+    EXPECT_EQ(info.op("Take")->call(kinds, Json("x")), "expected a number, got \"x\"");
+    EXPECT_EQ(info.op("TakeTemplate")->call(kinds, Json("Spark")), "templates cannot be passed to operations");
 }
 
 TEST_F(RuntimeTest, BrokenScenesNameFileObjectAndField) {

@@ -1,6 +1,8 @@
 // Value codecs, the registry of the running game, and calling bound operations by name.
 #include "platform/reflect.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/core/engine.h"
@@ -22,17 +24,16 @@ std::string describe(const Json& v) {
     }
 }
 
-Json dumpObject(const ObjectRef& r) {
-    GameObject* o = r.get();
-    if (!o) return nullptr;
-    return Json{{"name", o->name()}, {"active", o->activeInHierarchy()}};
+void dumpComponent(const Component* c, Json& out) {
+    if (!c || !c->object().get()) {
+        out = nullptr;
+        return;
+    }
+    GameObject& o = c->gameObject();
+    out = Json{{"object", o.name()}, {"active", o.activeInHierarchy()}};
 }
 
-Json dumpComponent(const Component* c) {
-    if (!c || !c->object().get()) return nullptr;
-    GameObject& o = c->gameObject();
-    return Json{{"object", o.name()}, {"active", o.activeInHierarchy()}};
-}
+void setNull(Json& out) { out = nullptr; }
 
 std::string readObject(ObjectRef& out, const Json& v, LoadContext& ctx, GameObject*& obj) {
     obj = nullptr;
@@ -48,7 +49,139 @@ std::string readObject(ObjectRef& out, const Json& v, LoadContext& ctx, GameObje
     obj = r.get();
     return {};
 }
+
+std::string readList(const Json& v, const std::function<void(size_t)>& resize,
+                     const std::function<std::string(size_t, const Json&)>& item) {
+    if (!v.is_array()) return "expected a list, got " + describe(v);
+    resize(v.size());
+    for (size_t i = 0; i < v.size(); ++i)
+        if (auto err = item(i, v[i]); !err.empty()) return "item " + std::to_string(i) + ": " + err;
+    return {};
+}
+
+void writeList(Json& out, size_t count, const std::function<void(size_t, Json&)>& item) {
+    out = Json::array();
+    for (size_t i = 0; i < count; ++i) {
+        Json e;
+        item(i, e);
+        out.push_back(std::move(e));
+    }
+}
+
+std::string readArgument(const Json& args, const std::function<std::string(const Json&, LoadContext&)>& read) {
+    const Json& v = args.is_array() ? (args.empty() ? Json() : args[0]) : args;
+    struct NoRefs : LoadContext {
+        ObjectRef ResolveObject(std::string_view) override { return {}; }
+        TemplateRef ResolveTemplate(const std::string&, std::string& e) override {
+            e = "templates cannot be passed to operations";
+            return {};
+        }
+    } none;
+    return read(v, none);
+}
 }  // namespace detail
+
+Json FieldInfo::get(const Component& c) const {
+    Json out;
+    write(c, out);
+    return out;
+}
+
+// ---- the value kinds -----------------------------------------------------------------------
+
+std::string Codec<bool>::read(bool& out, const Json& v, LoadContext&) {
+    if (!v.is_boolean()) return "expected true or false, got " + detail::describe(v);
+    out = v.get<bool>();
+    return {};
+}
+void Codec<bool>::write(const bool& v, Json& out) { out = v; }
+
+std::string Codec<int>::read(int& out, const Json& v, LoadContext&) {
+    if (v.is_number_integer()) {
+        out = v.get<int>();
+        return {};
+    }
+    if (v.is_number_float()) {
+        double d = v.get<double>();
+        if (d == static_cast<double>(static_cast<int>(d))) {
+            out = static_cast<int>(d);
+            return {};
+        }
+    }
+    return "expected a whole number, got " + detail::describe(v);
+}
+void Codec<int>::write(const int& v, Json& out) { out = v; }
+
+std::string Codec<float>::read(float& out, const Json& v, LoadContext&) {
+    if (!v.is_number()) return "expected a number, got " + detail::describe(v);
+    out = v.get<float>();
+    return {};
+}
+void Codec<float>::write(const float& v, Json& out) { out = v; }
+
+std::string Codec<std::string>::read(std::string& out, const Json& v, LoadContext&) {
+    if (!v.is_string()) return "expected a string, got " + detail::describe(v);
+    out = v.get<std::string>();
+    return {};
+}
+void Codec<std::string>::write(const std::string& v, Json& out) { out = v; }
+
+std::string Codec<Vec2>::read(Vec2& out, const Json& v, LoadContext&) {
+    if (!v.is_array() || v.size() < 2 || v.size() > 3 || !v[0].is_number() || !v[1].is_number())
+        return "expected [x, y], got " + detail::describe(v);
+    out = {v[0].get<float>(), v[1].get<float>()};
+    return {};
+}
+void Codec<Vec2>::write(const Vec2& v, Json& out) { out = Json::array({v.x, v.y}); }
+
+std::string Codec<Vec3>::read(Vec3& out, const Json& v, LoadContext&) {
+    if (!v.is_array() || v.size() < 2 || v.size() > 3) return "expected [x, y, z], got " + detail::describe(v);
+    for (auto& e : v)
+        if (!e.is_number()) return "expected [x, y, z], got " + detail::describe(v);
+    out = {v[0].get<float>(), v[1].get<float>(), v.size() > 2 ? v[2].get<float>() : 0.f};
+    return {};
+}
+void Codec<Vec3>::write(const Vec3& v, Json& out) { out = Json::array({v.x, v.y, v.z}); }
+
+std::string Codec<ObjectRef>::read(ObjectRef& out, const Json& v, LoadContext& ctx) {
+    GameObject* obj = nullptr;
+    return detail::readObject(out, v, ctx, obj);
+}
+void Codec<ObjectRef>::write(const ObjectRef& r, Json& out) {
+    GameObject* o = r.get();
+    if (!o) out = nullptr;
+    else out = Json{{"name", o->name()}, {"active", o->activeInHierarchy()}};
+}
+
+std::string Codec<TemplateRef>::read(TemplateRef& out, const Json& v, LoadContext& ctx) {
+    if (v.is_null()) {
+        out = {};
+        return {};
+    }
+    if (!v.is_string()) return "expected a template name, got " + detail::describe(v);
+    std::string err;
+    out = ctx.ResolveTemplate(v.get<std::string>(), err);
+    return err;
+}
+void Codec<TemplateRef>::write(const TemplateRef& t, Json& out) {
+    if (t) out = t.name;
+    else out = nullptr;
+}
+
+std::string Codec<std::map<std::string, std::string>>::read(std::map<std::string, std::string>& out,
+                                                            const Json& v, LoadContext&) {
+    if (!v.is_object()) return "expected an object of strings, got " + detail::describe(v);
+    std::map<std::string, std::string> tmp;
+    for (auto& [k, e] : v.items()) {
+        if (!e.is_string()) return "entry '" + k + "': expected a string";
+        tmp[k] = e.get<std::string>();
+    }
+    out = std::move(tmp);
+    return {};
+}
+void Codec<std::map<std::string, std::string>>::write(const std::map<std::string, std::string>& m, Json& out) {
+    out = Json(m);
+}
 
 std::string Codec<Color>::read(Color& out, const Json& v, LoadContext&) {
     if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
@@ -80,6 +213,7 @@ std::string Codec<Color>::read(Color& out, const Json& v, LoadContext&) {
     }
     return "expected a colour [r, g, b, a] or \"#rrggbb\", got " + detail::describe(v);
 }
+void Codec<Color>::write(const Color& c, Json& out) { out = Json::array({c.r, c.g, c.b, c.a}); }
 
 Registry& Registry::Get() { return Engine::current()->registry(); }
 
@@ -147,6 +281,8 @@ std::string OperationBinding::Call(const std::string& text, GameObject& self, fl
     Resolve(text);
     return CallResolved(*this, &self, Json(argument));
 }
+
+std::string CallOperation(std::string_view binding) { return CallOperation(binding, Json()); }
 
 std::string CallOperation(std::string_view binding, const Json& args, GameObject* self) {
     OperationBinding b;

@@ -39,7 +39,7 @@ void StringsOf(const Component& c, std::vector<std::string>& out) {
     const TypeInfo* type = c.type();
     if (!type) return;
     for (const FieldInfo& f : type->fields) {
-        if (!f.get) continue;
+        if (!f.write) continue;
         Json v = f.get(c);
         if (v.is_string()) out.push_back(v.get<std::string>());
         else if (v.is_array())
