@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -132,43 +134,101 @@ std::string RecordTargetClash(const std::string& record, const std::string& scri
     return {};
 }
 
-int Run(int argc, char** argv) {
-    CLI::App cli{"Skyhen: guide a chicken through a scrolling city. Hold to hover, let go to jump.",
-                 "skyhen"};
-    cli.footer(kKeys);
-    Choices c;
-    std::string seedText, sceneText, framesText, gamesText;
+// ---- the command line -------------------------------------------------------------------
+//
+// Each flag's value is checked by CLI11 as it is read (a transform: CLI11 says "--flag: " and
+// the check's message); what depends on several flags, and the files named, are checked after.
+
+// A check that says what the flag expects. `fits` may rewrite the value it accepts.
+CLI::Validator Expecting(const std::string& expected, std::function<bool(std::string&)> fits) {
+    return CLI::Validator(
+        [expected, fits = std::move(fits)](std::string& value) -> std::string {
+            // "--scene --frames 3" hands "--frames" to --scene: name the flag that lost its value.
+            if (value.rfind("--", 0) == 0) return "expected a value, got the flag " + Shown(value);
+            if (fits(value)) return {};
+            return "expected " + expected + ", got " + (value.empty() ? std::string("an empty value") : Shown(value));
+        },
+        "");
+}
+
+// A whole number from `lo` to `hi`, written in decimal and nothing else ("010" is ten, "1e3"
+// and "+5" are refused); CLI11 is handed it as plain digits.
+template <class T>
+CLI::Validator WholeNumber(const std::string& expected, T lo, T hi) {
+    return Expecting(expected, [lo, hi](std::string& value) {
+        T n{};
+        if (!ParseNumber(value, n) || n < lo || n > hi) return false;
+        value = std::to_string(n);
+        return true;
+    });
+}
+
+// The flags, as CLI11 fills them in.
+struct Flags {
+    Choices choices;
+    uint64_t seed = 0;
+    int scene = 0;
+    std::string gamesService;
     bool version = false;
+};
+
+void AddFlags(CLI::App& cli, Flags& f) {
+    Choices& c = f.choices;
     cli.add_flag("--headless", c.headless, "Run with no window at a fixed 1/60 s step");
-    cli.add_option("--seed", seedText, "Seed of the game's random numbers (default 1)")->type_name("N");
+    cli.add_option("--seed", f.seed, "Seed of the game's random numbers (default 1)")
+        ->type_name("N")
+        ->transform(WholeNumber<uint64_t>("a whole number 0 or more", 0, UINT64_MAX));
     cli.add_option("--data-dir", c.dataDir, "Folder of the settings database (default $XDG_DATA_HOME/skyhen)")
-        ->type_name("DIR");
-    cli.add_option("--scene", sceneText,
+        ->type_name("DIR")
+        // An empty name would quietly mean the player's own folder.
+        ->check(CLI::Validator(
+            [](std::string& dir) { return dir.empty() ? "expected a folder, got an empty name" : ""; }, ""));
+    cli.add_option("--scene", f.scene,
                    "Scene to start in: 0 opening, 1 menu, 2 play, 3 hidden stage, 4 ending (default 0)")
-        ->type_name("0..4");
-    cli.add_option("--frames", framesText, "Stop after N frames (headless default: the script's end, or 600)")
-        ->type_name("N");
+        ->type_name("0..4")
+        ->transform(WholeNumber("a scene index 0-4", 0, 4));
+    cli.add_option("--frames", c.frames, "Stop after N frames (headless default: the script's end, or 600)")
+        ->type_name("N")
+        ->transform(WholeNumber("a number of frames from 0 to " + std::to_string(kMaxScriptFrame), 0L,
+                                kMaxScriptFrame));
     cli.add_option("--script", c.script, "Headless: run the script's lines and print its dumps")->type_name("FILE");
     cli.add_option("--record", c.record, "Write the session's input to FILE")->type_name("FILE");
     cli.add_option("--replay", c.replay, "Play back a recorded session")->type_name("FILE");
-    cli.add_option("--games-service", gamesText, "Whether sign-in to the games service succeeds (default ok)")
-        ->type_name("ok|fail");
+    cli.add_option("--games-service", f.gamesService, "Whether sign-in to the games service succeeds (default ok)")
+        ->type_name("ok|fail")
+        ->check(Expecting("ok or fail", [](std::string& v) { return v == "ok" || v == "fail"; }));
     cli.add_option("--service", c.service,
                    "Play against the online service at URL: verified runs and everyone's boards; kept for "
                    "later starts (off: play offline again)")
-        ->type_name("URL|off");
+        ->type_name("URL|off")
+        ->check(CLI::Validator(
+            [](std::string& url) {
+                std::string why = url == "off" ? std::string() : CheckServiceUrl(url);
+                return why.empty() ? why : why + ", got " + Shown(url);
+            },
+            ""));
     cli.add_flag("--autoplay", c.autoplay, "Let the computer play");
-    cli.add_flag("--version", version, "Print the version and exit");
+    cli.add_flag("--version", f.version, "Print the version and exit");
+}
 
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::cout << cli.help();
-        return 0;
-    } catch (const CLI::ExtrasError&) {
-        // "--scene --data-dir DIR" hands "--data-dir" to --scene and leaves DIR over: name the
-        // flag that lost its value rather than the stray word.
-        for (auto* opt : cli.get_options()) {
+int Help(const CLI::App& cli) {
+    std::cout << cli.help();
+    return 0;
+}
+
+int Version() {
+    std::cout << "skyhen " << kVersion << '\n';
+    return 0;
+}
+
+// The exit status for a command line that CLI11 refused (or that asked for help), after one
+// line saying what was wrong.
+int Refused(const CLI::App& cli, const CLI::ParseError& e) {
+    if (dynamic_cast<const CLI::CallForHelp*>(&e)) return Help(cli);
+    if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
+        // "--data-dir --scene 2" hands "--scene" to --data-dir and leaves 2 over: name the flag
+        // that lost its value rather than the stray word.
+        for (const auto* opt : cli.get_options()) {
             auto results = opt->results();
             if (!results.empty() && results.front().rfind("--", 0) == 0)
                 return Usage(opt->get_name() + ": expected a value, got the flag " + Shown(results.front()));
@@ -177,72 +237,127 @@ int Run(int argc, char** argv) {
         std::string what = extra.empty() ? std::string("?") : extra.front();
         return Usage((what.rfind("-", 0) == 0 ? "unknown option '" : "unexpected argument '") + Shown(what) +
                      "' (see skyhen --help)");
-    } catch (const CLI::ArgumentMismatch& e) {
+    }
+    if (dynamic_cast<const CLI::ValidationError*>(&e)) {
+        // Help and the version are answered whatever else the line holds.
+        if (cli.get_help_ptr()->count() > 0) return Help(cli);
+        if (cli.count("--version") > 0) return Version();
+        return Usage(FirstLine(e.what()));  // "--flag: " and the check's own message
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
         // "--seed: 1 required N missing": say it the way the other messages do.
         std::string what = FirstLine(e.what());
         if (what.find("missing") != std::string::npos && what.find(':') != std::string::npos)
             return Usage(what.substr(0, what.find(':')) + ": expected a value");
         return Usage(what + " (see skyhen --help)");
-    } catch (const CLI::ParseError& e) {
-        return Usage(FirstLine(e.what()) + " (see skyhen --help)");
     }
+    return Usage(FirstLine(e.what()) + " (see skyhen --help)");
+}
 
-    if (version) {
-        std::cout << "skyhen " << kVersion << '\n';
-        return 0;
+// What the command line asks for, or the exit status when it asks the program to stop (help,
+// the version, or a mistake, already reported).
+struct Parsed {
+    Choices choices;
+    std::optional<int> exitStatus;
+};
+
+Parsed ParseCommandLine(int argc, char** argv) {
+    CLI::App cli{"Skyhen: guide a chicken through a scrolling city. Hold to hover, let go to jump.",
+                 "skyhen"};
+    cli.footer(kKeys);
+    Flags f;
+    AddFlags(cli, f);
+    Parsed parsed;
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        parsed.exitStatus = Refused(cli, e);
+        return parsed;
     }
-    if (!seedText.empty()) {
-        uint64_t seed = 0;
-        if (!ParseNumber(seedText, seed))
-            return Usage("--seed: expected a whole number 0 or more, got " + Shown(seedText));
-        c.seed = seed;
+    if (f.version) {
+        parsed.exitStatus = Version();
+        return parsed;
     }
-    if (!sceneText.empty()) {
-        int scene = -1;
-        if (!ParseNumber(sceneText, scene) || scene < 0 || scene > 4)
-            return Usage("--scene: expected a scene index 0-4, got " + Shown(sceneText));
+    Choices& c = parsed.choices = f.choices;
+    if (cli.count("--seed") > 0) c.seed = f.seed;
+    if (cli.count("--scene") > 0) c.scene = f.scene;
+    c.gamesServiceFails = f.gamesService == "fail";
+    std::string why;
+    if (!c.script.empty() && !c.headless) why = "--script: works only with --headless";
+    else if (!c.script.empty()) why = Unreadable("--script", c.script);
+    if (why.empty() && !c.replay.empty()) why = Unreadable("--replay", c.replay);
+    if (!why.empty()) parsed.exitStatus = Usage(why);
+    return parsed;
+}
+
+// A replay runs with the seed and scene it was recorded with, unless told otherwise. Only its
+// header is read here (into `run`, when it is a run's); the runner reads the rest one line at a
+// time. Empty, or the message.
+std::string TakeReplayHeader(Choices& c, RecordingHeader& run) {
+    ScriptReader header;
+    ScriptLine first;
+    std::string error;
+    if (!header.Open(c.replay, error)) return error;
+    if (!header.Next(first, error) && !error.empty()) return error;
+    run = header.parser().header();
+    const auto& seed = header.parser().seed();
+    const auto& scene = header.parser().scene();
+    if (!c.seed && seed) c.seed = seed;
+    if (!c.scene && scene) {
+        if (*scene < 0 || *scene > 4)
+            return Excerpt(c.replay, 200) + ":1: expected a scene index 0-4 in the header, got " +
+                   std::to_string(*scene);
         c.scene = scene;
     }
-    if (!framesText.empty() && (!ParseNumber(framesText, c.frames) || c.frames < 0 || c.frames > kMaxScriptFrame))
-        return Usage("--frames: expected a number of frames from 0 to " + std::to_string(kMaxScriptFrame) + ", got " +
-                     Shown(framesText));
-    if (!gamesText.empty()) {
-        if (gamesText != "ok" && gamesText != "fail")
-            return Usage("--games-service: expected ok or fail, got " + Shown(gamesText));
-        c.gamesServiceFails = gamesText == "fail";
-    }
-    if (cli.count("--service") > 0 && c.service != "off")
-        if (auto why = CheckServiceUrl(c.service); !why.empty())
-            return Usage("--service: " + why + ", got " + Shown(c.service));
-    // An empty name would quietly mean the player's own folder.
-    if (cli.count("--data-dir") > 0 && c.dataDir.empty())
-        return Usage("--data-dir: expected a folder, got an empty name");
-    if (!c.script.empty() && !c.headless) return Usage("--script: works only with --headless");
-    if (!c.script.empty())
-        if (auto why = Unreadable("--script", c.script); !why.empty()) return Usage(why);
-    if (!c.replay.empty())
-        if (auto why = Unreadable("--replay", c.replay); !why.empty()) return Usage(why);
+    return {};
+}
 
-    // A replay runs with the seed and scene it was recorded with, unless told otherwise. Only
-    // its header is read here; the runner reads the rest one line at a time.
+// Plays with no window, as fast as it can, printing what the script dumps.
+int RunHeadlessGame(Engine& engine, const Choices& c) {
+    RecordingAudio audio;
+    engine.SetAudio(&audio);
+    HeadlessOptions ho;
+    ho.scene = c.scene.value_or(0);
+    ho.frames = c.frames;
+    ho.script = c.script;
+    ho.record = c.record;
+    ho.replay = c.replay;
+    ho.shot = [&engine](const std::string& file, std::string& error) { return RenderShot(engine, file, error); };
+    Autopilot pilot;
+    ServiceRuns runs(engine, /*awaitTickets=*/true);
+    ho.beforeFrame = [&pilot, &runs, autoplay = c.autoplay](Engine& e) {
+        runs.BeforeFrame();
+        if (autoplay) pilot.BeforeFrame(e);
+    };
+    int status = RunHeadless(engine, ho, std::cout, std::cerr);
+    engine.SetAudio(nullptr);
+    return status;
+}
+
+int RunWindowGame(Engine& engine, const Choices& c) {
+    WindowOptions wo;
+    wo.scene = c.scene.value_or(0);
+    wo.frames = c.frames;
+    wo.record = c.record;
+    wo.replay = c.replay;
+    Autopilot windowPilot;
+    ServiceRuns windowRuns(engine, /*awaitTickets=*/false);
+    wo.beforeFrame = [&windowPilot, &windowRuns, autoplay = c.autoplay](Engine& e) {
+        WebBeforeFrame(e);
+        windowRuns.BeforeFrame();
+        if (autoplay) windowPilot.BeforeFrame(e);
+    };
+    return RunHostLoop(engine, wo);
+}
+
+int Run(int argc, char** argv) {
+    Parsed parsed = ParseCommandLine(argc, argv);
+    if (parsed.exitStatus) return *parsed.exitStatus;
+    Choices& c = parsed.choices;
     RecordingHeader replayHeader;
-    if (!c.replay.empty()) {
-        ScriptReader header;
-        ScriptLine first;
-        std::string error;
-        if (!header.Open(c.replay, error)) return Usage(error);
-        if (!header.Next(first, error) && !error.empty()) return Usage(error);
-        replayHeader = header.parser().header();
-        const auto& seed = header.parser().seed();
-        const auto& scene = header.parser().scene();
-        if (!c.seed && seed) c.seed = seed;
-        if (!c.scene && scene) {
-            if (*scene < 0 || *scene > 4)
-                return Usage(Excerpt(c.replay, 200) + ":1: expected a scene index 0-4 in the header, got " +
-                             std::to_string(*scene));
-            c.scene = scene;
-        }
-    }
+    if (!c.replay.empty())
+        if (auto why = TakeReplayHeader(c, replayHeader); !why.empty()) return Usage(why);
+
     ContentPaths content = FindContent(argc > 0 ? argv[0] : nullptr);
     EngineConfig cfg;
     cfg.contentRoot = content.contentRoot;
@@ -275,40 +390,7 @@ int Run(int argc, char** argv) {
         EngineScope scope(engine);
         ApplyRunHeader(engine, replayHeader);
     }
-
-    if (c.headless) {
-        RecordingAudio audio;
-        engine.SetAudio(&audio);
-        HeadlessOptions ho;
-        ho.scene = c.scene.value_or(0);
-        ho.frames = c.frames;
-        ho.script = c.script;
-        ho.record = c.record;
-        ho.replay = c.replay;
-        ho.shot = [&engine](const std::string& file, std::string& error) { return RenderShot(engine, file, error); };
-        Autopilot pilot;
-        ServiceRuns runs(engine, /*awaitTickets=*/true);
-        ho.beforeFrame = [&pilot, &runs, autoplay = c.autoplay](Engine& e) {
-            runs.BeforeFrame();
-            if (autoplay) pilot.BeforeFrame(e);
-        };
-        int status = RunHeadless(engine, ho, std::cout, std::cerr);
-        engine.SetAudio(nullptr);
-        return status;
-    }
-    WindowOptions wo;
-    wo.scene = c.scene.value_or(0);
-    wo.frames = c.frames;
-    wo.record = c.record;
-    wo.replay = c.replay;
-    Autopilot windowPilot;
-    ServiceRuns windowRuns(engine, /*awaitTickets=*/false);
-    wo.beforeFrame = [&windowPilot, &windowRuns, autoplay = c.autoplay](Engine& e) {
-        WebBeforeFrame(e);
-        windowRuns.BeforeFrame();
-        if (autoplay) windowPilot.BeforeFrame(e);
-    };
-    return RunHostLoop(engine, wo);
+    return c.headless ? RunHeadlessGame(engine, c) : RunWindowGame(engine, c);
 }
 
 }  // namespace

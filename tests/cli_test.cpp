@@ -54,6 +54,8 @@ TEST(CommandLine, AWrongFlagGivesOneLineAndStatusTwo) {
         {"--bogus", "skyhen: unknown option '--bogus' (see skyhen --help)"},
         {"--headless --seed -5", "skyhen: --seed: expected a whole number 0 or more, got -5"},
         {"--headless --seed", "skyhen: --seed: expected a value"},
+        {"--headless --seed ''", "skyhen: --seed: expected a whole number 0 or more, got an empty value"},
+        {"--headless --scene --headless", "skyhen: --scene: expected a value, got the flag --headless"},
         {"--headless --scene --frames 3", "skyhen: --scene: expected a value, got the flag --frames"},
         {"--headless --frames 1e3", "skyhen: --frames: expected a number of frames from 0 to 100000000, got 1e3"},
         {"--headless --games-service maybe", "skyhen: --games-service: expected ok or fail, got maybe"},
@@ -74,6 +76,22 @@ TEST(CommandLine, AWrongFlagGivesOneLineAndStatusTwo) {
         EXPECT_EQ(r.err, std::string(c.line) + "\n");
         EXPECT_EQ(r.out, "");
     }
+}
+
+// Numbers are read as written, in decimal: a leading zero does not make one octal.
+TEST(CommandLine, NumbersAreDecimalWhateverTheirLeadingZeros) {
+    TempDir dir;
+    std::ofstream(dir.path() / "s.txt") << "0 dump @scene\n599 dump @hash\n";
+    auto run = [&](const std::string& seed) {
+        Result r = Skyhen(dir, "--headless --scene 02 --frames 600 --seed " + seed + " --data-dir '" +
+                                   (dir.path() / ("data" + seed)).string() + "' --script s.txt");
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out;
+    };
+    std::string ten = run("10");
+    EXPECT_NE(ten.find("\"@scene\":2"), std::string::npos) << ten;
+    EXPECT_EQ(run("010"), ten);
+    EXPECT_NE(run("8"), ten) << "the seed must matter within the run for this to tell 010 from octal";
 }
 
 TEST(CommandLine, AnEmptyDataFolderIsNotTakenForTheHomeOne) {
