@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include <SDL.h>
 
@@ -79,11 +80,10 @@ void InputRouter::Release(ObjectRef ref) {
     e_.ReleaseButton(*button);
 }
 
-void InputRouter::Key(sky::Key k, bool down) {
+void InputRouter::Key(sky::Key k, bool down, bool windowKey) {
     if (down) {
         // Window-only keys are not the game's input and stay out of recordings: the game only
         // hears that someone is there.
-        bool windowKey = k == sky::Key::M || k == sky::Key::F3 || k == sky::Key::F11 || k == sky::Key::F12;
         if (windowKey) e_.NoteInput();
         else e_.KeyDown(k);
     } else {
@@ -243,201 +243,217 @@ void InputRouter::FocusChanged() {
     e_.ApplicationPause(paused);
 }
 
-WindowAction InputRouter::Handle(const SDL_Event& ev) {
-    if (!gameInput_) {
-        if (ev.type == SDL_QUIT || (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE))
-            return WindowAction::Quit;
-        if (ev.type != SDL_KEYDOWN || ev.key.repeat) return WindowAction::None;
-        switch (ev.key.keysym.sym) {
-        case SDLK_F3: return WindowAction::ToggleDebug;
-        case SDLK_F11: return WindowAction::ToggleFullscreen;
-        case SDLK_F12: return WindowAction::Screenshot;
-        case SDLK_m: return WindowAction::ToggleMute;
-        case SDLK_ESCAPE: return WindowAction::Quit;
-        default: return WindowAction::None;
-        }
+// ---- bindings -------------------------------------------------------------------------------
+//
+// What each key and gamepad button does, one row each: the game's key it is (which the game
+// reads through Input), the on-screen control it holds down (the topmost live button with the
+// matching hotkey), what it asks of the window when pressed, and what it asks while a recording
+// plays (the player's input then reaches nothing else). A press may first be taken by a rule of
+// the router (`takenBy`): Back closes the games-service overlay before it is the Back key.
+// Controls and window actions never repeat with the key's auto-repeat.
+
+namespace {
+constexpr int kNoControl = -1;
+}  // namespace
+
+struct InputRouter::Binding {
+    int32_t code;  // SDL key code, or SDL game controller button
+    std::optional<sky::Key> key;
+    int control = kNoControl;  // an InputRouter::Control
+    WindowAction action = WindowAction::None;
+    WindowAction whileReplaying = WindowAction::None;
+    bool (InputRouter::*takenBy)() = nullptr;
+};
+
+const InputRouter::Binding* InputRouter::KeyBinding(int32_t keycode) {
+    using A = WindowAction;
+    using K = sky::Key;
+    static const Binding kKeys[] = {
+        {SDLK_SPACE, K::Space, Jump},
+        {SDLK_UP, K::Up, Jump},
+        {SDLK_w, K::W, Jump},
+        {SDLK_RETURN, K::Enter, Jump},
+        {SDLK_KP_ENTER, K::Enter, Jump},
+        // Directions move through panels; they drive no on-screen control.
+        {SDLK_DOWN, K::Down},
+        {SDLK_LEFT, K::Left},
+        {SDLK_RIGHT, K::Right},
+        {SDLK_TAB, std::nullopt, Options},
+        {SDLK_ESCAPE, K::Back, Back, A::None, A::Quit, &InputRouter::OverlayTakes},
+        {SDLK_AC_BACK, K::Back, Back, A::None, A::None, &InputRouter::OverlayTakes},
+        {SDLK_f, K::F, Fever},
+        {SDLK_p, K::P, PauseResume},
+        {SDLK_o, K::O},
+        {SDLK_m, K::M, kNoControl, A::ToggleMute, A::ToggleMute},
+        {SDLK_F3, K::F3, kNoControl, A::ToggleDebug, A::ToggleDebug},
+        {SDLK_F11, K::F11, kNoControl, A::ToggleFullscreen, A::ToggleFullscreen},
+        {SDLK_F12, K::F12, kNoControl, A::Screenshot, A::Screenshot},
+        {SDLK_MINUS, std::nullopt, kNoControl, A::MasterDown},
+        {SDLK_KP_MINUS, std::nullopt, kNoControl, A::MasterDown},
+        {SDLK_EQUALS, std::nullopt, kNoControl, A::MasterUp},
+        {SDLK_PLUS, std::nullopt, kNoControl, A::MasterUp},
+        {SDLK_KP_PLUS, std::nullopt, kNoControl, A::MasterUp},
+        {SDLK_LEFTBRACKET, std::nullopt, kNoControl, A::MusicDown},
+        {SDLK_RIGHTBRACKET, std::nullopt, kNoControl, A::MusicUp},
+        {SDLK_SEMICOLON, std::nullopt, kNoControl, A::EffectsDown},
+        {SDLK_QUOTE, std::nullopt, kNoControl, A::EffectsUp},
+    };
+    for (const Binding& b : kKeys)
+        if (b.code == keycode) return &b;
+    return nullptr;
+}
+
+const InputRouter::Binding* InputRouter::PadBinding(int button) {
+    using K = sky::Key;
+    static const Binding kPad[] = {
+        {SDL_CONTROLLER_BUTTON_A, std::nullopt, Jump},
+        {SDL_CONTROLLER_BUTTON_Y, std::nullopt, Fever},
+        {SDL_CONTROLLER_BUTTON_START, std::nullopt, PauseResume},
+        {SDL_CONTROLLER_BUTTON_BACK, std::nullopt, Options},
+        {SDL_CONTROLLER_BUTTON_B, K::Back, Back, WindowAction::None, WindowAction::None, &InputRouter::OverlayTakes},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, K::Up},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, K::Down},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, K::Left},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, K::Right},
+    };
+    for (const Binding& b : kPad)
+        if (b.code == button) return &b;
+    return nullptr;
+}
+
+WindowAction InputRouter::Apply(const Binding* b, int64_t source, bool down) {
+    if (!b) return WindowAction::None;
+    if (down && b->takenBy && (this->*b->takenBy)()) return WindowAction::None;
+    // A key that asks something of the window is not the game's input.
+    if (b->key) Key(*b->key, down, b->action != WindowAction::None);
+    if (b->control != kNoControl) {
+        if (down) SourceDown(static_cast<Control>(b->control), source);
+        else SourceUp(static_cast<Control>(b->control), source);
     }
+    return down ? b->action : WindowAction::None;
+}
+
+// ---- events -----------------------------------------------------------------------------------
+
+WindowAction InputRouter::Handle(const SDL_Event& ev) {
+    if (!gameInput_) return WhileReplaying(ev);
     // Any press tells the game someone is there, whether or not a control takes it.
     if ((ev.type == SDL_KEYDOWN && !ev.key.repeat) || ev.type == SDL_MOUSEBUTTONDOWN ||
         ev.type == SDL_FINGERDOWN || ev.type == SDL_CONTROLLERBUTTONDOWN)
         e_.NoteInput();
     switch (ev.type) {
     case SDL_QUIT: return WindowAction::Quit;
-    case SDL_WINDOWEVENT:
-        switch (ev.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: return WindowAction::Quit;
-        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; FocusChanged(); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; FocusChanged(); break;
-        case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; FocusChanged(); break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SHOWN: minimised_ = false; FocusChanged(); break;
-        default: break;
-        }
-        return WindowAction::None;
+    case SDL_WINDOWEVENT: return WindowChanged(ev.window.event);
     case SDL_APP_WILLENTERBACKGROUND: minimised_ = true; FocusChanged(); return WindowAction::None;
     case SDL_APP_DIDENTERFOREGROUND: minimised_ = false; FocusChanged(); return WindowAction::None;
-
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        bool down = ev.type == SDL_KEYDOWN;
-        if (down && ev.key.repeat) return WindowAction::None;
-        SDL_Keycode k = ev.key.keysym.sym;
-        int64_t source = k;
-        switch (k) {
-        case SDLK_SPACE: Key(sky::Key::Space, down); break;
-        case SDLK_UP: Key(sky::Key::Up, down); break;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: Key(sky::Key::Enter, down); break;
-        // Directions move through panels; they drive no on-screen control.
-        case SDLK_DOWN: Key(sky::Key::Down, down); return WindowAction::None;
-        case SDLK_LEFT: Key(sky::Key::Left, down); return WindowAction::None;
-        case SDLK_RIGHT: Key(sky::Key::Right, down); return WindowAction::None;
-        case SDLK_TAB:
-            if (down) SourceDown(Options, source);
-            else SourceUp(Options, source);
-            return WindowAction::None;
-        case SDLK_w: Key(sky::Key::W, down); break;
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            if (down && OverlayTakes()) return WindowAction::None;
-            Key(sky::Key::Back, down);
-            if (down) SourceDown(Back, source);
-            else SourceUp(Back, source);
-            return WindowAction::None;
-        case SDLK_f: Key(sky::Key::F, down); break;
-        case SDLK_p: Key(sky::Key::P, down); break;
-        case SDLK_o: Key(sky::Key::O, down); return WindowAction::None;
-        case SDLK_m:
-            Key(sky::Key::M, down);
-            return down ? WindowAction::ToggleMute : WindowAction::None;
-        case SDLK_F3: Key(sky::Key::F3, down); return down ? WindowAction::ToggleDebug : WindowAction::None;
-        case SDLK_F11: Key(sky::Key::F11, down); return down ? WindowAction::ToggleFullscreen : WindowAction::None;
-        case SDLK_F12: Key(sky::Key::F12, down); return down ? WindowAction::Screenshot : WindowAction::None;
-        case SDLK_MINUS:
-        case SDLK_KP_MINUS: return down ? WindowAction::MasterDown : WindowAction::None;
-        case SDLK_EQUALS:
-        case SDLK_PLUS:
-        case SDLK_KP_PLUS: return down ? WindowAction::MasterUp : WindowAction::None;
-        case SDLK_LEFTBRACKET: return down ? WindowAction::MusicDown : WindowAction::None;
-        case SDLK_RIGHTBRACKET: return down ? WindowAction::MusicUp : WindowAction::None;
-        case SDLK_SEMICOLON: return down ? WindowAction::EffectsDown : WindowAction::None;
-        case SDLK_QUOTE: return down ? WindowAction::EffectsUp : WindowAction::None;
-        default: return WindowAction::None;
-        }
-        Control c = (k == SDLK_f) ? Fever : (k == SDLK_p) ? PauseResume : Jump;
-        if (down) SourceDown(c, source);
-        else SourceUp(c, source);
-        return WindowAction::None;
-    }
-
+    case SDL_KEYUP:
+        if (ev.key.repeat) return WindowAction::None;
+        return Apply(KeyBinding(ev.key.keysym.sym), ev.key.keysym.sym, ev.type == SDL_KEYDOWN);
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        return Apply(PadBinding(ev.cbutton.button), PadSource(ev.cbutton.which, ev.cbutton.button),
+                     ev.type == SDL_CONTROLLERBUTTONDOWN);
+    case SDL_CONTROLLERDEVICEADDED: PadAdded(ev.cdevice.which); return WindowAction::None;
+    case SDL_CONTROLLERDEVICEREMOVED: PadRemoved(ev.cdevice.which); return WindowAction::None;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) return WindowAction::None;
-        if (ev.type == SDL_MOUSEBUTTONDOWN) {
-            if (OverlayTakes()) {
-                swallowed_.insert(kMousePointer);
-                return WindowAction::None;
-            }
-            PointerDown(kMousePointer, ToCanvas(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
-        } else if (!swallowed_.erase(kMousePointer)) {
-            PointerUp(kMousePointer);
-        }
+        Pointer(kMousePointer, ev.type == SDL_MOUSEBUTTONDOWN,
+                ToCanvas(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
         return WindowAction::None;
-
     case SDL_MOUSEMOTION:
         if (ev.motion.which == SDL_TOUCH_MOUSEID) return WindowAction::None;
         PointerMoved(kMousePointer, ToCanvas(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)));
         return WindowAction::None;
-
-    case SDL_MOUSEWHEEL: {
-        if (ev.wheel.which == SDL_TOUCH_MOUSEID) return WindowAction::None;
-        int mx = 0, my = 0;
-#if SDL_VERSION_ATLEAST(2, 26, 0)
-        mx = ev.wheel.mouseX;
-        my = ev.wheel.mouseY;
-#else
-        SDL_GetMouseState(&mx, &my);
-#endif
-        float notches = ev.wheel.preciseY;
-        if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-        Wheel(ToCanvas(static_cast<float>(mx), static_cast<float>(my)), notches);
-        return WindowAction::None;
-    }
-
-    case SDL_FINGERMOTION: {
-        int64_t pointer = static_cast<int64_t>(ev.tfinger.fingerId & 0x7fffffffffffLL);
-        float wx = ev.tfinger.x * map_.outputW / map_.pixelsPerPointX;
-        float wy = ev.tfinger.y * map_.outputH / map_.pixelsPerPointY;
-        PointerMoved(pointer, ToCanvas(wx, wy));
-        return WindowAction::None;
-    }
-
+    case SDL_MOUSEWHEEL: MouseWheel(ev.wheel); return WindowAction::None;
     case SDL_FINGERDOWN:
-    case SDL_FINGERUP: {
-        // Finger ids are unique while down; keep them apart from the mouse.
-        int64_t pointer = static_cast<int64_t>(ev.tfinger.fingerId & 0x7fffffffffffLL);
-        if (ev.type == SDL_FINGERDOWN) {
-            if (OverlayTakes()) {
-                swallowed_.insert(pointer);
-                return WindowAction::None;
-            }
-            // Finger positions are fractions of the window; the map works in points.
-            float wx = ev.tfinger.x * map_.outputW / map_.pixelsPerPointX;
-            float wy = ev.tfinger.y * map_.outputH / map_.pixelsPerPointY;
-            PointerDown(pointer, ToCanvas(wx, wy));
-        } else if (!swallowed_.erase(pointer)) {
-            PointerUp(pointer);
-        }
+    case SDL_FINGERUP:
+        Pointer(FingerPointer(ev.tfinger), ev.type == SDL_FINGERDOWN, FingerPoint(ev.tfinger));
         return WindowAction::None;
-    }
-
-    case SDL_CONTROLLERDEVICEADDED:
-        if (SDL_IsGameController(ev.cdevice.which))
-            if (SDL_GameController* pad = SDL_GameControllerOpen(ev.cdevice.which))
-                pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
-        return WindowAction::None;
-    case SDL_CONTROLLERDEVICEREMOVED: {
-        auto it = pads_.find(ev.cdevice.which);
-        if (it != pads_.end()) {
-            SDL_GameControllerClose(it->second);
-            pads_.erase(it);
-        }
-        // Whatever the pad held is let go.
-        for (int c = 0; c < kControls; ++c) {
-            std::set<int64_t> sources = held_[c].sources;
-            for (int64_t s : sources)
-                if ((s >> 40) == 1 && ((s >> 8) & 0xffffffff) == static_cast<int64_t>(ev.cdevice.which))
-                    SourceUp(static_cast<Control>(c), s);
-        }
-        return WindowAction::None;
-    }
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-        bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
-        int64_t source = PadSource(ev.cbutton.which, ev.cbutton.button);
-        Control c;
-        switch (ev.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_A: c = Jump; break;
-        case SDL_CONTROLLER_BUTTON_Y: c = Fever; break;
-        case SDL_CONTROLLER_BUTTON_START: c = PauseResume; break;
-        case SDL_CONTROLLER_BUTTON_BACK: c = Options; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: Key(sky::Key::Up, down); return WindowAction::None;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: Key(sky::Key::Down, down); return WindowAction::None;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: Key(sky::Key::Left, down); return WindowAction::None;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: Key(sky::Key::Right, down); return WindowAction::None;
-        case SDL_CONTROLLER_BUTTON_B:
-            if (down && OverlayTakes()) return WindowAction::None;
-            Key(sky::Key::Back, down);
-            c = Back;
-            break;
-        default: return WindowAction::None;
-        }
-        if (down) SourceDown(c, source);
-        else SourceUp(c, source);
-        return WindowAction::None;
-    }
+    case SDL_FINGERMOTION: PointerMoved(FingerPointer(ev.tfinger), FingerPoint(ev.tfinger)); return WindowAction::None;
     default: return WindowAction::None;
+    }
+}
+
+WindowAction InputRouter::WhileReplaying(const SDL_Event& ev) {
+    if (ev.type == SDL_QUIT || (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE))
+        return WindowAction::Quit;
+    if (ev.type != SDL_KEYDOWN || ev.key.repeat) return WindowAction::None;
+    const Binding* b = KeyBinding(ev.key.keysym.sym);
+    return b ? b->whileReplaying : WindowAction::None;
+}
+
+WindowAction InputRouter::WindowChanged(uint8_t event) {
+    switch (event) {
+    case SDL_WINDOWEVENT_CLOSE: return WindowAction::Quit;
+    case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+    case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
+    default: return WindowAction::None;
+    }
+    FocusChanged();
+    return WindowAction::None;
+}
+
+// Finger ids are unique while down; keep them apart from the mouse.
+int64_t InputRouter::FingerPointer(const SDL_TouchFingerEvent& f) {
+    return static_cast<int64_t>(f.fingerId & 0x7fffffffffffLL);
+}
+
+// Finger positions are fractions of the window; the map works in points.
+Vec2 InputRouter::FingerPoint(const SDL_TouchFingerEvent& f) const {
+    return ToCanvas(f.x * map_.outputW / map_.pixelsPerPointX, f.y * map_.outputH / map_.pixelsPerPointY);
+}
+
+// A press while the games-service overlay is up closes it, and its release is swallowed too.
+void InputRouter::Pointer(int64_t pointer, bool down, Vec2 canvasPoint) {
+    if (down) {
+        if (OverlayTakes()) {
+            swallowed_.insert(pointer);
+            return;
+        }
+        PointerDown(pointer, canvasPoint);
+    } else if (!swallowed_.erase(pointer)) {
+        PointerUp(pointer);
+    }
+}
+
+void InputRouter::MouseWheel(const SDL_MouseWheelEvent& w) {
+    if (w.which == SDL_TOUCH_MOUSEID) return;
+    int mx = 0, my = 0;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    mx = w.mouseX;
+    my = w.mouseY;
+#else
+    SDL_GetMouseState(&mx, &my);
+#endif
+    float notches = w.preciseY;
+    if (w.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+    Wheel(ToCanvas(static_cast<float>(mx), static_cast<float>(my)), notches);
+}
+
+void InputRouter::PadAdded(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex))
+        pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+}
+
+void InputRouter::PadRemoved(int32_t instance) {
+    auto it = pads_.find(instance);
+    if (it != pads_.end()) {
+        SDL_GameControllerClose(it->second);
+        pads_.erase(it);
+    }
+    // Whatever the pad held is let go.
+    for (int c = 0; c < kControls; ++c) {
+        std::set<int64_t> sources = held_[c].sources;
+        for (int64_t s : sources)
+            if ((s >> 40) == 1 && ((s >> 8) & 0xffffffff) == static_cast<int64_t>(instance))
+                SourceUp(static_cast<Control>(c), s);
     }
 }
 

@@ -12,6 +12,8 @@
 #include "platform/object.h"
 
 union SDL_Event;
+struct SDL_TouchFingerEvent;
+struct SDL_MouseWheelEvent;
 struct _SDL_GameController;
 
 namespace sky {
@@ -72,6 +74,19 @@ public:
 
 private:
     enum Control { Jump, Fever, PauseResume, Back, Options, kControls };
+    struct Binding;  // a key's or gamepad button's row of the bindings table (input_router.cpp)
+    static const Binding* KeyBinding(int32_t keycode);
+    static const Binding* PadBinding(int button);
+    // Does what the row says for a press or release from `source`; returns the window's part.
+    WindowAction Apply(const Binding* b, int64_t source, bool down);
+    WindowAction WhileReplaying(const SDL_Event& ev);
+    WindowAction WindowChanged(uint8_t event);
+    static int64_t FingerPointer(const SDL_TouchFingerEvent& f);
+    Vec2 FingerPoint(const SDL_TouchFingerEvent& f) const;
+    void Pointer(int64_t pointer, bool down, Vec2 canvasPoint);
+    void MouseWheel(const SDL_MouseWheelEvent& w);
+    void PadAdded(int deviceIndex);
+    void PadRemoved(int32_t instance);
     // Sources that can hold a control: keys and gamepad buttons, as distinct numbers.
     void SourceDown(Control c, int64_t source);
     void SourceUp(Control c, int64_t source);
@@ -84,7 +99,9 @@ private:
     void LetGo(ObjectRef area);
     void Press(GameObject& button);
     void Release(ObjectRef button);
-    void Key(sky::Key k, bool down);
+    // The game's key goes down or up; a window key (full screen, mute, ...) only tells the game
+    // that someone is there.
+    void Key(sky::Key k, bool down, bool windowKey);
     void FocusChanged();
     bool OverlayTakes();  // a click or Back while the games-service overlay is up closes it
 
