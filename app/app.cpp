@@ -27,6 +27,7 @@
 #include "platform/headless/runner.h"
 #include "platform/headless/script.h"
 #include "platform/reflect.h"
+#include "platform/scene_index.h"
 
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/window.h"
@@ -36,6 +37,7 @@ namespace sky {
 namespace {
 
 constexpr const char* kVersion = "0.1";
+const std::string kSceneIndices = "a scene index 0-" + std::to_string(kSceneCount - 1);
 
 constexpr const char* kKeys = R"(Keys:
   Space, Up or W   hold to hover, let go to jump
@@ -186,7 +188,7 @@ void AddFlags(CLI::App& cli, Flags& f) {
     cli.add_option("--scene", f.scene,
                    "Scene to start in: 0 opening, 1 menu, 2 play, 3 hidden stage, 4 ending (default 0)")
         ->type_name("0..4")
-        ->transform(WholeNumber("a scene index 0-4", 0, 4));
+        ->transform(WholeNumber(kSceneIndices, 0, kSceneCount - 1));
     cli.add_option("--frames", c.frames, "Stop after N frames (headless default: the script's end, or 600)")
         ->type_name("N")
         ->transform(WholeNumber("a number of frames from 0 to " + std::to_string(kMaxScriptFrame), 0L,
@@ -304,8 +306,8 @@ std::string TakeReplayHeader(Choices& c, RecordingHeader& run) {
     const auto& scene = header.parser().scene();
     if (!c.seed && seed) c.seed = seed;
     if (!c.scene && scene) {
-        if (*scene < 0 || *scene > 4)
-            return Excerpt(c.replay, 200) + ":1: expected a scene index 0-4 in the header, got " +
+        if (!IsSceneIndex(*scene))
+            return Excerpt(c.replay, 200) + ":1: expected " + kSceneIndices + " in the header, got " +
                    std::to_string(*scene);
         c.scene = scene;
     }

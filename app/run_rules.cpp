@@ -9,14 +9,13 @@
 #include "pickups/score_manager.h"
 #include "platform/core/world.h"
 #include "platform/display.h"
+#include "platform/scene_index.h"
 #include "run/game_maneger.h"
 #include "run/object_names.h"
 
 namespace sky {
 
 namespace {
-constexpr int kPlayScene = 2;
-constexpr int kUfoScene = 3;
 
 // A reflected bool by name, false when the type has none: the flags a later version of a
 // component adds are read where it has them.
@@ -54,7 +53,7 @@ RunOutcome GameRunOutcome(Engine& engine) {
 RunRules GameRunRules() {
     RunRules r;
     r.rulesVersion = kRulesVersion;
-    r.modes = {{"main", kPlayScene}, {"ufo", kUfoScene}, {"daily", kPlayScene}};
+    r.modes = {{"main", kPlayScene}, {"ufo", kUFOScene}, {"daily", kPlayScene}};
     // What the play scenes read from the store when they load: the tutorial flag, the play
     // counters, the two best scores and the reduced-motion choice.
     r.storedKeys.push_back(game::GameManeger::kTutorialKey);

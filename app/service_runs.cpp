@@ -6,11 +6,11 @@
 #include "platform/core/engine.h"
 #include "platform/core/remote_games_service.h"
 #include "platform/headless/run_recorder.h"
+#include "platform/scene_index.h"
 
 namespace sky {
 
 namespace {
-constexpr int kMenuScene = 1;
 constexpr int kTicketWaitMs = 5000;
 }
 

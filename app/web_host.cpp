@@ -12,6 +12,7 @@
 #include "app/probe.h"
 #include "platform/core/engine.h"
 #include "platform/input.h"
+#include "platform/scene_index.h"
 #include "platform/settings.h"
 
 namespace {
@@ -30,8 +31,8 @@ struct RunWatch {
 };
 RunWatch gWatch;
 
-// The play scene (2) and the hidden stage (3) hold a run; the others are menus and scenes.
-bool HoldsRun(int scene) { return scene == 2 || scene == 3; }
+// The play scene and the hidden stage hold a run; the others are menus and scenes.
+bool HoldsRun(int scene) { return scene == sky::kPlayScene || scene == sky::kUFOScene; }
 
 void Tell(const char* hook, const std::string& argument) {
     emscripten_run_script(("Module['" + std::string(hook) + "'] && Module['" + hook + "'](" + argument + ")").c_str());

@@ -8,6 +8,7 @@
 #include "run/object_names.h"
 #include "run/pause_system.h"
 #include "run/play_rules.h"
+#include "run/stage_tuning.h"
 
 namespace game {
 
@@ -27,8 +28,8 @@ void HardModeChanger::Update() {
     gameObject().Translate({-sky::Time::deltaTime() * movespeed * movespeed3, 0, 0});
     if (auto* gm = GameManeger.get()) {
         if (gm->HardMode && gm->HiddenMode) {
-            NormalSpeed = 5;
-            FeverSpeed = 15;
+            NormalSpeed = stage_tuning::kHardCity.normal;
+            FeverSpeed = stage_tuning::kHardCity.fever;
             play_rules::Show(HardModeObjects, true);
         }
         // With exactly one of the two flags set the speeds stay as they were.

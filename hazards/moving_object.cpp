@@ -8,6 +8,7 @@
 #include "run/object_names.h"
 #include "run/pause_system.h"
 #include "run/play_rules.h"
+#include "run/stage_tuning.h"
 
 namespace game {
 
@@ -23,8 +24,8 @@ void MovingObject::Start() {
 
 void MovingObject::Update() {
     if (auto* gm = GameManeger.get()) {
-        NormalSpeed = gm->HardMode ? kHardSpeed : 0.f;
-        FeverSpeed = gm->HardMode ? kHardFeverSpeed : 0.f;
+        NormalSpeed = gm->HardMode ? stage_tuning::kHardBuildings.normal : 0.f;
+        FeverSpeed = gm->HardMode ? stage_tuning::kHardBuildings.fever : 0.f;
     }
     UpdateGate(movingspeed3);
     if (auto* p = PlayerCode.get()) movingspeed = play_rules::SpeedForFeverAndLife(NormalSpeed, FeverSpeed, *p);

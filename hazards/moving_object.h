@@ -14,8 +14,6 @@ public:
     float NormalSpeed = 0;   // rewritten every frame from the mode
     float FeverSpeed = 0;
 
-    static constexpr float kHardSpeed = 4.75f;
-    static constexpr float kHardFeverSpeed = 14.25f;
     static constexpr float kRemoveX = -80;
 
     void Start() override;

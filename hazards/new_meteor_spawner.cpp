@@ -7,6 +7,7 @@
 #include "run/object_names.h"
 #include "run/pause_system.h"
 #include "run/play_rules.h"
+#include "run/stage_tuning.h"
 
 namespace game {
 
@@ -22,8 +23,8 @@ void NewMeteorSpawner::Start() { GameManeger = play_rules::FindOn<game::GameMane
 void NewMeteorSpawner::Update() {
     gameObject().Translate({-sky::Time::deltaTime() * Movespeed * Movespeed2, 0, 0});
     if (auto* gm = GameManeger.get()) {
-        NormalSpeed = gm->HardMode ? 5.f : 0.f;
-        FeverSpeed = gm->HardMode ? 15.f : 0.f;
+        NormalSpeed = gm->HardMode ? stage_tuning::kHardCity.normal : 0.f;
+        FeverSpeed = gm->HardMode ? stage_tuning::kHardCity.fever : 0.f;
     }
     play_rules::UpdateStartGate(Movespeed2, GameStart, Countdown.get(), PauseSystem.get());
     if (auto* p = Player.get()) Movespeed = play_rules::SpeedForFeverFlag(NormalSpeed, FeverSpeed, *p);

@@ -3,6 +3,7 @@
 #include "player/player.h"
 #include "run/countdown.h"
 #include "run/pause_system.h"
+#include "run/stage_tuning.h"
 
 namespace game {
 
@@ -12,8 +13,8 @@ void PresetMover::Reflect(sky::TypeBuilder<PresetMover>& t) {
 }
 
 void PresetMover::Start() {
-    NormalSpeed = 5;
-    FeverSpeed = 15;
+    NormalSpeed = stage_tuning::kHardCity.normal;
+    FeverSpeed = stage_tuning::kHardCity.fever;
 }
 
 }  // namespace game

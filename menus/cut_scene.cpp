@@ -2,6 +2,7 @@
 
 #include "menus/scene_changer.h"
 #include "menus/scene_flow_util.h"
+#include "platform/scene_index.h"
 
 namespace game {
 
@@ -13,7 +14,7 @@ void CutScene::Reflect(sky::TypeBuilder<CutScene>& t) {
 void CutScene::Awake() { menus::RequestPortraitDisplay(); }
 
 void CutScene::GameStart() {
-    if (auto* sc = SceneChanger.get()) sc->FadeToLevel(kMenuScene);
+    if (auto* sc = SceneChanger.get()) sc->FadeToLevel(sky::kMenuScene);
 }
 
 }  // namespace game

@@ -12,8 +12,6 @@ class CutScene : public sky::Component {
 public:
     sky::Ref<game::SceneChanger> SceneChanger;
 
-    static constexpr int kMenuScene = 1;
-
     void Awake() override;  // display set-up
     void GameStart();
 

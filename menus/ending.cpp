@@ -2,6 +2,7 @@
 
 #include "menus/scene_changer.h"
 #include "menus/scene_flow_util.h"
+#include "platform/scene_index.h"
 #include "platform/time.h"
 
 namespace game {
@@ -18,7 +19,7 @@ void Ending::Update() {
 }
 
 void Ending::ReturnMenu() {
-    if (auto* sc = SceneChanger.get()) sc->FadeToLevel(kMenuScene);
+    if (auto* sc = SceneChanger.get()) sc->FadeToLevel(sky::kMenuScene);
 }
 
 }  // namespace game

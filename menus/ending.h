@@ -19,7 +19,6 @@ public:
 
     static constexpr float kBackdropTime = 2;
     static constexpr float kTextTime = 4;
-    static constexpr int kMenuScene = 1;
 
     void Update() override;
     void ReturnMenu();

@@ -9,6 +9,7 @@
 #include "menus/scene_changer.h"
 #include "menus/scene_flow_util.h"
 #include "platform/input.h"
+#include "platform/scene_index.h"
 #include "platform/time.h"
 #include "run/object_names.h"
 #include "run/play_rules.h"
@@ -16,9 +17,6 @@
 namespace game {
 
 namespace {
-constexpr int kPlayScene = 2;
-constexpr int kUFOScene = 3;
-constexpr int kEndingScene = 4;
 constexpr float kUFOAppearCap = 30;
 constexpr float kChickenDepartSpeed = 2;
 }  // namespace
@@ -74,12 +72,12 @@ void MainMenu::Update() {
     if (UFOAppearTime >= kUFOAppearCap) UFOAppearTime = kUFOAppearCap;
 
     auto* sc = SceneChanger.get();
-    if (EasyCountAble && CountDown() && sc) sc->FadeToLevel(kPlayScene);
-    if (NormalCountAble && CountDown() && sc) sc->FadeToLevel(kPlayScene);
-    if (HardCountAble && CountDown() && sc) sc->FadeToLevel(kPlayScene);
+    if (EasyCountAble && CountDown() && sc) sc->FadeToLevel(sky::kPlayScene);
+    if (NormalCountAble && CountDown() && sc) sc->FadeToLevel(sky::kPlayScene);
+    if (HardCountAble && CountDown() && sc) sc->FadeToLevel(sky::kPlayScene);
     if (UFOCountAble && CountDown()) {
         if (as) as->Save();
-        if (sc) sc->FadeToLevel(kUFOScene);
+        if (sc) sc->FadeToLevel(sky::kUFOScene);
     }
 
     if (as && as->Achievement31) EndingSwitch = true;
@@ -157,7 +155,7 @@ void MainMenu::ExitAchieve() {
 }
 
 void MainMenu::Ending() {
-    if (auto* sc = SceneChanger.get()) sc->FadeToLevel(kEndingScene);
+    if (auto* sc = SceneChanger.get()) sc->FadeToLevel(sky::kEndingScene);
 }
 
 void MainMenu::DepartToPlay() {

@@ -4,6 +4,7 @@
 #include "menus/main_menu_cam.h"
 #include "menus/scene_changer.h"
 #include "platform/input.h"
+#include "platform/scene_index.h"
 #include "platform/scenes.h"
 #include "platform/time.h"
 
@@ -29,7 +30,7 @@ void MainMenuReset::Update() {
     if (!cam->StartButton) ResetTimeOK = true;
     if (cam->StartButton && !ResetTimeOK) return;
     ResetTime -= sky::Time::deltaTime();
-    if (ResetTime <= 0) sky::Scenes::LoadScene(kOpeningScene);
+    if (ResetTime <= 0) sky::Scenes::LoadScene(sky::kOpeningScene);
 }
 
 }  // namespace game

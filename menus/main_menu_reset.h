@@ -17,8 +17,6 @@ public:
     float ResetTime = 0;
     bool ResetTimeOK = false;
 
-    static constexpr int kOpeningScene = 0;
-
     void Start() override;
     void Update() override;
 

@@ -6,16 +6,9 @@
 #include "run/game_maneger.h"
 #include "run/pause_system.h"
 #include "run/play_rules.h"
+#include "run/stage_tuning.h"
 
 namespace game {
-
-namespace {
-// Items stand still outside Hard and UFO modes.
-constexpr float kHardNormalSpeed = 4.75f;
-constexpr float kHardFeverSpeed = 14.25f;
-constexpr float kHiddenNormalSpeed = 5.f;
-constexpr float kHiddenFeverSpeed = 15.f;
-}  // namespace
 
 void MovingItem::Reflect(sky::TypeBuilder<MovingItem>& t) {
     SKY_FIELDS(t,
@@ -29,16 +22,17 @@ void MovingItem::Start() {
 
 void MovingItem::Update() {
     if (auto* run = GameManeger.get()) {
+        // Items stand still outside the Hard and hidden stages.
         if (!run->HardMode) {
             NormalSpeed = 0;
             FeverSpeed = 0;
         } else {
-            NormalSpeed = kHardNormalSpeed;
-            FeverSpeed = kHardFeverSpeed;
+            NormalSpeed = stage_tuning::kHardBuildings.normal;
+            FeverSpeed = stage_tuning::kHardBuildings.fever;
         }
         if (run->HiddenMode) {
-            NormalSpeed = kHiddenNormalSpeed;
-            FeverSpeed = kHiddenFeverSpeed;
+            NormalSpeed = stage_tuning::kHardCity.normal;
+            FeverSpeed = stage_tuning::kHardCity.fever;
         }
     }
 

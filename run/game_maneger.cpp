@@ -7,6 +7,7 @@
 #include "achievements/achievement_system2.h"
 #include "menus/scene_changer.h"
 #include "pickups/score_manager.h"
+#include "platform/scene_index.h"
 #include "platform/scenes.h"
 #include "platform/settings.h"
 #include "platform/time.h"
@@ -107,11 +108,11 @@ void GameManeger::restartmenu() { Show(RestartMenu, true); }
 void GameManeger::restartno() { Show(RestartMenu, false); }
 void GameManeger::quitgame() { Show(QuitMenu, true); }
 void GameManeger::QuitNo() { Show(QuitMenu, false); }
-void GameManeger::restartgame1() { LeaveRun(2); }
-void GameManeger::restartgame2() { LeaveRun(2); }
-void GameManeger::restartgame3() { LeaveRun(3); }
-void GameManeger::restartgame4() { LeaveRun(3); }
-void GameManeger::QuitYes() { LeaveRun(1); }
+void GameManeger::restartgame1() { LeaveRun(sky::kPlayScene); }
+void GameManeger::restartgame2() { LeaveRun(sky::kPlayScene); }
+void GameManeger::restartgame3() { LeaveRun(sky::kUFOScene); }
+void GameManeger::restartgame4() { LeaveRun(sky::kUFOScene); }
+void GameManeger::QuitYes() { LeaveRun(sky::kMenuScene); }
 
 void GameManeger::LeaveRun(int sceneIndex) {
     if (auto* a = AchievementCounter.get()) a->Save();

@@ -8,6 +8,7 @@
 #include "run/object_names.h"
 #include "run/pause_system.h"
 #include "run/play_rules.h"
+#include "run/stage_tuning.h"
 #include "scenery/tint_fade.h"
 
 namespace game {
@@ -71,8 +72,8 @@ void NewBGChanger::Update() {
 
     const auto* gm = GameManeger.get();
     const bool hard = gm && gm->HardMode;
-    NormalSpeed = hard ? kHardNormalSpeed : 0.f;
-    FeverSpeed = hard ? kHardFeverSpeed : 0.f;
+    NormalSpeed = hard ? stage_tuning::kHardCity.normal : 0.f;
+    FeverSpeed = hard ? stage_tuning::kHardCity.fever : 0.f;
 
     if (CanCountTime) CountTime += dt;
     else CountTime = 0;

@@ -19,8 +19,6 @@ public:
     static constexpr float kFadeInAfter = 1.f;
     static constexpr float kChangeAfter = 3.f;
     static constexpr float kEndAfter = 5.f;
-    static constexpr float kHardNormalSpeed = 5.f;
-    static constexpr float kHardFeverSpeed = 15.f;
 
     bool Easy = false;
     bool Normal = false;

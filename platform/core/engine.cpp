@@ -15,6 +15,7 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/random.h"
+#include "platform/scene_index.h"
 #include "platform/scenes.h"
 #include "platform/time.h"
 #include "platform/ui.h"
@@ -22,8 +23,6 @@
 namespace sky {
 
 namespace {
-const char* const kSceneFiles[] = {"opening", "menu", "play", "ufo", "ending"};
-
 // Engine ids, never 0 (the id of no engine), so a handle names the engine that made it.
 uint32_t NextEngineId() {
     static std::atomic<uint32_t> next{1};
@@ -127,7 +126,7 @@ Engine::~Engine() {
 uint64_t Engine::NextRandomBits() { return SplitMix64(rng_); }
 
 std::filesystem::path Engine::SceneFile(int index) const {
-    if (index < 0 || index > 4) return {};
+    if (!IsSceneIndex(index)) return {};
     return cfg_.contentRoot / "scenes" / (std::string(kSceneFiles[index]) + ".json");
 }
 

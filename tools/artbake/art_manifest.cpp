@@ -24,6 +24,7 @@
 
 #include "app/register_all.h"
 #include "platform/reflect.h"
+#include "platform/scene_index.h"
 #include "tools/artbake/drawn_sizes.h"
 
 namespace fs = std::filesystem;
@@ -84,7 +85,9 @@ int main(int argc, char** argv) {
     std::map<std::string, art::Size> drawn;
     std::map<int, std::vector<std::string>> firstScreens;
     std::string error;
-    if (!art::MeasureScenes(registry, content, {0, 1, 2, 3, 4}, natural, drawn, error, &firstScreens)) {
+    std::vector<int> scenes;
+    for (int index = 0; index < kSceneCount; ++index) scenes.push_back(index);
+    if (!art::MeasureScenes(registry, content, scenes, natural, drawn, error, &firstScreens)) {
         std::cerr << "skyhen-art-manifest: " << error << "\n";
         return 1;
     }

@@ -14,6 +14,7 @@
 #include "platform/core/world.h"
 #include "platform/reflect.h"
 #include "platform/render.h"
+#include "platform/scene_index.h"
 #include "platform/ui.h"
 
 namespace sky::art {
@@ -22,7 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kPlayScene = 2;
 // The play scene's follow camera, for a scene with no camera of its own.
 constexpr float kDefaultUnitsTall = 28;
 
