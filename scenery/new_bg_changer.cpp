@@ -60,7 +60,11 @@ void NewBGChanger::ShowPictureSet() {
 }
 
 void NewBGChanger::ApplyTint() {
-    const sky::Color c{Red, Green, Blue, 1};
+    // The tint fades the layers out and back in, showing the sky behind them while the pictures
+    // change, rather than their colour to black and back: a skyline gone pitch black against a
+    // bright sky for a second and a half read as a fault. The three channels move together; the
+    // red one is the layers' opacity.
+    const sky::Color c{1, 1, 1, Red};
     for (auto* r : {BG.get(), BG2.get(), BulidngBG1.get(), BulidngBG2.get(), BulidngBG3.get()})
         if (r) r->color = c;
 }

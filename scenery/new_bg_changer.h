@@ -1,7 +1,7 @@
 // A stage gate. When the chicken flies through it the run moves to the Normal or Hard stage,
-// the stage reached is recorded, and the city and building backgrounds fade through black to
-// the next picture set: darkening from 1 s after the passage, changed and brightening from
-// 3 s, and the gate is gone at 5 s.
+// the stage reached is recorded, and the city and building backgrounds fade out to the sky and
+// back in with the next picture set: fading from 1 s after the passage, changed and coming
+// back from 3 s, and the gate is gone at 5 s.
 #pragma once
 #include <string>
 

@@ -27,6 +27,7 @@
 #include "menus/scroll_fade.h"
 #include "run/countdown.h"
 #include "platform/animation.h"
+#include "platform/core/world.h"
 #include "platform/games_service.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -266,6 +267,34 @@ struct Menu {
     }
 };
 
+// The UFO is wider than the room the panels leave beside them: it hides while one is open (and
+// its slide-in waits), and is back where it was once the panel closes.
+TEST(MainMenu, TheUFOHidesWhileAPanelIsOpen) {
+    Menu m;
+    ASSERT_TRUE(m.menu);
+    m.ToChoice();
+    m.h.Step(60 * 10);  // slid in
+    sky::GameObject* ufo = m.h.Find("Canvas/UFO");
+    ASSERT_TRUE(ufo->activeInHierarchy());
+    const float x = ufo->position().x;
+    struct Panel {
+        const char* what;
+        void (game::MainMenu::*open)();
+        void (game::MainMenu::*close)();
+    };
+    for (Panel p : {Panel{"awards", &game::MainMenu::EnterAchieve, &game::MainMenu::ExitAchieve},
+                    Panel{"credits", &game::MainMenu::EnterCredits, &game::MainMenu::ExitCredits}}) {
+        SCOPED_TRACE(p.what);
+        (m.menu->*p.open)();
+        m.h.Step();
+        EXPECT_FALSE(ufo->activeInHierarchy());
+        (m.menu->*p.close)();
+        m.h.Step();
+        EXPECT_TRUE(ufo->activeInHierarchy());
+        EXPECT_EQ(ufo->position().x, x);
+    }
+}
+
 TEST(MainMenu, TheIntroRevealsTheTitleWhenTheCameraReachesTheTopOrIsSkipped) {
     Menu m;
     ASSERT_TRUE(m.menu);
@@ -466,7 +495,7 @@ TEST(MainMenu, AChoiceMadeJustBeforeTheIdleTimerRunsOutStillLeadsWhereItWasMeant
     }
 }
 
-TEST(MainMenu, AnyTouchKeyOrButtonStartsTheIdleCountOver) {
+TEST(MainMenu, AnyTouchKeyButtonOrScrollStartsTheIdleCountOver) {
     struct Case {
         const char* what;
         void (*input)(Harness&);
@@ -477,6 +506,12 @@ TEST(MainMenu, AnyTouchKeyOrButtonStartsTheIdleCountOver) {
         {"a button", [](Harness& h) {
              h.Press("Credits Button");
              h.Release("Credits Button");
+         }},
+        {"the wheel on the awards list", [](Harness& h) {
+             // The panel opened by the menu itself (no input), then one notch of the wheel, as
+             // the window and a recording both give it.
+             sky::CallOperation("Canvas/MainMenu.EnterAchieve");
+             EXPECT_EQ(sky::CallOperation("Achievements List/ScrollArea.Scroll", 140), "");
          }},
     };
     for (const Case& c : cases) {
@@ -881,6 +916,31 @@ TEST(SceneFlow, OpeningMenuRunGameOverRestartQuitAndTheUFOStage) {
     EXPECT_TRUE(h.Find("UFO Stage Clear")->activeSelf());
     EXPECT_EQ(sky::Settings::GetInt("HiddenStageCount"), hidden + 1);
     EXPECT_EQ(h.Find("Game Over Retry Button")->Get<sky::Button>()->onClick, "Game Manager/GameManeger.restartgame3");
+}
+
+}  // namespace
+
+namespace {
+
+// No text of the game is too small to read on a phone: 22 canvas pixels (the font's em) is
+// 11 CSS px on a 360 px wide phone held upright, and 13 on a 412 px one. Every text of every
+// scene, as loaded (templates and their overrides included).
+TEST(Texts, NoneIsSmallerThanElevenCssPixelsOnAPhone) {
+    constexpr int kSmallest = 22;
+    for (int scene = 0; scene <= 4; ++scene) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        Harness h;
+        ASSERT_TRUE(h.LoadScene(scene));
+        h.Step();
+        int texts = 0;
+        h.engine().world().ForEachObject([&](sky::GameObject& o) {
+            auto* t = o.Get<sky::Text>();
+            if (!t) return;
+            ++texts;
+            EXPECT_GE(t->fontSize, kSmallest) << o.name() << ": \"" << t->text << "\"";
+        });
+        EXPECT_GT(texts, 0);
+    }
 }
 
 }  // namespace

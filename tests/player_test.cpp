@@ -832,6 +832,23 @@ TEST(PlayScene, ALossByFallingIsSeenOverTheCityHeardAndCounted) {
     }
 }
 
+// The lives read the same everywhere at a glance: as many hearts over the chicken as the HUD's
+// number, and nothing else counting them.
+TEST(PlayScene, TheHeartsAndTheLabelShowTheSameLives) {
+    PlayRun r;
+    ASSERT_TRUE(r.p);
+    for (int lives = 5; lives >= 1; --lives) {
+        r.p->life = static_cast<float>(lives);
+        r.h.Step();
+        std::vector<std::string> shown;
+        for (sky::ObjectRef child : r.h.Find("Life Bar")->children())
+            if (child.get()->activeSelf())
+                if (auto* sr = child.get()->Get<sky::SpriteRenderer>()) shown.push_back(sr->sprite);
+        EXPECT_EQ(shown, (std::vector<std::string>{"life_bar_" + std::to_string(lives), "fever_piece"})) << lives;
+        EXPECT_EQ(r.h.Find("Canvas/Life Label/Life Text")->Get<sky::Text>()->text, " x " + std::to_string(lives));
+    }
+}
+
 // The heart bar keeps clear above the chicken's head, and a hit's mark counts one life, while a
 // life item's half point (rounded up the next frame) shows no mark at all.
 TEST(PlayScene, TheHeartBarSitsAboveTheHeadAndEveryLostLifeIsMarked) {
@@ -839,8 +856,9 @@ TEST(PlayScene, TheHeartBarSitsAboveTheHeadAndEveryLostLifeIsMarked) {
     ASSERT_TRUE(r.p);
     r.h.Step();
     const float headTop = r.Y("Player Character") + r.h.Find("Player Character")->Get<sky::BoxTrigger>()->size.y / 2;
-    for (const char* piece : {"Life Bar/Life Bar 4", "Life Bar/Life 1", "Life Bar/Life Piece"})
+    for (const char* piece : {"Life Bar/Life Bar 4", "Life Bar/Life Piece"})
         EXPECT_GT(r.Bottom(piece), headTop) << piece;
+
 
     sky::GameObject* mark = r.h.Find("Canvas/Life Label/Life Loss Mark");
     auto* icon = r.h.Find("Canvas/Life Label/Life Icon")->Get<sky::Image>();

@@ -181,7 +181,9 @@ TEST_F(SceneryTest, SkyDarkensFromThirtySecondsOfGameTimeAndBrightensFromThirtyT
 
 // ---- Stage gates --------------------------------------------------------------------------
 
-TEST_F(SceneryTest, GatePassageFadesThroughBlackAndSwitchesTheStage) {
+// The passage fades the city and building layers out to the sky and back in with the next set
+// (their opacity; their colour stays as drawn).
+TEST_F(SceneryTest, GatePassageFadesTheLayersOutAndSwitchesTheStage) {
     struct Case {
         bool normal, hard;
         int cycle;
@@ -224,14 +226,15 @@ TEST_F(SceneryTest, GatePassageFadesThroughBlackAndSwitchesTheStage) {
         auto sprite = [&](const char* n) { return On<sky::SpriteRenderer>(g, n)->sprite; };
 
         to(55);
-        EXPECT_FLOAT_EQ(tint("City A").r, 1);
-        to(90);  // half way to black
-        EXPECT_NEAR(tint("City A").r, 0.5f, 0.03f);
-        EXPECT_NEAR(tint("Buildings C").g, 0.5f, 0.03f);
-        to(150);  // black, pictures not yet changed
+        EXPECT_FLOAT_EQ(tint("City A").a, 1);
+        to(90);  // half way out
+        EXPECT_NEAR(tint("City A").a, 0.5f, 0.03f);
+        EXPECT_NEAR(tint("Buildings C").a, 0.5f, 0.03f);
+        to(150);  // gone, pictures not yet changed
         for (const char* n : {"City A", "City B", "Buildings A", "Buildings B", "Buildings C"}) {
-            EXPECT_LE(tint(n).r, 0.001f) << n;
-            EXPECT_FLOAT_EQ(tint(n).a, 1) << n;
+            EXPECT_LE(tint(n).a, 0.001f) << n;
+            EXPECT_FLOAT_EQ(tint(n).r, 1) << n;
+            EXPECT_FLOAT_EQ(tint(n).b, 1) << n;
         }
         EXPECT_EQ(sprite("City A"), "city_1");
         EXPECT_EQ(sprite("Buildings A"), "buildings_bg_1");
@@ -239,10 +242,10 @@ TEST_F(SceneryTest, GatePassageFadesThroughBlackAndSwitchesTheStage) {
         EXPECT_EQ(sprite("City A"), c.city);
         EXPECT_EQ(sprite("City B"), c.city);
         for (const char* n : {"Buildings A", "Buildings B", "Buildings C"}) EXPECT_EQ(sprite(n), c.buildings) << n;
-        EXPECT_GT(tint("City B").b, 0.03f);
-        EXPECT_LT(tint("City B").b, 0.2f);
+        EXPECT_GT(tint("City B").a, 0.03f);
+        EXPECT_LT(tint("City B").a, 0.2f);
         to(250);
-        EXPECT_GE(tint("Buildings B").r, 0.999f);
+        EXPECT_GE(tint("Buildings B").a, 0.999f);
         to(298);
         EXPECT_TRUE(g.Find("Gate")->activeSelf());
         to(302);
@@ -283,10 +286,12 @@ TEST(ScenerySceneTest, PlaySceneNormalGateFadesTheRealBackgroundsAndStartsTheNor
     auto* run = On<game::GameManeger>(h, "Game Manager");
     EXPECT_TRUE(run->NormalMode);
     EXPECT_FALSE(run->EasyMode);
-    h.Step(150);  // 2.5 s after the passage: black, even with the Hard gate waiting in the scene
+    h.Step(150);  // 2.5 s after the passage: faded out, even with the Hard gate waiting in the scene
     for (const char* n : {"City Strip A/City", "City Strip B/City", "Building Strip A/Buildings",
-                          "Building Strip B/Buildings", "Building Strip C/Buildings"})
-        EXPECT_LE(On<sky::SpriteRenderer>(h, n)->color.r, 0.01f) << n;
+                          "Building Strip B/Buildings", "Building Strip C/Buildings"}) {
+        EXPECT_LE(On<sky::SpriteRenderer>(h, n)->color.a, 0.01f) << n;
+        EXPECT_EQ(On<sky::SpriteRenderer>(h, n)->color.r, 1) << n << ": no black skyline";
+    }
     EXPECT_TRUE(h.Find("Music/Stage BGM 2")->activeSelf());
     h.Step(60);
     EXPECT_EQ(On<sky::SpriteRenderer>(h, "City Strip B/City")->sprite, "city_2");

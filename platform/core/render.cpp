@@ -104,6 +104,9 @@ void ScrollArea::Awake() {
 
 void ScrollArea::Scroll(float pixels) {
     if (!isLive() || onScroll.empty() || !std::isfinite(pixels)) return;
+    // A list moved by the wheel or a finger is someone there, as a press is (the menu's idle
+    // reset listens); here, not in the window, so a recording's scroll counts the same.
+    if (Engine* e = Engine::current()) e->NoteInput();
     if (auto err = scrollCall_.Call(onScroll, gameObject(), pixels); !err.empty())
         if (Engine* e = Engine::current()) e->LogOnce("scroll area '" + gameObject().name() + "': " + err);
 }

@@ -21,13 +21,15 @@ constexpr Color kGoldText{0.72f, 0.48f, 0.02f, 1};
 constexpr Color kBlue{0.18f, 0.47f, 0.78f, 1};
 
 constexpr float kPanelX = 30, kPanelY = 60, kPanelW = 640, kPanelH = 1160;
+// The smallest text: 22 canvas px (em) is 11 CSS px on a 360 px wide phone, 13 at 412.
+constexpr float kSmallText = 22;
 
 void Panel(SceneRenderer& r, const std::string& heading) {
     r.FillCanvas(0, 0, Render::kCanvasWidth, Render::kCanvasHeight, Color{0.1f, 0.06f, 0.18f, 0.72f});
     r.SpriteCanvas("overlay_panel", kPanelX, kPanelY, kPanelW, kPanelH);
     // The banner of the panel picture: 560 x 110 from (40, 10) inside it.
     r.TextCanvas(heading, kPanelX + 40, kPanelY + 10, 560, 110, 62, kWhite, Align::Center, false, kPlum, true, true);
-    r.TextCanvas("Tap or press Escape to close", kPanelX, kPanelY + kPanelH - 70, kPanelW, 40, 22, kMuted,
+    r.TextCanvas("Tap or press Escape to close", kPanelX, kPanelY + kPanelH - 70, kPanelW, 40, kSmallText, kMuted,
                  Align::Center, false, Color{0, 0, 0, 0}, false);
 }
 
@@ -57,12 +59,12 @@ void Achievements(SceneRenderer& r, GamesService& g) {
         r.SpriteCanvas("overlay_cell", x, y, cellW, cellH);
         const float icon = cellH - 6;
         r.SpriteCanvas("achievement_" + std::to_string(i + 1) + (done ? "" : "_locked"), x + 4, y + 3, icon, icon);
-        const float tx = x + icon + 12, tw = cellW - icon - 20;
+        const float tx = x + icon + 9, tw = cellW - icon - 14;
         const std::string name = a.name.empty() ? "Award " + std::to_string(i + 1) : a.name;
-        r.TextCanvas(name, tx, y + 3, tw, cellH * 0.5f, 21, kPlum, Align::Left, false, Color{0, 0, 0, 0}, true, true);
+        r.TextCanvas(name, tx, y + 2, tw, cellH * 0.5f, kSmallText, kPlum, Align::Left, false, Color{0, 0, 0, 0}, true, true);
         const float sy = y + cellH * 0.5f + 1, sh = cellH * 0.5f - 4;
         if (done) {
-            r.TextCanvas(UnlockedOn(it->second.firstReport), tx, sy, tw, sh, 17, kGoldText, Align::Left, false,
+            r.TextCanvas(UnlockedOn(it->second.firstReport), tx, sy, tw, sh, kSmallText, kGoldText, Align::Left, false,
                          Color{0, 0, 0, 0}, true, true);
         } else if (p > 0) {
             // Part of the way, as far as the service was told.
@@ -70,10 +72,10 @@ void Achievements(SceneRenderer& r, GamesService& g) {
             r.SpriteCanvas("achievement_gauge_frame", tx, sy + 2, barW, sh - 4);
             r.SpriteCanvas("achievement_gauge_fill", tx + 3, sy + 4, barW - 6, sh - 8, Color{1, 1, 1, 1},
                            static_cast<float>(p / 100));
-            r.TextCanvas(std::to_string(static_cast<int>(p)) + "%", tx + barW + 6, sy, 50, sh, 17, kPlum, Align::Left,
+            r.TextCanvas(std::to_string(static_cast<int>(p)) + "%", tx + barW + 6, sy, 50, sh, kSmallText, kPlum, Align::Left,
                          false);
         } else {
-            r.TextCanvas("Locked", tx, sy, tw, sh, 17, kMuted, Align::Left, false, Color{0, 0, 0, 0}, false);
+            r.TextCanvas("Locked", tx, sy, tw, sh, kSmallText, kMuted, Align::Left, false, Color{0, 0, 0, 0}, false);
         }
     }
 }
