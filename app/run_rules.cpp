@@ -12,6 +12,7 @@
 #include "platform/scene_index.h"
 #include "run/game_maneger.h"
 #include "run/object_names.h"
+#include "run/play_options.h"
 
 namespace sky {
 
@@ -54,13 +55,17 @@ RunRules GameRunRules() {
     RunRules r;
     r.rulesVersion = kRulesVersion;
     r.modes = {{"main", kPlayScene}, {"ufo", kUFOScene}, {"daily", kPlayScene}};
-    // What the play scenes read from the store when they load: the tutorial flag, the play
-    // counters, the two best scores and the reduced-motion choice.
+    // What the play scenes read from the store: the tutorial flag, the play counters, the two
+    // best scores, the reduced-motion choice and the play options.
     r.storedKeys.push_back(game::GameManeger::kTutorialKey);
     for (const auto& c : game::kStoredCounters<game::AchievementCounter>) r.storedKeys.push_back(c.key);
     r.storedKeys.push_back(game::ScoreManager::kHighScoreKey);
     r.storedKeys.push_back(game::HighScore::kHiScoreKey);
     r.storedKeys.push_back(Display::kReducedMotionKey);
+    // The play options: the hold-free control turns the same presses into other controls, and
+    // the assist speed makes the run assisted.
+    r.storedKeys.push_back(game::play_options::kHoldFreeKey);
+    r.storedKeys.push_back(game::play_options::kAssistSpeedKey);
     r.outcome = GameRunOutcome;
     return r;
 }

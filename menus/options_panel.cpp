@@ -7,6 +7,7 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/settings.h"
+#include "run/play_options.h"
 #include "run/play_rules.h"
 
 namespace game {
@@ -60,6 +61,16 @@ void OptionsPanel::ToggleMotion() {
     Refresh();
 }
 
+void OptionsPanel::ToggleHoldFree() {
+    play_options::SetHoldFree(!play_options::HoldFree());
+    Refresh();
+}
+
+void OptionsPanel::ToggleSpeed() {
+    play_options::SetAssistSpeed(!play_options::AssistSpeed());
+    Refresh();
+}
+
 void OptionsPanel::Confirm() {
     if (!IsOpen) return;
     // The Up key is also a jump key; here it only moves the pointer.
@@ -70,6 +81,8 @@ void OptionsPanel::Confirm() {
     case Sound: ToggleSound(); break;
     case Fullscreen: ToggleFullscreen(); break;
     case Motion: ToggleMotion(); break;
+    case HoldFree: ToggleHoldFree(); break;
+    case Speed: ToggleSpeed(); break;
     default: Close(); break;
     }
 }
@@ -87,6 +100,12 @@ void OptionsPanel::Adjust(int direction) {
         break;
     case Motion:
         if (sky::Display::reducedMotion() != (direction > 0)) ToggleMotion();
+        break;
+    case HoldFree:
+        if (play_options::HoldFree() != (direction > 0)) ToggleHoldFree();
+        break;
+    case Speed:
+        if (play_options::AssistSpeed() != (direction > 0)) ToggleSpeed();
         break;
     default: break;
     }
@@ -125,6 +144,8 @@ void OptionsPanel::Refresh() {
     show(SoundSwitch, SoundOn());
     show(FullscreenSwitch, sky::Display::fullscreen());
     show(MotionSwitch, sky::Display::reducedMotion());
+    show(HoldFreeSwitch, play_options::HoldFree());
+    show(SpeedSwitch, play_options::AssistSpeed());
     // While the sound is off the level bars are greyed: they keep their levels for later.
     const sky::Color lit{1, 1, 1, SoundOn() ? 1.f : 0.4f};
     if (auto* b = MusicBar.get()) b->color = lit;

@@ -23,6 +23,14 @@ bool fullscreen();
 void SetFullscreen(bool on);
 bool reducedMotion();
 void SetReducedMotion(bool on);
+
+// How fast the game plays against real time: an assist for players who need more time, 0.75
+// runs 45 of the game's frames in each second instead of 60. Each frame stays the same 1/60 s
+// of game time, so every rule and a recording's replay play out exactly as at full speed; only
+// the window's pace changes (a headless run steps as fast as it can whatever this says). Each
+// scene starts at 1 and asks for its own.
+void SetGameSpeed(float speed);
+float gameSpeed();
 }  // namespace Display
 
 }  // namespace sky

@@ -6,6 +6,7 @@
 #include "player/follow_cam.h"
 #include "player/game_over_area.h"
 #include "player/gauge_components.h"
+#include "player/hold_free_control.h"
 #include "player/player.h"
 
 namespace sky {
@@ -16,6 +17,7 @@ void RegisterPlayerComponents(Registry& r) {
     r.add<game::CamShaker>("CamShaker");
     r.add<game::FollowCam>("FollowCam");
     r.add<game::Camera>("Camera");
+    r.add<game::HoldFreeControl>("HoldFreeControl");
     RegisterPlayerGaugeComponents(r);
 }
 

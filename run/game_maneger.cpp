@@ -7,6 +7,7 @@
 #include "achievements/achievement_system2.h"
 #include "menus/scene_changer.h"
 #include "pickups/score_manager.h"
+#include "platform/display.h"
 #include "platform/scene_index.h"
 #include "platform/scenes.h"
 #include "platform/settings.h"
@@ -15,6 +16,7 @@
 #include "run/countdown.h"
 #include "run/object_names.h"
 #include "run/pause_system.h"
+#include "run/play_options.h"
 #include "run/play_rules.h"
 
 namespace game {
@@ -95,6 +97,14 @@ void GameManeger::Update() {
         }
     }
 
+    // The assist speed slows the game while the run is on (the result screens play at full
+    // speed); any part of a run played at it makes the run assisted.
+    const bool assist = play_options::AssistSpeed();
+    const bool running = player && player->life > 0 && !player->Cleared && !PlayerDead;
+    if (assist && running) Assisted = true;
+    sky::Display::SetGameSpeed(assist && running ? play_options::kAssistPercent / 100.f : 1.f);
+    Show(AssistSpeedLabel, assist);
+
     if (TutorialTime <= 0) {
         TutorialCheck = true;
         Show(TutorialObjects, true);
@@ -168,7 +178,7 @@ void GameManeger::Reflect(sky::TypeBuilder<GameManeger>& t) {
         TutorialTime, Player, Count, PauseSystem, SceneChanger, ScoreManager, AchievementCounter,
         AchievementSystem2, GameTime, ScoreUI, GameOverScore, GameClearScore, Score, SuperEggCount,
         SuperEggCountText, SuperEggCountText2, CanScoreTime, ScoreTime, ScorePerTime, PlayerDead, FlyingMode,
-        Assisted);
+        Assisted, AssistSpeedLabel);
     SKY_OPS(t,
         Load, Save, restartmenu, restartno, quitgame, QuitNo, restartgame1, restartgame2, restartgame3,
         restartgame4, QuitYes, TutorialButton, Cheat);

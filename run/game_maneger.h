@@ -61,6 +61,7 @@ public:
     // The run had help a board must not count: the gauge-filling key (O, or Cheat) was used, or
     // it was played at the assist speed. Set during the run, never cleared in it.
     bool Assisted = false;
+    sky::ObjectRef AssistSpeedLabel;  // the HUD's "SPEED 75%", shown while the assist speed is on
 
     static constexpr const char* kTutorialKey = "TutorialTime";
 

@@ -9,11 +9,13 @@
 #include "app/register_all.h"
 #include "app/run_rules.h"
 #include "platform/core/settings_store.h"
+#include "platform/core/world.h"
 #include "platform/core/state_hash.h"
 #include "platform/display.h"
 #include "platform/headless/run_recorder.h"
 #include "platform/headless/runner.h"
 #include "platform/headless/script.h"
+#include "run/play_options.h"
 #include "support/harness.h"
 
 namespace sky {
@@ -44,6 +46,7 @@ struct Played {
     std::vector<uint64_t> hashes;
 };
 
+
 Played Replay(const std::string& text, uint64_t seed) {
     Script script;
     std::string error;
@@ -69,9 +72,9 @@ struct Session {
 };
 
 // The pilot plays from the menu through the headless runner, with reduced motion chosen (a
-// stored value the run reads); the ticket is armed while the menu is up, as a client would
-// once the service answered.
-void PlayFromTheMenu(Session& s) {
+// stored value the run reads) and any other stored values given; the ticket is armed while the
+// menu is up, as a client would once the service answered.
+void PlayFromTheMenu(Session& s, const std::vector<std::pair<std::string, int>>& stored = {}) {
     test::TempDir dir;
     Registry registry;
     RegisterAllComponents(registry);
@@ -83,6 +86,7 @@ void PlayFromTheMenu(Session& s) {
     cfg.quiet = true;
     Engine engine(cfg, registry);
     engine.settings().Set(Display::kReducedMotionKey, 1);
+    for (const auto& [key, value] : stored) engine.settings().Set(key, value);
     Watch watch(engine);
     std::string error;
     ASSERT_TRUE(watch.runs.Arm({"run-1", 20240501, "main"}, error)) << error;
@@ -178,6 +182,38 @@ TEST(RunRecording, TicketsThatNeverMakeAFinishedRunSayWhy) {
     EXPECT_EQ(done[2].problem, "issued for ufo, but scene 2 was played");
     EXPECT_TRUE(runs.TakeRuns().empty());
     EXPECT_FALSE(runs.armed());
+}
+
+}  // namespace
+}  // namespace sky
+
+namespace sky {
+namespace {
+
+// The play options shape a run: with the hold-free control a press is a hold that the next
+// press lets go of, and a run at the assist speed is assisted. A recorded run names both in its
+// header, so a fresh engine (whose store has neither) replays it frame for frame and finds it
+// assisted too. (The pilot presses as it always does; with the hold-free control its presses
+// fly the chicken differently, which is the point.)
+TEST(RunRecording, ARunWithThePlayOptionsReplaysWithThem) {
+    Session s;
+    PlayFromTheMenu(s, {{game::play_options::kHoldFreeKey, 1}, {game::play_options::kAssistSpeedKey, 1}});
+    if (HasFatalFailure()) return;
+    const RecordedRun& run = s.run;
+    EXPECT_EQ(run.problem, "");
+    EXPECT_TRUE(run.outcome.assisted);
+    EXPECT_NE(run.recording.find(" store.skyhen.play.holdFree=1"), std::string::npos) << run.recording.substr(0, 600);
+    EXPECT_NE(run.recording.find(" store.skyhen.play.assistSpeed=1"), std::string::npos);
+    EXPECT_NE(run.recording.find("assisted=1"), std::string::npos);
+
+    Played p = Replay(run.recording, 20240501);
+    EXPECT_EQ(p.replay.status, 0) << p.replay.error;
+    EXPECT_TRUE(p.replay.ended);
+    EXPECT_TRUE(p.replay.outcome.assisted);
+    EXPECT_EQ(p.replay.outcome.score, run.outcome.score);
+    ASSERT_EQ(p.hashes.size(), s.hashes.size());
+    for (size_t f = 0; f < p.hashes.size(); ++f)
+        ASSERT_EQ(p.hashes[f], s.hashes[f]) << "the replay parts from the run at run frame " << f;
 }
 
 }  // namespace

@@ -1232,6 +1232,23 @@ TEST(SdlPacing, FramesDueKeepSixtyASecondOfRealTimeAtEveryScreenRateForMinutes) 
     EXPECT_EQ(clock.Due(0.001), 0);
 }
 
+// At the assist speed the game runs three of its frames for every four of real time, each still
+// one step long, at any host rate; back at full speed it is 60 a second again.
+TEST(SdlPacing, TheAssistSpeedRunsFortyFiveFramesASecond) {
+    for (double hz : {60.0, 120.0, 30.0}) {
+        sdl::FrameClock clock(60);
+        clock.setSpeed(0.75);
+        long frames = 0;
+        for (int call = 0; call < hz * 60; ++call) frames += clock.Due(1 / hz);
+        EXPECT_NEAR(frames, 45 * 60, 1) << hz << " Hz";
+        EXPECT_DOUBLE_EQ(clock.step(), 1.0 / 60);
+        clock.setSpeed(1);
+        frames = 0;
+        for (int call = 0; call < hz * 10; ++call) frames += clock.Due(1 / hz);
+        EXPECT_NEAR(frames, 60 * 10, 1) << hz << " Hz";
+    }
+}
+
 TEST(SdlPacing, WhenVsyncPaces) {
     EXPECT_TRUE(sdl::FramePacer::VsyncFits(60, 60));
     EXPECT_TRUE(sdl::FramePacer::VsyncFits(59, 60));

@@ -88,7 +88,8 @@ def build():
     # Volume rows have the whole width above their bars; switch rows share it with the switch.
     for name, label in (("music", "MUSIC"), ("effects", "EFFECTS")):
         write("options_label_" + name, row_label(label, 300, 34))
-    for name, label in (("sound", "SOUND"), ("fullscreen", "FULL SCREEN"), ("motion", "REDUCED MOTION")):
+    for name, label in (("sound", "SOUND"), ("fullscreen", "FULL SCREEN"), ("motion", "REDUCED MOTION"),
+                        ("holdfree", "HOLD-FREE HOVER"), ("speed", "GAME SPEED 75%")):
         write("options_label_" + name, row_label(label, 340, 30))
     write("options_switch_on", switch(True))
     write("options_switch_off", switch(False))

@@ -150,6 +150,7 @@ bool Engine::LoadSceneFile(const std::filesystem::path& file, int index, LoadErr
     }
     activeScene_ = index;
     ++scenesLoaded_;
+    gameSpeed_ = 1;
     preparedScene_ = -1;
     return true;
 }
@@ -290,6 +291,8 @@ bool fullscreen() {
 void SetFullscreen(bool on) { if (E()) E()->settings().Set(kFullscreenKey, on ? 1 : 0); }
 bool reducedMotion() { return E() && E()->settings().Get(kReducedMotionKey, 0) != 0; }
 void SetReducedMotion(bool on) { if (E()) E()->settings().Set(kReducedMotionKey, on ? 1 : 0); }
+void SetGameSpeed(float speed) { if (E()) E()->SetGameSpeed(speed); }
+float gameSpeed() { return E() ? E()->gameSpeed() : 1.f; }
 }  // namespace Display
 
 namespace Random {

@@ -149,6 +149,10 @@ public:
     const Resolution& requestedResolution() const { return requested_; }
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     int targetFrameRate() const { return targetFrameRate_; }
+    // Game frames per frame of real time the host should run (Display::SetGameSpeed); back to
+    // 1 at every scene load.
+    void SetGameSpeed(float speed) { gameSpeed_ = speed > 0.1f && speed <= 1 ? speed : 1; }
+    float gameSpeed() const { return gameSpeed_; }
     // The window says whether it is full screen; until one does, the stored choice counts.
     void SetShownFullscreen(bool on) { shownFullscreen_ = on; }
     std::optional<bool> shownFullscreen() const { return shownFullscreen_; }
@@ -203,6 +207,7 @@ private:
     uint64_t rng_ = 1;
     Resolution requested_;
     int targetFrameRate_ = 60;
+    float gameSpeed_ = 1;
     std::optional<bool> shownFullscreen_;  // empty until a window reports
     bool quitRequested_ = false;
     bool quitSent_ = false;

@@ -23,9 +23,9 @@ FrameClock::FrameClock(int fps) { setFps(fps); }
 void FrameClock::setFps(int fps) { step_ = 1.0 / (fps > 0 ? fps : 60); }
 
 int FrameClock::Due(double seconds) {
-    if (forgive_ || !(seconds >= 0)) seconds = step_;
+    if (forgive_ || !(seconds >= 0)) seconds = step_ / speed_;
     forgive_ = false;
-    owed_ += seconds;
+    owed_ += seconds * speed_;
     int due = static_cast<int>(std::floor(owed_ / step_ + 0.5));
     if (due <= 0) return 0;
     if (due > kMostPerCall) {

@@ -25,6 +25,9 @@ public:
     // The next call's interval counts one step whatever it measures (it was spent loading).
     void Forgive() { forgive_ = true; }
     void setFps(int fps);
+    // Real time counts this much towards the frames due (the game's speed, 1 or an assist's
+    // slower one); a frame's own length stays `step`.
+    void setSpeed(double speed) { speed_ = speed > 0 && speed <= 1 ? speed : 1; }
     double step() const { return step_; }
     // Seconds of real time owed but not yet run (negative: run ahead by up to half a step).
     double owed() const { return owed_; }
@@ -35,6 +38,7 @@ public:
 
 private:
     double step_;
+    double speed_ = 1;
     double owed_ = 0;
     bool forgive_ = false;
 };

@@ -609,6 +609,7 @@ bool Window::Step(double now) {
     if (over_) return false;
 
     // A recording runs at its own frame times, one frame a step, so it plays out as it was played.
+    clock_.setSpeed(e_.gameSpeed());
     int due = o_.replay.empty() ? clock_.Due(real) : 1;
     // The host came early (a 120 Hz screen): the picture of the last frame stays as it is.
     if (due == 0) return true;
