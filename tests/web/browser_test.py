@@ -494,6 +494,14 @@ def main():
                           " && Module.SDL2.audioContext.sampleRate", "the sound to start after the tap", 10)
         checks.append(f"the tap started the sound ({audio} Hz)")
 
+        # The start tap is the page's, not the game's: the opening plays on under it (a phone's
+        # tap used to reach the game as a click and skip the story at once).
+        time.sleep(1.5)
+        scene = page.probe("dump @scene")["@scene"]
+        if scene != 0:
+            raise Failure(f"the start tap reached the game: scene {scene} 1.5 s after it, expected the opening (0)")
+        checks.append("the start tap did not skip the opening")
+
         if page.js("Module.persistAskedAt !== undefined"):
             raise Failure("persistent storage was asked for before any run was played")
         taps = tap_through_to_a_run(page)
@@ -547,6 +555,23 @@ def main():
         checks.append(f"Space held: Glide {gliding}")
         if gliding is not True:
             raise Failure("holding Space did not make the chicken hover (Player.Glide stayed false)")
+
+        # Held sideways the phone shows the game as a strip: the page asks for it upright, and
+        # the run pauses under the message; upright again the message goes.
+        turn = "getComputedStyle(document.getElementById('turn')).display"
+        page.send("Emulation.setDeviceMetricsOverride", dict(PHONE, width=PHONE["height"], height=PHONE["width"],
+                  screenOrientation={"type": "landscapePrimary", "angle": 90}))
+        page.wait(f"{turn} === 'flex' ? 'shown' : ''", "the 'turn your phone' message in landscape", 5)
+        shot(page, "3b-landscape.png")
+        paused = page.wait("JSON.parse(Module.probe('dump Game Manager/PauseSystem.Paused'))"
+                           "['Game Manager/PauseSystem.Paused'] === true ? 'yes' : ''", "the run to pause sideways", 5)
+        page.send("Emulation.setDeviceMetricsOverride", PHONE)
+        page.wait(f"{turn} === 'none' ? 'gone' : ''", "the message to go when upright", 5)
+        checks.append(f"sideways: 'turn your phone' shown and the run paused ({paused}); upright: the message gone")
+        resume = page.wait_for_control("Canvas/Pause Menu/Panel/Resume Button", 5)
+        page.tap(*resume)
+        page.wait("JSON.parse(Module.probe('dump Game Manager/PauseSystem.Paused'))"
+                  "['Game Manager/PauseSystem.Paused'] === false", "the run to resume after the turn", 10)
 
         # With the frame limit off the browser calls the page as often as it can draw; the game
         # still runs 60 of its frames a second of real time.

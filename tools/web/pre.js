@@ -141,10 +141,26 @@ Module['arguments'] = ['--data-dir', SKYHEN_DATA];
     watchFrameRate();
   }
   startEl.addEventListener('pointerup', start);
-  startEl.addEventListener('touchend', start);
+  // The start tap is the page's alone: a phone follows a touch with the mouse events it stands
+  // for, which would land on the canvas now in its place and reach the game as a tap (skipping
+  // the opening). Cancelling the touch's end holds them back, also when pointerup started it.
+  startEl.addEventListener('touchend', function (ev) {
+    if (ev.cancelable) ev.preventDefault();
+    start(ev);
+  });
   addEventListener('keydown', function (ev) {
     if (!started && (ev.key === ' ' || ev.key === 'Enter')) start(ev);
   });
+
+  // ---- upright only ----------------------------------------------------------------------
+  // Held sideways, a phone shows the page's "turn your phone" message (shell.html) over the
+  // game, and a run pauses under it: turned upright again, the pause menu waits.
+  var sideways = window.matchMedia('(orientation: landscape) and (max-height: 600px) and (pointer: coarse)');
+  function turned() {
+    if (sideways.matches && started && Module['_skyhen_hidden']) Module['_skyhen_hidden']();
+  }
+  if (sideways.addEventListener) sideways.addEventListener('change', turned);
+  else sideways.addListener(turned);
 
   // The test hook: one line of JSON about the running game (app/probe.h).
   Module['probe'] = function (query) { return ccall('skyhen_probe', 'string', ['string'], [query]); };
