@@ -137,6 +137,13 @@ public:
     static void Reflect(sky::TypeBuilder<Player>& t);
 
 private:
+    // The steps of Update, in its order (player_controller.cpp).
+    void LookAndMotionSteps(float dt, bool paused);
+    void GaugeSteps(float dt, bool paused);
+    void ControlSteps(float dt);
+    bool TestKeyStep();
+    void LimitSteps();
+    void RecoveryStep(float dt);
     void JumpAction();
     void GlideStep(float dt);
     void FeverStep(float dt);

@@ -98,13 +98,27 @@ void Player::Start() {
 }
 
 // The per-frame rules, in an order that matters: later steps correct what earlier ones wrote
-// (the Fever phase overrides the controls, the limits bring the gauges back into range).
+// (the Fever phase overrides the controls, the limits bring the gauges back into range). The
+// steps are numbered across the helpers below, which run in that order.
 void Player::Update() {
     const float dt = sky::Time::deltaTime();
     const bool paused = IsPaused(PauseSystem.get());
     updating_ = true;
     pendingAnimation_ = nullptr;
+    LookAndMotionSteps(dt, paused);  // 1-6
+    GaugeSteps(dt, paused);          // 7-10
+    ControlSteps(dt);                // 11-13
+    const bool testKey = TestKeyStep();  // 14
+    LifeRule(testKey);                   // 15
+    LimitSteps();                        // 16-19
+    RecoveryStep(dt);                    // 20
+    updating_ = false;
+    if (pendingAnimation_) PlayAnimation(*pendingAnimation_);
+}
 
+// The look, the control timers, the animations they lead back to, the Fever rise, the
+// constraints and the fly-off after the stage end.
+void Player::LookAndMotionSteps(float dt, bool paused) {
     // 1. The normal sprite's opacity (0 while the Fever look is worn).
     if (auto* sr = gameObject().Get<sky::SpriteRenderer>()) sr->color = {1, 1, 1, AlphaLevel};
 
@@ -133,7 +147,10 @@ void Player::Update() {
 
     // 6. After the stage end the chicken flies off to the right by itself.
     if (Cleared) gameObject().TranslateWorld({movespeed * dt, 0, 0});
+}
 
+// Fever gain, the life label, the SP gauges and SP regeneration.
+void Player::GaugeSteps(float dt, bool paused) {
     // 7. Fever gain, per frame; a frame without time gains nothing.
     if (auto* man = GameManeger.get(); man && man->Score >= 1) {
         if (!FeverAble && !paused && dt > 0) {
@@ -156,7 +173,10 @@ void Player::Update() {
     // 10. SP regeneration, per frame.
     if (!paused && dt > 0) SP += SPregen / dt;
     SPregen = SPregen2;
+}
 
+// What the controls do: hover, the Fever hop, the Fever phase.
+void Player::ControlSteps(float dt) {
     // 11. Hover.
     if (CanControl && JumpAble && Glide) GlideStep(dt);
 
@@ -169,7 +189,10 @@ void Player::Update() {
 
     // 13. Fever phase.
     if (FeverAble) FeverStep(dt);
+}
 
+// Whether the test key filled the gauges this frame.
+bool Player::TestKeyStep() {
     // 14. Test key: fills every gauge, in a run only (not behind the game-over or stage-clear
     // screen, where it would bring a lost run back). A run it was used in is assisted: it goes on
     // no board.
@@ -182,10 +205,11 @@ void Player::Update() {
         Fever = 800;
         if (man) man->Assisted = true;
     }
+    return testKey;
+}
 
-    // 15. Life rule.
-    LifeRule(testKey);
-
+// The gauges back into range, and what shows at their thresholds.
+void Player::LimitSteps() {
     // 16. SP limits.
     if (SP > MaxSP) SP = 3500;
     else if (SP < -1) SP = 0;
@@ -213,7 +237,9 @@ void Player::Update() {
         Show(FeverModeButton, false);
     }
     if (Fever < -1) Fever = 0;
+}
 
+void Player::RecoveryStep(float dt) {
     // 20. Hit recovery; the timer holds during Fever.
     if (hit && !FeverAble) {
         PlayAnimation(kHitAnimation);
@@ -228,9 +254,6 @@ void Player::Update() {
                 if (auto* box = Hitbox.get()) box->enabled = true;
         }
     }
-
-    updating_ = false;
-    if (pendingAnimation_) PlayAnimation(*pendingAnimation_);
 }
 
 void Player::LifeRule(bool testKey) {
