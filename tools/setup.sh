@@ -76,8 +76,9 @@ native_packages=(
 web_packages=(emscripten dpkg-dev tcl pngquant)
 # The browser test drives Debian's Chromium.
 browser_packages=(chromium)
-# The package, its checks, and the clean root the package test installs it into.
-package_packages=(dpkg-dev fakeroot appstream desktop-file-utils debootstrap)
+# The package, its checks (lintian among them), and the clean root the package test installs
+# it into.
+package_packages=(dpkg-dev fakeroot appstream desktop-file-utils lintian debootstrap)
 
 build_native() {
   local configure=(-S "$root" -B "$build" -DSKYHEN_TESTS=ON)
