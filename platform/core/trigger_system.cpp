@@ -84,14 +84,14 @@ inline uint64_t CellKey(int32_t cx, int32_t cy) {
 inline size_t Hash(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32); }
 }  // namespace
 
-void TriggerSystem::FindPairs() {
-    pairs_.clear();
+// The cells each live box touches and the extent they span; boxes too big for the grid are set
+// aside to be tested against everything.
+TriggerSystem::Grid TriggerSystem::GatherCells() {
     large_.clear();
     isLarge_.assign(triggers_.size(), 0);
-    // The extent of the cells the boxes touch, and how many they touch in all.
-    int32_t gx0 = INT32_MAX, gx1 = INT32_MIN, gy0 = INT32_MAX, gy1 = INT32_MIN;
-    size_t refs = 0;
     cells_.clear();
+    int32_t gx0 = INT32_MAX, gx1 = INT32_MIN, gy0 = INT32_MAX, gy1 = INT32_MIN;
+    size_t refs = 0;  // cells touched, counted once per box
     for (uint32_t i : live_) {
         const Box& b = boxes_[i];
         int32_t x0 = CellOf(b.minx), x1 = CellOf(b.maxx), y0 = CellOf(b.miny), y1 = CellOf(b.maxy);
@@ -109,83 +109,103 @@ void TriggerSystem::FindPairs() {
     }
     // Close together: a slot for each cell of the extent, row by row. Spread out: a hash table
     // at least twice the number of cells touched.
-    const int64_t width = refs ? int64_t{gx1} - gx0 + 1 : 0, height = refs ? int64_t{gy1} - gy0 + 1 : 0;
-    const bool direct = refs && width * height <= static_cast<int64_t>(2 * refs + 64);
-    size_t tableSize = 64;
-    if (direct) tableSize = static_cast<size_t>(width * height);
-    else while (tableSize < refs * 2) tableSize <<= 1;
-    slots_.assign(tableSize, 0);
-    if (!direct) slotKeys_.resize(std::max(slotKeys_.size(), tableSize));
-    const size_t mask = tableSize - 1;
-    // Calls `fn(slot)` for each cell a box touches. The counting pass (`claim`) gives a hashed
-    // cell a slot, stopping at its key or at a free slot; the filling pass, where a slot's number
-    // is no longer a count, only looks for the key the cell was given.
-    auto forCells = [&](const Cells& c, bool claim, auto&& fn) {
-        if (direct) {
-            size_t row = static_cast<size_t>((c.y0 - gy0) * width + (c.x0 - gx0));
-            for (int32_t cy = c.y0; cy <= c.y1; ++cy, row += static_cast<size_t>(width))
-                for (int32_t dx = 0; dx <= c.x1 - c.x0; ++dx) fn(row + static_cast<size_t>(dx));
-            return;
-        }
-        for (int32_t cy = c.y0; cy <= c.y1; ++cy)
-            for (int32_t cx = c.x0; cx <= c.x1; ++cx) {
-                uint64_t key = CellKey(cx, cy);
-                size_t slot = Hash(key) & mask;
-                if (claim) {
-                    while (slots_[slot] != 0 && slotKeys_[slot] != key) slot = (slot + 1) & mask;
-                    slotKeys_[slot] = key;
-                } else {
-                    while (slotKeys_[slot] != key) slot = (slot + 1) & mask;
-                }
-                fn(slot);
-            }
-    };
+    Grid g;
+    g.x0 = gx0;
+    g.y0 = gy0;
+    g.width = refs ? int64_t{gx1} - gx0 + 1 : 0;
+    const int64_t height = refs ? int64_t{gy1} - gy0 + 1 : 0;
+    g.direct = refs && g.width * height <= static_cast<int64_t>(2 * refs + 64);
+    g.size = 64;
+    if (g.direct) g.size = static_cast<size_t>(g.width * height);
+    else while (g.size < refs * 2) g.size <<= 1;
+    return g;
+}
 
-    // A counting sort of the boxes into their cells: counted, then each count turned into where
-    // the cell's list begins (lists one after the other in slot order), then the lists filled,
-    // which leaves each slot holding where its list ends.
-    for (const Cells& c : cells_) forCells(c, true, [&](size_t slot) { ++slots_[slot]; });
+// Calls `fn(slot)` for each cell a box touches. The counting pass (`claim`) gives a hashed cell a
+// slot, stopping at its key or at a free slot; the filling pass, where a slot's number is no
+// longer a count, only looks for the key the cell was given.
+template <class Fn>
+void TriggerSystem::ForCells(const Grid& g, const Cells& c, bool claim, Fn&& fn) {
+    if (g.direct) {
+        size_t row = static_cast<size_t>((c.y0 - g.y0) * g.width + (c.x0 - g.x0));
+        for (int32_t cy = c.y0; cy <= c.y1; ++cy, row += static_cast<size_t>(g.width))
+            for (int32_t dx = 0; dx <= c.x1 - c.x0; ++dx) fn(row + static_cast<size_t>(dx));
+        return;
+    }
+    const size_t mask = g.size - 1;
+    for (int32_t cy = c.y0; cy <= c.y1; ++cy)
+        for (int32_t cx = c.x0; cx <= c.x1; ++cx) {
+            const uint64_t key = CellKey(cx, cy);
+            size_t slot = Hash(key) & mask;
+            if (claim) {
+                while (slots_[slot] != 0 && slotKeys_[slot] != key) slot = (slot + 1) & mask;
+                slotKeys_[slot] = key;
+            } else {
+                while (slotKeys_[slot] != key) slot = (slot + 1) & mask;
+            }
+            fn(slot);
+        }
+}
+
+// A counting sort of the boxes into their cells: counted, then each count turned into where the
+// cell's list begins (lists one after the other in slot order), then the lists filled, which
+// leaves each slot holding where its list ends. The lists hold copies of the boxes, so the tests
+// read memory in order.
+void TriggerSystem::SortIntoCells(const Grid& g) {
+    slots_.assign(g.size, 0);
+    if (!g.direct) slotKeys_.resize(std::max(slotKeys_.size(), g.size));
+    for (const Cells& c : cells_) ForCells(g, c, true, [&](size_t slot) { ++slots_[slot]; });
     uint32_t at = 0;
     for (uint32_t& slot : slots_) {
-        uint32_t n = slot;
+        const uint32_t n = slot;
         slot = at;
         at += n;
     }
     items_.resize(at);
-    // The lists hold copies of the boxes, so the tests below read memory in order.
     for (const Cells& c : cells_) {
         const Item item{boxes_[c.index], c.index};
-        forCells(c, false, [&](size_t slot) { items_[slots_[slot]++] = item; });
+        ForCells(g, c, false, [&](size_t slot) { items_[slots_[slot]++] = item; });
     }
+}
 
-    auto overlap = [](const Box& a, const Box& b) {
-        return !(b.minx > a.maxx || a.minx > b.maxx || b.miny > a.maxy || a.miny > b.maxy);
-    };
-    auto add = [&](uint32_t a, uint32_t b) {
-        if (owners_[a] == owners_[b]) return;
-        pairs_.push_back({PairKey(serials_[a], serials_[b]), triggers_[a], triggers_[b]});
-    };
-    auto testCell = [&](uint32_t begin, uint32_t end, int32_t cx, int32_t cy) {
-        for (uint32_t p = begin; p + 1 < end; ++p) {
-            const Box& a = items_[p].box;
-            for (uint32_t q = p + 1; q < end; ++q) {
-                const Box& b = items_[q].box;
-                if (!overlap(a, b)) continue;
-                if (CellOf(std::max(a.minx, b.minx)) != cx || CellOf(std::max(a.miny, b.miny)) != cy) continue;
-                add(items_[p].index, items_[q].index);
-            }
+namespace {
+bool Overlap(const TriggerSystem::Box& a, const TriggerSystem::Box& b) {
+    return !(b.minx > a.maxx || a.minx > b.maxx || b.miny > a.maxy || a.miny > b.maxy);
+}
+}  // namespace
+
+void TriggerSystem::AddPair(uint32_t a, uint32_t b) {
+    if (owners_[a] == owners_[b]) return;
+    pairs_.push_back({PairKey(serials_[a], serials_[b]), triggers_[a], triggers_[b]});
+}
+
+// The boxes listed in one cell, (cx, cy), against each other.
+void TriggerSystem::TestCell(uint32_t begin, uint32_t end, int32_t cx, int32_t cy) {
+    for (uint32_t p = begin; p + 1 < end; ++p) {
+        const Box& a = items_[p].box;
+        for (uint32_t q = p + 1; q < end; ++q) {
+            const Box& b = items_[q].box;
+            if (!Overlap(a, b)) continue;
+            if (CellOf(std::max(a.minx, b.minx)) != cx || CellOf(std::max(a.miny, b.miny)) != cy) continue;
+            AddPair(items_[p].index, items_[q].index);
         }
-    };
+    }
+}
+
+void TriggerSystem::FindPairs() {
+    pairs_.clear();
+    const Grid g = GatherCells();
+    SortIntoCells(g);
     uint32_t begin = 0;
-    for (size_t slot = 0; slot < tableSize; ++slot) {
+    for (size_t slot = 0; slot < g.size; ++slot) {
         const uint32_t end = slots_[slot];
         if (end - begin > 1) {
-            if (direct) {
-                testCell(begin, end, static_cast<int32_t>(gx0 + static_cast<int64_t>(slot) % width),
-                         static_cast<int32_t>(gy0 + static_cast<int64_t>(slot) / width));
+            if (g.direct) {
+                TestCell(begin, end, static_cast<int32_t>(g.x0 + static_cast<int64_t>(slot) % g.width),
+                         static_cast<int32_t>(g.y0 + static_cast<int64_t>(slot) / g.width));
             } else {
-                uint64_t key = slotKeys_[slot];
-                testCell(begin, end, static_cast<int32_t>(static_cast<uint32_t>(key >> 32)),
+                const uint64_t key = slotKeys_[slot];
+                TestCell(begin, end, static_cast<int32_t>(static_cast<uint32_t>(key >> 32)),
                          static_cast<int32_t>(static_cast<uint32_t>(key)));
             }
         }
@@ -194,8 +214,8 @@ void TriggerSystem::FindPairs() {
     for (uint32_t a : large_) {
         for (uint32_t b : live_) {
             // Two large boxes meet once: from the lower index.
-            if (b == a || (isLarge_[b] && b < a) || !overlap(boxes_[a], boxes_[b])) continue;
-            add(a, b);
+            if (b == a || (isLarge_[b] && b < a) || !Overlap(boxes_[a], boxes_[b])) continue;
+            AddPair(a, b);
         }
     }
 }

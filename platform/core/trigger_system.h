@@ -35,18 +35,36 @@ public:
     // Brute-force pairs for the current boxes, sorted, for tests of the broad phase.
     std::vector<uint64_t> BruteForcePairs() const;
 
-private:
     struct Box {
         float minx, maxx, miny, maxy;
     };
+
+private:
     struct Pair {
         uint64_t key;
         BoxTrigger* a;
         BoxTrigger* b;
         bool operator<(const Pair& o) const { return key < o.key; }
     };
+    struct Cells {
+        int32_t x0, x1, y0, y1;  // the grid cells a box touches, this step
+        uint32_t index;
+    };
+    // This step's grid: a straight table of the cells the boxes span, or a hash of them.
+    struct Grid {
+        bool direct = false;
+        int32_t x0 = 0, y0 = 0;  // the table's first cell
+        int64_t width = 0;
+        size_t size = 0;  // slots
+    };
     void Refresh();
     void FindPairs();
+    Grid GatherCells();
+    template <class Fn>
+    void ForCells(const Grid& g, const Cells& c, bool claim, Fn&& fn);
+    void SortIntoCells(const Grid& g);
+    void TestCell(uint32_t begin, uint32_t end, int32_t cx, int32_t cy);
+    void AddPair(uint32_t a, uint32_t b);
     // Keys of the previous step, looked up by hash: which of this step's pairs are new.
     bool WasOverlapping(uint64_t key) const;
     void Remember(const std::vector<uint64_t>& keys);
@@ -60,10 +78,6 @@ private:
     std::vector<uint32_t> live_;
     std::vector<uint32_t> large_;
     std::vector<uint8_t> isLarge_;
-    struct Cells {
-        int32_t x0, x1, y0, y1;  // the grid cells a box touches, this step
-        uint32_t index;
-    };
     std::vector<Cells> cells_;
     // The grid: a count, then a list end, for each slot (a hashed slot is free while its count
     // is 0); the cells' keys when hashed; the lists of boxes, one cell after another.
