@@ -493,6 +493,45 @@ TEST(SdlDraw, AOneColourPictureIsAFillOfItsColourTimesTheTint) {
     EXPECT_EQ(out.scene().sprites().bytes(), 0u);
 }
 
+// A frame whose first layer is an opaque picture over the whole output starts without a clear;
+// the picture drawn is the same. Anything less (see-through, faded, turned, short of an edge)
+// keeps the clear.
+TEST(SdlDraw, NoClearUnderAnOpaqueBackdropThatCoversTheOutput) {
+    MadeArt art;
+    Fixture f("scene.json", art.assets());
+    GameObject& back = f.engine->world().CreateObject("Backdrop");
+    auto& sr = f.engine->world().Add<SpriteRenderer>(back);
+    sr.sprite = "big";
+    sr.size = {30, 30};
+    sr.sortingOrder = -10;
+    sdl::OffscreenRenderer out(*f.engine);
+    ASSERT_TRUE(out.ok()) << out.error();
+    out.Render();
+    EXPECT_FALSE(out.scene().stats().cleared);
+    // The backdrop shows where nothing else is drawn, and the half-red square blends over it.
+    const Rgb bare = At(out, 20, 640), underRed = At(out, CanvasX(2), CanvasY(5));
+    EXPECT_GT(bare.g, 60);
+    EXPECT_GT(underRed.g, 30);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"faded", [&] { sr.color.a = 0.99f; }},
+        {"turned", [&] { back.transform().localRotation = 5; }},
+        {"short of the left edge", [&] { back.setPosition({16, 0, 0}); }},
+        {"see-through", [&] { sr.sprite = "grad"; }},
+    };
+    for (const Case& c : cases) {
+        sr.color.a = 1;
+        sr.sprite = "big";
+        back.transform().localRotation = 0;
+        back.setPosition({0, 0, 0});
+        c.change();
+        out.Render();
+        EXPECT_TRUE(out.scene().stats().cleared) << c.what;
+    }
+}
+
 TEST(SdlDraw, APictureNotDrawnForAWhileIsLetGoAndComesBackWhenDrawnAgain) {
     // A small picture after ten seconds; a large one (a sky, a city) after two.
     struct Case {

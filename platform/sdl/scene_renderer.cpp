@@ -277,37 +277,83 @@ void SceneRenderer::Draw() {
 
 void SceneRenderer::DrawWorld() {
     OrthoCamera* cam = Render::MainCamera();
-    Color bg = cam ? cam->background : Color{0, 0, 0, 1};
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r_, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
-    SDL_RenderClear(r_);
-    if (!cam) return;
-    Vec2 half = cam->halfExtents();
-    if (!(half.y > 0) || !(half.x > 0)) return;
-    Vec3 cp = cam->gameObject().position();
-    float ppu = kCanvasH * scale_ / (2 * half.y);  // output pixels per world unit
-    float left = cp.x - half.x, top = cp.y + half.y;
-
+    Vec2 half = cam ? cam->halfExtents() : Vec2{};
+    const bool view = cam && half.y > 0 && half.x > 0;
+    float ppu = 0, left = 0, top = 0;
     order_.clear();
-    for (SpriteRenderer* sr : engine_.world().sprites())
-        if (sr->isLive() && (!sr->sprite.empty() || !sr->material.empty())) order_.push_back(sr);
-    std::stable_sort(order_.begin(), order_.end(),
-                     [](SpriteRenderer* a, SpriteRenderer* b) { return a->sortingOrder < b->sortingOrder; });
+    if (view) {
+        Vec3 cp = cam->gameObject().position();
+        ppu = kCanvasH * scale_ / (2 * half.y);  // output pixels per world unit
+        left = cp.x - half.x;
+        top = cp.y + half.y;
+        for (SpriteRenderer* sr : engine_.world().sprites())
+            if (sr->isLive() && (!sr->sprite.empty() || !sr->material.empty())) order_.push_back(sr);
+        std::stable_sort(order_.begin(), order_.end(),
+                         [](SpriteRenderer* a, SpriteRenderer* b) { return a->sortingOrder < b->sortingOrder; });
+    }
+    // Under an opaque first layer that covers the whole output (the sky) a clear would be drawn
+    // over at once.
+    if (order_.empty() || !CoversOutput(*order_.front(), left, top, ppu)) {
+        Color bg = cam ? cam->background : Color{0, 0, 0, 1};
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r_, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
+        SDL_RenderClear(r_);
+        stats_.cleared = true;
+    }
     for (SpriteRenderer* sr : order_) DrawSprite(*sr, left, top, ppu);
 }
 
-void SceneRenderer::DrawSprite(SpriteRenderer& sr, float left, float top, float ppu) {
-    GameObject& o = sr.gameObject();
+bool SceneRenderer::SpriteQuad(const SpriteRenderer& sr, float left, float top, float ppu, Quad& q) const {
+    const GameObject& o = sr.gameObject();
     Vec3 p = o.position();
     Vec3 sc = o.lossyScale();
     float w = std::abs(sr.size.x * sc.x) * ppu, h = std::abs(sr.size.y * sc.y) * ppu;
-    if (w < 0.01f || h < 0.01f) return;
+    if (w < 0.01f || h < 0.01f) return false;
     float cx = (p.x - left) * ppu, cy = (top - p.y) * ppu;
     // Off screen: the circle around the sprite misses the output.
     float radius = 0.5f * std::sqrt(w * w + h * h);
     if (cx + radius < 0 || cy + radius < 0 || cx - radius > kCanvasW * scale_ || cy - radius > kCanvasH * scale_)
-        return;
-    Quad q{cx - w * 0.5f, cy - h * 0.5f, w, h, -o.rotation(), w * 0.5f, h * 0.5f};
+        return false;
+    q = Quad{cx - w * 0.5f, cy - h * 0.5f, w, h, -o.rotation(), w * 0.5f, h * 0.5f};
+    return true;
+}
+
+// Whether the sprite, drawn now, leaves no pixel of the output uncovered or see-through: an
+// unturned, unfaded picture without a see-through pixel, over all of the output.
+bool SceneRenderer::CoversOutput(const SpriteRenderer& sr, float left, float top, float ppu) {
+    Quad q{0, 0, 0, 0};
+    if (!SpriteQuad(sr, left, top, ppu, q) || q.angle != 0) return false;
+    if (q.x > 0 || q.y > 0 || q.x + q.w < kCanvasW * scale_ || q.y + q.h < kCanvasH * scale_) return false;
+    Color c = sr.color;
+    const SpriteImage* img = nullptr;
+    if (!sr.material.empty()) {
+        auto it = engine_.world().materials.find(sr.material);
+        if (it == engine_.world().materials.end()) return false;
+        const Material& m = it->second;
+        c = Mul(c, m.color);
+        const std::string& tex = m.texture.empty() ? sr.sprite : m.texture;
+        if (tex.empty()) return Channel(c.a) == 255;
+        const Vec2 repeats = Repeats(m.tiling);
+        img = &sprites_.Get(tex, q.w / repeats.x, q.h / repeats.y);
+    } else {
+        img = &sprites_.Get(sr.sprite, q.w, q.h);
+    }
+    if (Channel(c.a) != 255 || img->placeholder) return false;
+    return img->flat ? (img->colour >> 24) == 0xffu : img->texture && img->opaque;
+}
+
+// How many times a tiled material repeats its picture across and up the sprite.
+Vec2 SceneRenderer::Repeats(Vec2 tiling) {
+    float tx = std::abs(tiling.x) > 1e-4f ? std::abs(tiling.x) : 1, ty = std::abs(tiling.y) > 1e-4f ? std::abs(tiling.y) : 1;
+    if (std::ceil(tx + 1) * std::ceil(ty + 1) > kMaxTiles) tx = ty = 1;
+    return {tx, ty};
+}
+
+void SceneRenderer::DrawSprite(SpriteRenderer& sr, float left, float top, float ppu) {
+    Quad q{0, 0, 0, 0};
+    if (!SpriteQuad(sr, left, top, ppu, q)) return;
+    const float w = q.w, h = q.h;
+    Vec3 sc = sr.gameObject().lossyScale();
     Color c = sr.color;
     if (!sr.material.empty()) {
         auto& mats = engine_.world().materials;
@@ -334,8 +380,8 @@ void SceneRenderer::DrawSprite(SpriteRenderer& sr, float left, float top, float 
 }
 
 void SceneRenderer::DrawTiled(const std::string& texture, const Quad& q, Vec2 tiling, Vec2 offset, const Color& c) {
-    float tx = std::abs(tiling.x) > 1e-4f ? std::abs(tiling.x) : 1, ty = std::abs(tiling.y) > 1e-4f ? std::abs(tiling.y) : 1;
-    if (std::ceil(tx + 1) * std::ceil(ty + 1) > kMaxTiles) tx = ty = 1;
+    const Vec2 repeats = Repeats(tiling);
+    const float tx = repeats.x, ty = repeats.y;
     const SpriteImage& art = sprites_.Get(texture, q.w / tx, q.h / ty);
     if (art.flat) {
         Fill(q, FlatColour(art, c));  // every repeat alike: one fill

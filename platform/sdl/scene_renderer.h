@@ -74,6 +74,7 @@ public:
 
     struct Stats {
         int sprites = 0, images = 0, labels = 0;
+        bool cleared = false;  // the frame began with a clear (no opaque layer covered it)
     };
     const Stats& stats() const { return stats_; }
 
@@ -84,6 +85,10 @@ private:
         float pivotX = 0, pivotY = 0;
     };
     void DrawWorld();
+    // Where the sprite lands in the output; false when it is too small or off screen.
+    bool SpriteQuad(const SpriteRenderer& sr, float left, float top, float ppu, Quad& q) const;
+    bool CoversOutput(const SpriteRenderer& sr, float left, float top, float ppu);
+    static Vec2 Repeats(Vec2 tiling);
     void DrawSprite(SpriteRenderer& r, float left, float top, float ppu);
     void DrawTiled(const std::string& texture, const Quad& q, Vec2 tiling, Vec2 offset, const Color& c);
     void DrawUi();
