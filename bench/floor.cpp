@@ -1,32 +1,35 @@
 // The floor of this stack: the least a program can do to show what the game shows. It opens
-// the same 700 x 1280 window with the same renderer choice, decodes 40 of the game's baked
-// pictures (the first 40 the play scene draws, backgrounds included) and moves them across the
-// window at 60 frames a second, with nothing else: no engine, no text, no sound. bench/run
-// measures the game against it, side by side.
+// the same 700 x 1280 window with the same renderer choice, draws the sky as the gradient it is,
+// decodes 39 more of the game's baked pictures (the first the play scene draws after the sky)
+// straight into their textures, and moves them across the window at 60 frames a second, with
+// nothing else: no engine, no text, no sound, no image library. bench/run measures the game
+// against it, side by side.
 //
 //   skyhen-floor [--frames N] [--art DIR]
 //
 // With SKYHEN_FIRST_FRAME_STAMP set it prints the moment its first frame is presented, as the
 // game does.
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/sdl/qoi_decode.h"
 #include "platform/sdl/renderer_choice.h"
 
 namespace {
 
-// In the order the play scene first draws them.
+// In the order the play scene first draws them, after the sky.
 const char* const kPictures[] = {
-    "sky_1",          "bg_panel_1_a",     "city_1",        "buildings_bg_1",    "ground_1",      "fade_white",
+    "bg_panel_1_a",     "city_1",        "buildings_bg_1",    "ground_1",      "fade_white",
     "chicken_fly_1",  "life_bar_3",       "life_icon",     "fever_piece",       "score_panel",   "egg_golden",
     "sp_gauge_frame", "sp_gauge_fill",    "fever_gauge_frame", "fever_gauge_fill", "btn_jump",  "tutorial_1",
     "btn_next",       "chicken_fly_2",    "chicken_fly_3", "tutorial_2",        "tutorial_3",    "tutorial_4",
@@ -44,6 +47,57 @@ struct Sprite {
 int Fail(const std::string& what) {
     std::fprintf(stderr, "skyhen-floor: %s\n", what.c_str());
     return 1;
+}
+
+// A baked picture decoded once, where it is kept: into the software renderer's own pixels, or
+// through one passing buffer into a GPU texture.
+SDL_Texture* LoadPicture(SDL_Renderer* renderer, bool software, const std::string& file, int& w, int& h,
+                         std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    sky::sdl::QoiInfo info;
+    sky::sdl::QoiFacts facts;
+    if (!in.eof() && !in) error = "cannot be read";
+    if (!error.empty() || !sky::sdl::ReadQoiInfo(data.data(), data.size(), info, error)) return nullptr;
+    w = info.width;
+    h = info.height;
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                       software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    bool ok = false;
+    if (software) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+            ok = sky::sdl::DecodeQoi(data.data(), data.size(), info, static_cast<uint32_t*>(pixels), pitch, facts, error);
+            SDL_UnlockTexture(t);
+        }
+    } else {
+        std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+        ok = sky::sdl::DecodeQoi(data.data(), data.size(), info, pixels.data(), w * 4, facts, error) &&
+             SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4) == 0;
+    }
+    if (!ok) {
+        if (error.empty()) error = SDL_GetError();
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, facts.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+// The day sky (assets/sprites/sky_1.svg) top to bottom: a gradient over the whole window.
+void DrawSky(SDL_Renderer* renderer) {
+    const SDL_Color top{0x55, 0xC3, 0xF0, 255}, bottom{0xC6, 0xF0, 0xFF, 255};
+    const SDL_Vertex v[4] = {{{0, 0}, top, {0, 0}},
+                             {{700, 0}, top, {0, 0}},
+                             {{0, 1280}, bottom, {0, 0}},
+                             {{700, 1280}, bottom, {0, 0}}};
+    const int order[6] = {0, 1, 2, 1, 3, 2};
+    SDL_RenderGeometry(renderer, nullptr, v, 4, order, 6);
 }
 
 }  // namespace
@@ -65,9 +119,11 @@ int main(int argc, char** argv) {
     sky::sdl::RendererChoice choice = sky::sdl::DecideRenderer(sky::sdl::ReadMachineFacts(window));
     SDL_Renderer* renderer = nullptr;
     if (choice.gpu) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    bool software = false;
     if (!renderer) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        software = true;
     }
     if (!renderer) return Fail(SDL_GetError());
     SDL_ShowWindow(window);
@@ -76,16 +132,10 @@ int main(int argc, char** argv) {
     unsigned seed = 7;
     auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8 & 0xffff; };
     for (const char* name : kPictures) {
-        std::string file = art + "/1x/" + name + ".qoi";
-        SDL_Surface* s = IMG_Load(file.c_str());
-        if (!s) return Fail(file + ": " + IMG_GetError());
+        std::string file = art + "/1x/" + name + ".qoi", error;
         Sprite sp;
-        sp.texture = SDL_CreateTextureFromSurface(renderer, s);
-        sp.w = s->w;
-        sp.h = s->h;
-        SDL_FreeSurface(s);
-        if (!sp.texture) return Fail(file + ": " + SDL_GetError());
-        SDL_SetTextureBlendMode(sp.texture, SDL_BLENDMODE_BLEND);
+        sp.texture = LoadPicture(renderer, software, file, sp.w, sp.h, error);
+        if (!sp.texture) return Fail(file + ": " + error);
         sp.x = static_cast<float>(next() % 700) - sp.w / 2.f;
         sp.y = static_cast<float>(next() % 1280) - sp.h / 2.f;
         sp.vx = -1.f - static_cast<float>(next() % 400) / 100.f;
@@ -102,8 +152,7 @@ int main(int argc, char** argv) {
         while (SDL_PollEvent(&ev))
             if (ev.type == SDL_QUIT) quit = true;
         if (quit) break;
-        SDL_SetRenderDrawColor(renderer, 85, 195, 240, 255);
-        SDL_RenderClear(renderer);
+        DrawSky(renderer);  // covers the window: no clear under it
         for (Sprite& s : sprites) {
             s.x += s.vx;
             s.y += s.vy;
