@@ -7,6 +7,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <fstream>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/scene_renderer.h"
+#include "platform/sdl/tiled_picture.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/x11_probe.h"
 #include "platform/settings.h"
@@ -530,6 +532,78 @@ TEST(SdlDraw, NoClearUnderAnOpaqueBackdropThatCoversTheOutput) {
         out.Render();
         EXPECT_TRUE(out.scene().stats().cleared) << c.what;
     }
+}
+
+// A picture held in tiles draws the very pixels the whole picture does, keeps its open gradient
+// as columns and its air not at all, and blends only where it is see-through.
+TEST(SdlDraw, APictureInTilesDrawsTheSamePixelsAsTheWholePicture) {
+    // 600 x 300: clear air, a band of half-clear rows, then an opaque gradient with a cloud.
+    const int w = 600, h = 300;
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            const bool cloud = x >= 200 && x < 260 && y >= 150 && y < 180;
+            p[0] = cloud ? 255 : static_cast<uint8_t>(40 + y / 3);
+            p[1] = cloud ? 255 : static_cast<uint8_t>(120 + y / 4);
+            p[2] = cloud ? 255 : 230;
+            p[3] = y < 100 ? 0 : y < 110 ? 128 : 255;
+        }
+    const std::vector<uint8_t> qoi = art::EncodeQoi(rgba.data(), w, h, w * 4);
+    SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, 700, 400, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* tiled = SDL_CreateRGBSurfaceWithFormat(0, 700, 400, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(whole && tiled);
+    SDL_Renderer* rw = SDL_CreateSoftwareRenderer(whole);
+    SDL_Renderer* rt = SDL_CreateSoftwareRenderer(tiled);
+    ASSERT_TRUE(rw && rt);
+
+    sdl::QoiInfo info;
+    std::string error;
+    ASSERT_TRUE(sdl::ReadQoiInfo(qoi.data(), qoi.size(), info, error)) << error;
+    auto tiles = sdl::TiledPicture::Make(rt, qoi.data(), qoi.size(), info, error);
+    ASSERT_TRUE(tiles) << error;
+    EXPECT_FALSE(tiles->opaque());
+    int columns = 0;
+    for (const auto& p : tiles->pieces()) {
+        EXPECT_GE(p.area.y + p.area.h, 100) << "the clear air is not held";
+        columns += p.column ? 1 : 0;
+        SDL_BlendMode blend;
+        SDL_GetTextureBlendMode(p.texture, &blend);
+        EXPECT_EQ(blend, p.area.y >= 128 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND) << p.area.y;
+    }
+    EXPECT_GT(columns, 0);
+    // Held: the half-clear band and the cloud's tile; the rest is columns or nothing.
+    EXPECT_LT(tiles->bytes(), static_cast<size_t>(w) * h * 4 * 2 / 5);
+
+    SDL_Texture* one = SDL_CreateTexture(rw, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    std::vector<uint32_t> argb(static_cast<size_t>(w) * h);
+    sdl::QoiFacts facts;
+    ASSERT_TRUE(sdl::DecodeQoi(qoi.data(), qoi.size(), info, argb.data(), w * 4, facts, error)) << error;
+    SDL_UpdateTexture(one, nullptr, argb.data(), w * 4);
+    SDL_SetTextureBlendMode(one, SDL_BLENDMODE_BLEND);
+    struct Case {
+        SDL_Rect src;
+        int x, y;
+    } cases[] = {{{0, 0, w, h}, 13, 7}, {{170, 95, 300, 120}, 0, 250}, {{0, 0, w, h}, -40, 150}};
+    for (const Case& c : cases) {
+        for (SDL_Renderer* r : {rw, rt}) {
+            SDL_SetRenderDrawColor(r, 90, 30, 60, 255);
+            SDL_RenderClear(r);
+        }
+        const SDL_Rect to{c.x, c.y, c.src.w, c.src.h};
+        SDL_RenderCopy(rw, one, &c.src, &to);
+        tiles->Draw(rt, c.src, c.x, c.y, SDL_Color{255, 255, 255, 255});
+        SDL_RenderPresent(rw);
+        SDL_RenderPresent(rt);
+        EXPECT_EQ(std::memcmp(whole->pixels, tiled->pixels, static_cast<size_t>(whole->pitch) * whole->h), 0)
+            << "at " << c.x << ", " << c.y;
+    }
+    SDL_DestroyTexture(one);
+    tiles.reset();
+    SDL_DestroyRenderer(rw);
+    SDL_DestroyRenderer(rt);
+    SDL_FreeSurface(whole);
+    SDL_FreeSurface(tiled);
 }
 
 TEST(SdlDraw, APictureNotDrawnForAWhileIsLetGoAndComesBackWhenDrawnAgain) {

@@ -43,74 +43,85 @@ bool ReadQoiInfo(const uint8_t* data, size_t size, QoiInfo& info, std::string& e
     return true;
 }
 
-bool DecodeQoi(const uint8_t* data, size_t size, const QoiInfo& info, uint32_t* out, int pitch, QoiFacts& facts,
-               std::string& error) {
-    std::array<uint32_t, 64> seen{};
-    uint32_t px = 0xff000000u;
-    const uint8_t* p = data + kHeaderBytes;
-    const uint8_t* end = data + size - kEndBytes;  // the chunks stop where the end marker starts
-    int run = 0;
-    // Facts are gathered once a chunk, not once a pixel: a run repeats one pixel.
-    uint32_t alphaAll = 0xffu, differs = 0;
-    facts.first = 0;
-    bool started = false;
-    auto note = [&](uint32_t v) {
-        if (!started) {
-            facts.first = v;
-            started = true;
-        }
-        alphaAll &= v >> 24;
-        differs |= v ^ facts.first;
-    };
+QoiDecoder::QoiDecoder(const uint8_t* data, size_t size, const QoiInfo& info)
+    : info_(info), p_(data + kHeaderBytes), end_(data + size - kEndBytes) {}
+
+bool QoiDecoder::DecodeRows(uint32_t* out, int pitch, int rows, std::string& error) {
     auto early = [&](int y) {
-        error = "the picture's data ends early (row " + std::to_string(y + 1) + " of " + std::to_string(info.height) +
+        error = "the picture's data ends early (row " + std::to_string(y + 1) + " of " + std::to_string(info_.height) +
                 ")";
         return false;
     };
-    for (int y = 0; y < info.height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + static_cast<ptrdiff_t>(y) * pitch);
-        for (int x = 0; x < info.width;) {
-            if (run > 0) {
+    const int last = std::min(info_.height, row_ + rows);
+    for (int y = row_; y < last; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + static_cast<ptrdiff_t>(y - row_) * pitch);
+        for (int x = 0; x < info_.width;) {
+            if (run_ > 0) {
                 // A run repeats the pixel: write as much of it as this row holds.
-                int n = std::min(run, info.width - x);
-                for (int i = 0; i < n; ++i) row[x + i] = px;
+                int n = std::min(run_, info_.width - x);
+                for (int i = 0; i < n; ++i) row[x + i] = px_;
                 x += n;
-                run -= n;
+                run_ -= n;
                 continue;
             }
-            if (p >= end) return early(y);
-            uint8_t b1 = *p++;
+            if (p_ >= end_) return early(y);
+            uint8_t b1 = *p_++;
             if (b1 == 0xfe) {  // RGB
-                if (end - p < 3) return early(y);
-                px = Pack(p[0], p[1], p[2], px >> 24);
-                p += 3;
+                if (end_ - p_ < 3) return early(y);
+                px_ = Pack(p_[0], p_[1], p_[2], px_ >> 24);
+                p_ += 3;
             } else if (b1 == 0xff) {  // RGBA
-                if (end - p < 4) return early(y);
-                px = Pack(p[0], p[1], p[2], p[3]);
-                p += 4;
+                if (end_ - p_ < 4) return early(y);
+                px_ = Pack(p_[0], p_[1], p_[2], p_[3]);
+                p_ += 4;
             } else if ((b1 >> 6) == 0) {  // index
-                px = seen[b1];
+                px_ = seen_[b1];
             } else if ((b1 >> 6) == 1) {  // small difference
-                uint32_t r = (px >> 16) + ((b1 >> 4) & 3) - 2, g = (px >> 8) + ((b1 >> 2) & 3) - 2,
-                         b = px + (b1 & 3) - 2;
-                px = Pack(r, g, b, px >> 24);
+                uint32_t r = (px_ >> 16) + ((b1 >> 4) & 3) - 2, g = (px_ >> 8) + ((b1 >> 2) & 3) - 2,
+                         b = px_ + (b1 & 3) - 2;
+                px_ = Pack(r, g, b, px_ >> 24);
             } else if ((b1 >> 6) == 2) {  // difference carried by green
-                if (p >= end) return early(y);
-                uint8_t b2 = *p++;
+                if (p_ >= end_) return early(y);
+                uint8_t b2 = *p_++;
                 uint32_t dg = static_cast<uint32_t>((b1 & 0x3f) - 32);
-                uint32_t r = (px >> 16) + dg - 8 + ((b2 >> 4) & 0x0f), g = (px >> 8) + dg, b = px + dg - 8 + (b2 & 0x0f);
-                px = Pack(r, g, b, px >> 24);
+                uint32_t r = (px_ >> 16) + dg - 8 + ((b2 >> 4) & 0x0f), g = (px_ >> 8) + dg, b = px_ + dg - 8 + (b2 & 0x0f);
+                px_ = Pack(r, g, b, px_ >> 24);
             } else {  // a run of 1 to 62 (this pixel included)
-                run = (b1 & 0x3f) + 1;
+                run_ = (b1 & 0x3f) + 1;
             }
-            seen[static_cast<size_t>(Slot(px))] = px;
-            note(px);
-            if (run == 0) row[x++] = px;
+            seen_[static_cast<size_t>(Slot(px_))] = px_;
+            Note(px_);
+            if (run_ == 0) row[x++] = px_;
         }
     }
-    facts.opaque = alphaAll == 0xffu;
-    facts.flat = differs == 0;
+    row_ = last;
     return true;
+}
+
+// Facts are gathered once a chunk, not once a pixel: a run repeats one pixel.
+void QoiDecoder::Note(uint32_t v) {
+    if (!started_) {
+        first_ = v;
+        started_ = true;
+    }
+    alphaAll_ &= v >> 24;
+    differs_ |= v ^ first_;
+}
+
+QoiFacts QoiDecoder::facts() const {
+    QoiFacts f;
+    f.opaque = alphaAll_ == 0xffu;
+    f.flat = differs_ == 0;
+    f.first = first_;
+    return f;
+}
+
+bool DecodeQoi(const uint8_t* data, size_t size, const QoiInfo& info, uint32_t* out, int pitch, QoiFacts& facts,
+               std::string& error) {
+    QoiDecoder decoder(data, size, info);
+    const bool ok = decoder.DecodeRows(out, pitch, info.height, error);
+    facts = decoder.facts();
+    return ok;
 }
 
 }  // namespace sky::sdl

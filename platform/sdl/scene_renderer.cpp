@@ -334,12 +334,12 @@ bool SceneRenderer::CoversOutput(const SpriteRenderer& sr, float left, float top
         const std::string& tex = m.texture.empty() ? sr.sprite : m.texture;
         if (tex.empty()) return Channel(c.a) == 255;
         const Vec2 repeats = Repeats(m.tiling);
-        img = &sprites_.Get(tex, q.w / repeats.x, q.h / repeats.y);
+        img = &sprites_.Get(tex, q.w / repeats.x, q.h / repeats.y, true);
     } else {
         img = &sprites_.Get(sr.sprite, q.w, q.h);
     }
     if (Channel(c.a) != 255 || img->placeholder) return false;
-    return img->flat ? (img->colour >> 24) == 0xffu : img->texture && img->opaque;
+    return img->flat ? (img->colour >> 24) == 0xffu : (img->texture || img->tiles) && img->opaque;
 }
 
 // How many times a tiled material repeats its picture across and up the sprite.
@@ -374,23 +374,38 @@ void SceneRenderer::DrawSprite(SpriteRenderer& sr, float left, float top, float 
     int flip = 0;
     if (sr.flipX != (sc.x < 0)) flip |= SDL_FLIP_HORIZONTAL;
     if (sc.y < 0) flip |= SDL_FLIP_VERTICAL;
-    const SpriteImage& img = sprites_.Get(sr.sprite, w, h);
-    DrawPicture(img, nullptr, q, c, flip);
+    // Unturned, unflipped, untinted and at its own size, a large picture may come in tiles (a
+    // city layer: the air above it is not held, its opaque middle is copied without blending).
+    // One drawn otherwise is held whole: it is read again whole the first time that is seen (a
+    // stage gate's darkening), as a tinted or stretched copy is made by SDL with other rounding.
+    const SDL_Color mod = ToSdl(c);
+    const bool plain = flip == 0 && std::abs(std::remainder(q.angle, 360.f)) < 0.05f && mod.r == 255 &&
+                       mod.g == 255 && mod.b == 255 && mod.a == 255;
+    const SpriteImage* held = &sprites_.Get(sr.sprite, w, h, plain);
+    if (held->tiles && (std::abs(w - held->width) > 1.f || std::abs(h - held->height) > 1.f))
+        held = &sprites_.Get(sr.sprite, w, h, false);
+    const SpriteImage& img = *held;
+    if (img.tiles) {
+        const int whole[4] = {0, 0, img.width, img.height};
+        CopyTiles(*img.tiles, whole, q, c);
+    } else {
+        DrawPicture(img, nullptr, q, c, flip);
+    }
     ++stats_.sprites;
 }
 
 void SceneRenderer::DrawTiled(const std::string& texture, const Quad& q, Vec2 tiling, Vec2 offset, const Color& c) {
     const Vec2 repeats = Repeats(tiling);
     const float tx = repeats.x, ty = repeats.y;
-    const SpriteImage& art = sprites_.Get(texture, q.w / tx, q.h / ty);
+    const SpriteImage& art = sprites_.Get(texture, q.w / tx, q.h / ty, true);
     if (art.flat) {
         Fill(q, FlatColour(art, c));  // every repeat alike: one fill
         return;
     }
-    if (!art.texture) return;
+    if (!art.texture && !art.tiles) return;
     SpriteImage img = art;
     Color tint = c;
-    if (software_ && useVariants_) {
+    if (software_ && useVariants_ && !art.tiles) {
         // The scroll moves the cuts between copies every frame, so each piece would be a new
         // scaled copy: scale and tint the picture once to the size of one repeat instead, and
         // cut unscaled pieces from that.
@@ -427,8 +442,34 @@ void SceneRenderer::DrawTiled(const std::string& texture, const Quad& q, Vec2 ti
             float dx0 = (ua - u0) / tx * q.w, dx1 = (ub - u0) / tx * q.w;
             Quad piece{q.x + dx0, q.y + dy0, dx1 - dx0, dy1 - dy0, q.angle, q.pivotX - dx0, q.pivotY - dy0};
             int src[4] = {sx0, sy0, sx1 - sx0, sy1 - sy0};
-            Copy(img.texture, src, piece, tint);
+            if (art.tiles) CopyTiles(*art.tiles, src, piece, tint);
+            else Copy(img.texture, src, piece, tint);
         }
+    }
+}
+
+// A part of a picture held in tiles, placed as Copy places a copy at the picture's own size (on
+// whole pixels, from its centre), so the frame is the same as from one texture. Drawn scaled, each
+// tile's part is stretched in place (a window between sizes, for a moment).
+void SceneRenderer::CopyTiles(const TiledPicture& tiles, const int* src, const Quad& q, const Color& c) {
+    const SDL_Rect s{src[0], src[1], src[2], src[3]};
+    if (s.w <= 0 || s.h <= 0 || q.w <= 0 || q.h <= 0) return;
+    const SDL_Color mod = ToSdl(c);
+    if (std::abs(q.w - s.w) <= 1.f && std::abs(q.h - s.h) <= 1.f) {
+        const int x = static_cast<int>(std::lround(q.x + q.w * 0.5f - s.w * 0.5f));
+        const int y = static_cast<int>(std::lround(q.y + q.h * 0.5f - s.h * 0.5f));
+        tiles.Draw(r_, s, x, y, mod);
+        return;
+    }
+    const float kx = q.w / s.w, ky = q.h / s.h;
+    for (const TiledPicture::Piece& p : tiles.pieces()) {
+        SDL_Rect part;
+        if (!SDL_IntersectRect(&p.area, &s, &part)) continue;
+        SDL_Rect from{p.column ? 0 : part.x - p.area.x, part.y - p.area.y, p.column ? 1 : part.w, part.h};
+        SDL_FRect to{q.x + (part.x - s.x) * kx, q.y + (part.y - s.y) * ky, part.w * kx, part.h * ky};
+        SDL_SetTextureColorMod(p.texture, mod.r, mod.g, mod.b);
+        SDL_SetTextureAlphaMod(p.texture, mod.a);
+        SDL_RenderCopyF(r_, p.texture, &from, &to);
     }
 }
 

@@ -98,6 +98,7 @@ private:
 
     // Primitives in output pixels.
     void Copy(SDL_Texture* tex, const int* src, const Quad& q, const Color& c, int flip = 0);
+    void CopyTiles(const TiledPicture& tiles, const int* src, const Quad& q, const Color& c);
     // A picture of the cache: copied, or filled with its colour when it is one colour throughout.
     void DrawPicture(const SpriteImage& img, const int* src, const Quad& q, const Color& c, int flip = 0);
     static Color FlatColour(const SpriteImage& img, const Color& tint);

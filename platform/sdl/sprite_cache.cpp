@@ -94,6 +94,7 @@ int SpriteCache::cachedTextures() const {
 }
 
 size_t SpriteCache::Bytes(const SpriteImage& img) {
+    if (img.tiles) return img.tiles->bytes();
     return img.texture ? static_cast<size_t>(img.width) * img.height * 4 : 0;
 }
 
@@ -101,8 +102,8 @@ void SpriteCache::Release(SpriteImage& img) {
     if (img.texture) {
         if (onRelease_) onRelease_(img.texture);
         SDL_DestroyTexture(img.texture);
-        bytes_ -= Bytes(img);
     }
+    bytes_ -= Bytes(img);
     img = SpriteImage{};
 }
 
@@ -133,7 +134,7 @@ void SpriteCache::EndFrame() {
         std::vector<uint8_t>().swap(file_);
     }
     scratchUsed_ = false;
-    if (frame_ % 60 != 0) return;
+    if (frame_ % kSweepFrames != 0) return;
     [[maybe_unused]] const size_t before = bytes_;
     for (auto& [name, e] : images_) {
         const long idle = frame_ - e.lastUsed;
@@ -211,7 +212,7 @@ bool SpriteCache::ReadPng(const std::string& file, QoiInfo& info, std::string& e
     return true;
 }
 
-bool SpriteCache::Load(const std::string& file, int level, SpriteImage& img, std::string& problem) {
+bool SpriteCache::Load(const std::string& file, int level, SpriteImage& img, std::string& problem, bool tilesOk) {
     std::string error;
     QoiInfo info;
     scratchUsed_ = true;
@@ -235,6 +236,20 @@ bool SpriteCache::Load(const std::string& file, int level, SpriteImage& img, std
         th = std::max(1, static_cast<int>(std::lround(h * k)));
     }
     auto textureError = [&] { problem = file + ": cannot be made a texture (" + SDL_GetError() + ")"; };
+    if (tilesOk && !png && software_ && tw == w && th == h && static_cast<size_t>(w) * h * 4 >= kTileBytes) {
+        auto tiles = TiledPicture::Make(renderer_, file_.data(), file_.size(), info, error);
+        if (!tiles) {
+            problem = file + ": cannot be read as a picture (" + error + ")";
+            return false;
+        }
+        img = SpriteImage{};
+        img.width = w;
+        img.height = h;
+        img.opaque = tiles->opaque();
+        bytes_ += tiles->bytes();
+        img.tiles = std::move(tiles);
+        return true;
+    }
     QoiFacts facts;
     SDL_Texture* tex = nullptr;
     bool decodedOk = false;
@@ -315,7 +330,7 @@ bool SpriteCache::Load(const std::string& file, int level, SpriteImage& img, std
     return true;
 }
 
-const SpriteImage* SpriteCache::AtLevel(const std::string& name, Entry& e, int level) {
+const SpriteImage* SpriteCache::AtLevel(const std::string& name, Entry& e, int level, bool tilesOk) {
     if (e.tried[level]) return e.level[level].drawable() ? &e.level[level] : nullptr;
     e.tried[level] = true;
     auto file = engine_.FindAsset(LevelFolder(level), name, kArtExtension);
@@ -323,7 +338,7 @@ const SpriteImage* SpriteCache::AtLevel(const std::string& name, Entry& e, int l
     if (file.empty()) file = engine_.FindAsset(LevelFolder(level), name, ".png");
     if (file.empty()) return nullptr;
     std::string problem;
-    if (!Load(file.string(), level, e.level[level], problem)) {
+    if (!Load(file.string(), level, e.level[level], problem, tilesOk)) {
         if (e.problem.empty()) e.problem = problem;
         return nullptr;
     }
@@ -353,29 +368,35 @@ bool SpriteCache::Prefetch(const std::vector<std::string>& names, double seconds
             SDL_RWclose(rw);
         }
         if (made && spent() + guess > seconds) return false;
-        AtLevel(name, e, level_);
+        AtLevel(name, e, level_, true);  // one that is wanted whole after all is read again
         made = true;
         if (spent() >= seconds) return false;
     }
     return true;
 }
 
-const SpriteImage& SpriteCache::Get(const std::string& name, float drawWidth, float drawHeight) {
+const SpriteImage& SpriteCache::Get(const std::string& name, float drawWidth, float drawHeight, bool tilesOk) {
     Entry& e = images_[name];
     e.lastUsed = frame_;
     if (e.failed) return Placeholder();
+    // Held in tiles, but wanted as one texture here: read again whole.
+    for (int j = 0; j < kArtLevelCount && !tilesOk; ++j)
+        if (e.level[j].tiles) {
+            Release(e.level[j]);
+            e.tried[j] = false;
+        }
     if (e.fallback >= 0) {
-        if (const SpriteImage* img = AtLevel(name, e, e.fallback)) return *img;
+        if (const SpriteImage* img = AtLevel(name, e, e.fallback, tilesOk)) return *img;
         e.failed = true;
         return Placeholder();
     }
     int i = level_;
-    const SpriteImage* img = AtLevel(name, e, i);
+    const SpriteImage* img = AtLevel(name, e, i, tilesOk);
     // Drawn larger than this level holds it (a picture scaled up by the game): the next one.
     // (A picture of one colour is sharp at any size.)
     while (img && !img->flat && i + 1 < kArtLevelCount &&
            (drawWidth > img->width + 1 || drawHeight > img->height + 1)) {
-        const SpriteImage* up = AtLevel(name, e, i + 1);
+        const SpriteImage* up = AtLevel(name, e, i + 1, tilesOk);
         if (!up) break;
         img = up;
         ++i;
@@ -387,7 +408,7 @@ const SpriteImage& SpriteCache::Get(const std::string& name, float drawWidth, fl
                                               name + ".svg)"
                                         : e.problem;
     for (int j = 0; j < kArtLevelCount; ++j)
-        if ((img = AtLevel(name, e, j))) {
+        if ((img = AtLevel(name, e, j, tilesOk))) {
             e.fallback = j;
             log_(why + "; drawing the " + std::to_string(kArtLevels[j]) + "x picture instead");
             return *img;

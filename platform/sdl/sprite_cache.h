@@ -15,11 +15,13 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/sdl/qoi_decode.h"
+#include "platform/sdl/tiled_picture.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -43,7 +45,10 @@ struct SpriteImage {
     bool opaque = false;             // no see-through pixel: drawn without blending
     bool flat = false;               // one colour throughout: drawn as a filled rectangle
     uint32_t colour = 0;             // that colour, 0xAARRGGBB
-    bool drawable() const { return texture || flat; }
+    // A large picture held in tiles instead of one texture (see tiled_picture.h): only for
+    // callers that asked for it, which draw it at its own size.
+    std::shared_ptr<const TiledPicture> tiles;
+    bool drawable() const { return texture || flat || tiles; }
 };
 
 class SpriteCache {
@@ -70,7 +75,8 @@ public:
     // The picture for drawing at `drawWidth` x `drawHeight` output pixels: the pixel scale's
     // level, or a larger one when the picture is drawn larger than that level holds it.
     // Never undrawable: a missing or broken file yields the placeholder (and one log line).
-    const SpriteImage& Get(const std::string& name, float drawWidth = 0, float drawHeight = 0);
+    // With `tilesOk`, a large picture on the software renderer may come as tiles (the sky).
+    const SpriteImage& Get(const std::string& name, float drawWidth = 0, float drawHeight = 0, bool tilesOk = false);
 
     // Decodes pictures of `names` that are not held yet, at the pixel scale's level, one after
     // the other while `seconds` last (a picture is begun only when it is likely to fit, or when
@@ -78,12 +84,17 @@ public:
     bool Prefetch(const std::vector<std::string>& names, double seconds);
 
     // Ends a frame: pictures not drawn for kIdleFrames frames are let go, large ones (a stage's
-    // sky, a city, a result panel) after kLargeIdleFrames, so that at a stage change the old
-    // stage's and the new one's are held together only briefly.
+    // sky, a city, a result panel, a tutorial card paged past) after kLargeIdleFrames, so that at
+    // a stage change the old stage's and the new one's are held together only briefly, and cards
+    // paged through quickly are not all held at once.
     void EndFrame();
     static constexpr long kIdleFrames = 10 * 60;
-    static constexpr long kLargeIdleFrames = 2 * 60;
+    static constexpr long kLargeIdleFrames = 30;
+    static constexpr long kSweepFrames = 30;  // how often idle pictures are looked for
     static constexpr size_t kLargeBytes = 1u << 20;
+    // A picture at least this large is held in tiles where it can be (the skies, 15.3 MB at 1x;
+    // the city and building layers, 3-3.6 MB).
+    static constexpr size_t kTileBytes = 2u << 20;
     // Let go of at least this many bytes at once, the memory is handed back to the system.
     static constexpr size_t kTrimBytes = 4u << 20;
 
@@ -103,8 +114,8 @@ private:
         std::string problem;  // why a file that is there could not be used
         long lastUsed = 0;
     };
-    const SpriteImage* AtLevel(const std::string& name, Entry& e, int level);
-    bool Load(const std::string& file, int level, SpriteImage& img, std::string& problem);
+    const SpriteImage* AtLevel(const std::string& name, Entry& e, int level, bool tilesOk);
+    bool Load(const std::string& file, int level, SpriteImage& img, std::string& problem, bool tilesOk);
     bool ReadPng(const std::string& file, QoiInfo& info, std::string& error);
     const SpriteImage& Placeholder();
     void Release(SpriteImage& img);
