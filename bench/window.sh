@@ -10,7 +10,8 @@
 #   - the game from its opening through the menu into the play scene (30 s), for the longest
 #     frame at a scene change (the game's SKYHEN_FRAME_REPORT).
 # Prints each run, the medians and the ratios to the floor; with SUMMARY=file set, also writes
-# the medians there as key=value lines (bench/run reads them).
+# the medians there as key=value lines (bench/run reads them). With BEFORE=path/to/older/skyhen
+# set, that build is measured too, alternately with the others, and the game is given against it.
 #   bench/window.sh path/to/skyhen path/to/skyhen-floor [ROUNDS] [SECONDS] [STARTS]
 set -eu
 game=${1:?usage: bench/window.sh path/to/skyhen path/to/skyhen-floor [rounds] [seconds] [starts]}
@@ -24,7 +25,7 @@ data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
 xvfb-run -a -s '-screen 0 800x1400x24' sh -c '
-  game=$1; floor=$2; rounds=$3; seconds=$4; starts=$5; data=$6
+  game=$1; floor=$2; rounds=$3; seconds=$4; starts=$5; data=$6; before=$7
   hz=$(getconf CLK_TCK)
   ticks() { awk "{print \$14 + \$15}" /proc/$1/stat 2>/dev/null || echo 0; }
   field() { awk -v k="$2:" "\$1 == k {print \$2}" /proc/$1/status 2>/dev/null || echo 0; }
@@ -59,18 +60,20 @@ xvfb-run -a -s '-screen 0 800x1400x24' sh -c '
   while [ "$i" -lt "$starts" ]; do
     SDL_AUDIODRIVER=dummy first game "$game" --scene 2 --data-dir "$data/s"
     first floor "$floor"
+    if [ -n "$before" ]; then SDL_AUDIODRIVER=dummy first before "$before" --scene 2 --data-dir "$data/b"; fi
     i=$((i + 1))
   done
   i=0
   while [ "$i" -lt "$rounds" ]; do
     SDL_AUDIODRIVER=dummy play game "$game" --scene 2 --autoplay --data-dir "$data/p$i"
     play floor "$floor"
+    if [ -n "$before" ]; then SDL_AUDIODRIVER=dummy play before "$before" --scene 2 --autoplay --data-dir "$data/r$i"; fi
     SDL_AUDIODRIVER=none play game-silent "$game" --scene 2 --autoplay --data-dir "$data/q$i"
     report=$(SKYHEN_FRAME_REPORT=1 SDL_AUDIODRIVER=dummy "$game" --scene 0 --autoplay --frames 1800 \
              --data-dir "$data/c$i" 2>&1 >/dev/null | sed -n "s/^skyhen: frames //p")
     echo "changes $(echo "$report" | sed -n "s/.*scene changes \([0-9]*\), longest frame at one \([0-9.]*\) ms.*/\1 \2/p") $(echo "$report" | sed -n "s/^[0-9]*, longest \([0-9.]*\) ms.*/\1/p")"
     i=$((i + 1))
-  done' sh "$game" "$floor" "$rounds" "$seconds" "$starts" "$data" | awk -v before="$(cut -d" " -f1-3 /proc/loadavg)" -v cores="$(nproc)" -v summary="${SUMMARY:-}" '
+  done' sh "$game" "$floor" "$rounds" "$seconds" "$starts" "$data" "${BEFORE:-}" | awk -v before="$(cut -d" " -f1-3 /proc/loadavg)" -v cores="$(nproc)" -v summary="${SUMMARY:-}" '
   function median(list,   v, k, i, j, t) {
     k = split(list, v, " ")
     for (i = 1; i <= k; i++) for (j = i + 1; j <= k; j++) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
@@ -93,6 +96,11 @@ xvfb-run -a -s '-screen 0 800x1400x24' sh -c '
     gc = median(cpu["game"]); fc = median(cpu["floor"]); sc = median(cpu["game-silent"])
     printf "CPU per second of play: game %.3f cores (%.1f frames/s), floor %.3f (%.1f): %.2fx; with no sound device %.3f: %.2fx\n",
       gc, median(fps["game"]), fc, median(fps["floor"]), gc / fc, sc, sc / fc
+    if (st["before"] != "") {
+      bs = median(st["before"]); bm = median(hwm["before"]); bc = median(cpu["before"])
+      printf "against the build before: start-up %.0f ms: %.2fx; peak %.1f MB: %.2fx; CPU %.3f cores: %.2fx\n",
+        bs / 1000, gs / bs, bm / 1024, gm / bm, bc, gc / bc
+    }
     # the worst of the rounds, not the median: a target on every change
     split(chg, cv, " "); worst = 0; for (k in cv) if (cv[k] + 0 > worst) worst = cv[k] + 0
     printf "longest frame at a scene change, worst of the rounds: %.1f ms (two frame periods: 33.3 ms)\n", worst
