@@ -89,15 +89,24 @@ SDL_Texture* LoadPicture(SDL_Renderer* renderer, bool software, const std::strin
     return t;
 }
 
-// The day sky (assets/sprites/sky_1.svg) top to bottom: a gradient over the whole window.
-void DrawSky(SDL_Renderer* renderer) {
-    const SDL_Color top{0x55, 0xC3, 0xF0, 255}, bottom{0xC6, 0xF0, 0xFF, 255};
-    const SDL_Vertex v[4] = {{{0, 0}, top, {0, 0}},
-                             {{700, 0}, top, {0, 0}},
-                             {{0, 1280}, bottom, {0, 0}},
-                             {{700, 1280}, bottom, {0, 0}}};
-    const int order[6] = {0, 1, 2, 1, 3, 2};
-    SDL_RenderGeometry(renderer, nullptr, v, 4, order, 6);
+// The day sky (assets/sprites/sky_1.svg) top to bottom, as a column of its colours: stretched
+// across the window (a plain copy of each row), it is the whole sky's gradient for 5 KB.
+SDL_Texture* MakeSky(SDL_Renderer* renderer) {
+    constexpr int kRows = 1280;
+    const int top[3] = {0x55, 0xC3, 0xF0}, bottom[3] = {0xC6, 0xF0, 0xFF};
+    std::vector<uint32_t> column(kRows);
+    for (int y = 0; y < kRows; ++y) {
+        uint32_t px = 0xff000000u;
+        for (int c = 0; c < 3; ++c)
+            px |= static_cast<uint32_t>(top[c] + (bottom[c] - top[c]) * y / (kRows - 1)) << (16 - 8 * c);
+        column[static_cast<size_t>(y)] = px;
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, kRows);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, column.data(), 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    return t;
 }
 
 }  // namespace
@@ -128,6 +137,8 @@ int main(int argc, char** argv) {
     if (!renderer) return Fail(SDL_GetError());
     SDL_ShowWindow(window);
 
+    SDL_Texture* sky = MakeSky(renderer);
+    if (!sky) return Fail(SDL_GetError());
     std::vector<Sprite> sprites;
     unsigned seed = 7;
     auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8 & 0xffff; };
@@ -152,7 +163,7 @@ int main(int argc, char** argv) {
         while (SDL_PollEvent(&ev))
             if (ev.type == SDL_QUIT) quit = true;
         if (quit) break;
-        DrawSky(renderer);  // covers the window: no clear under it
+        SDL_RenderCopy(renderer, sky, nullptr, nullptr);  // covers the window: no clear under it
         for (Sprite& s : sprites) {
             s.x += s.vx;
             s.y += s.vy;
@@ -174,6 +185,7 @@ int main(int argc, char** argv) {
         if (due - now > std::chrono::milliseconds(1)) std::this_thread::sleep_until(due - std::chrono::milliseconds(1));
     }
     for (Sprite& s : sprites) SDL_DestroyTexture(s.texture);
+    SDL_DestroyTexture(sky);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
