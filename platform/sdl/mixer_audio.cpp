@@ -14,7 +14,9 @@
 #endif
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
 #include <SDL_mixer.h>
+#endif
 
 #include "platform/core/engine.h"
 #include "platform/core/loader.h"
@@ -203,6 +205,55 @@ float VolumeGain(int percent) {
     return std::pow(10.f, static_cast<float>(percent - 100) * 0.3f / 20.f);
 }
 
+// The sound device, 16-bit stereo at kRate with no format change allowed: SDL converts to
+// whatever the card wants, and our mixer always sees 16-bit stereo at 44100 Hz. On the desktop
+// SDL opens it; the browser's build opens it through SDL_mixer, which also decodes its clips.
+bool MixerAudio::OpenDevice(std::string& why) {
+#ifdef __EMSCRIPTEN__
+    if (Mix_OpenAudioDevice(SoftMixer::kRate, AUDIO_S16SYS, 2, kBlockFrames, nullptr, 0) != 0) {
+        why = Mix_GetError();
+        return false;
+    }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&rate, &format, &channels) || rate != SoftMixer::kRate || format != AUDIO_S16SYS ||
+        channels != 2) {
+        why = "it opened as " + std::to_string(rate) + " Hz, " + std::to_string(channels) +
+              " channels, not 44100 Hz stereo";
+        Mix_CloseAudio();
+        return false;
+    }
+    // SDL_mixer's own channels stay unused: every voice is ours, mixed before they would be.
+    Mix_HookMusic(Feed, &mixer_);
+    return true;
+#else
+    SDL_AudioSpec want{}, have{};
+    want.freq = SoftMixer::kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kBlockFrames;
+    want.callback = Feed;
+    want.userdata = &mixer_;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+#endif
+}
+
+void MixerAudio::CloseDevice() {
+#ifdef __EMSCRIPTEN__
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_CloseAudio();
+#else
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+#endif
+}
+
 MixerAudio::MixerAudio(Engine& engine) : engine_(engine) {
     FollowSettings();
     ApplyLevels();
@@ -213,10 +264,7 @@ MixerAudio::MixerAudio(Engine& engine) : engine_(engine) {
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) why = SDL_GetError();
             else ownsAudio_ = true;
         }
-        // No format changes allowed: SDL converts to whatever the card wants, and our mixer
-        // always sees 16-bit stereo at 44100 Hz.
-        if (why.empty() && Mix_OpenAudioDevice(SoftMixer::kRate, AUDIO_S16SYS, 2, kBlockFrames, nullptr, 0) != 0)
-            why = Mix_GetError();
+        if (why.empty()) OpenDevice(why);
     }
     if (!why.empty()) {
         std::cerr << "skyhen: no sound device (" << why << "); playing silently\n";
@@ -224,28 +272,12 @@ MixerAudio::MixerAudio(Engine& engine) : engine_(engine) {
         ownsAudio_ = false;
         return;
     }
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    if (!Mix_QuerySpec(&rate, &format, &channels) || rate != SoftMixer::kRate || format != AUDIO_S16SYS ||
-        channels != 2) {
-        std::cerr << "skyhen: the sound device opened as " << rate << " Hz, " << channels
-                  << " channels, not 44100 Hz stereo; playing silently\n";
-        Mix_CloseAudio();
-        if (ownsAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        ownsAudio_ = false;
-        return;
-    }
     LoadTrims();
-    // SDL_mixer's own channels stay unused: every voice is ours, mixed before they would be.
-    Mix_HookMusic(Feed, &mixer_);
     open_ = true;
 }
 
 MixerAudio::~MixerAudio() {
-    if (open_) {
-        Mix_HookMusic(nullptr, nullptr);
-        Mix_CloseAudio();
-    }
+    if (open_) CloseDevice();
     if (ownsAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -268,10 +300,11 @@ void MixerAudio::LoadTrims() {
 }
 
 // A compressed clip decoded whole by SDL_mixer into the device's format: 16-bit stereo at
-// kRate, as checked when the device opened. For builds that do not decode Ogg Vorbis themselves
-// and for files not stored at the mixer's rate.
+// kRate, as checked when the device opened. For the browser's build, which does not decode Ogg
+// Vorbis itself; the desktop plays only what it decodes (the generator's files all are).
 namespace {
 std::shared_ptr<PcmClip> DecodeCompressed(const std::string& path, std::string& error) {
+#ifdef __EMSCRIPTEN__
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (!chunk) {
         error = Mix_GetError();
@@ -283,6 +316,11 @@ std::shared_ptr<PcmClip> DecodeCompressed(const std::string& path, std::string& 
     clip->samples.assign(pcm, pcm + chunk->alen / 2);
     Mix_FreeChunk(chunk);
     return clip;
+#else
+    (void)path;
+    error = "not an Ogg Vorbis file of 44100 Hz, mono or stereo";
+    return nullptr;
+#endif
 }
 
 // A short Ogg Vorbis clip read to its end, as stored (a mono clip stays mono).

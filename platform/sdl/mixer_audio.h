@@ -1,4 +1,4 @@
-// Sound through SDL_mixer's device, mixed by our own SoftMixer: one-shot clips that overlap
+// Sound through SDL's device (SDL_mixer's in the browser), mixed by our own SoftMixer: one-shot clips that overlap
 // freely, voices that loop (music objects, several at once), and the player's levels (master,
 // music, effects, mute) followed from the settings store every frame. Short clips (WAV) are
 // decoded once and shared; long ones (the tunes, Ogg Vorbis) are decoded from their files as
@@ -90,6 +90,8 @@ private:
     };
     Clip* Find(const std::string& clip);
     bool LoadOgg(Clip& c, std::string& error);
+    bool OpenDevice(std::string& why);
+    void CloseDevice();
     Voice Start(const std::string& clip, float volume, Bus bus, bool loop, int delay = 0);
     void LoadTrims();
     void FollowSettings();
@@ -99,6 +101,7 @@ private:
     SoftMixer mixer_;
     bool open_ = false;
     bool ownsAudio_ = false;
+    unsigned device_ = 0;  // SDL's audio device (the desktop)
     int master_ = kDefaultMasterVolume, music_ = kDefaultMusicVolume, effects_ = kDefaultEffectsVolume;
     bool muted_ = false;
     std::unordered_map<std::string, Clip> clips_;
