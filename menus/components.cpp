@@ -8,6 +8,7 @@
 #include "menus/game_clear_screen.h"
 #include "menus/game_clear_system.h"
 #include "menus/game_over_screen.h"
+#include "menus/leaderboard_name.h"
 #include "menus/leaderboard_screen.h"
 #include "menus/leaderboard_verdict.h"
 #include "menus/main_menu.h"
@@ -52,6 +53,7 @@ void RegisterMenuComponents(Registry& r) {
     r.add<game::OpeningStory>("OpeningStory");
     r.add<game::ScrollFade>("ScrollFade");
     r.add<game::LeaderboardScreen>("LeaderboardScreen");
+    r.add<game::LeaderboardName>("LeaderboardName");
     r.add<game::RunVerdict>("RunVerdict");
 }
 

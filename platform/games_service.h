@@ -101,6 +101,8 @@ public:
     // The name shown on the boards; SetPlayerName answers why a name is refused ("" when taken).
     virtual std::string PlayerName() const { return {}; }
     virtual std::string SetPlayerName(const std::string& name) { return "there is no service to name you on"; }
+    // Why the service did not take the name last asked for ("" when it did, or none was asked).
+    virtual std::string PlayerNameNote() const { return {}; }
 
     static GamesService& Get();
 };

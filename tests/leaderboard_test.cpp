@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "achievements/google_play_games_mgr.h"
+#include "menus/leaderboard_name.h"
 #include "menus/leaderboard_screen.h"
 #include "menus/leaderboard_text.h"
 #include "platform/games_service.h"
@@ -106,6 +107,45 @@ TEST(LeaderboardScreen, OfflineItShowsTheBestKeptOnThisDeviceAndOpensForTheServi
     screen->Close();
     h.Step();
     EXPECT_FALSE(panel->activeSelf());
+}
+
+}  // namespace
+}  // namespace sky
+
+namespace sky {
+namespace {
+
+// The name panel spells a name a letter at a time; offline there is nothing to name.
+TEST(LeaderboardName, TheArrowsSpellANameAndOfflineTheButtonStaysAway) {
+    test::Harness h;
+    ASSERT_TRUE(h.LoadScene(1));
+    h.Step(5);
+    auto* name = test::On<game::LeaderboardName>(h, "Leaderboard");
+    ASSERT_TRUE(name);
+    EXPECT_FALSE(h.Find("Leaderboard Name Button")->activeSelf()) << "no online service: no name to set";
+    test::On<game::LeaderboardScreen>(h, "Leaderboard")->Open();
+    name->Open();
+    h.Step();
+    EXPECT_EQ(name->Spelled(), "");
+    name->Up();     // A
+    name->Right();
+    name->Down();   // the space before "A" going down is the end of the list: "."
+    name->Down();   // "_"
+    name->Right();
+    name->Up();
+    name->Up();     // B
+    EXPECT_EQ(name->Spelled(), "A_B");
+    name->Left();
+    name->Left();
+    name->Left();   // held at the first slot
+    EXPECT_EQ(name->Cursor, 0);
+    h.Step();
+    auto* first = h.Find("Name Slot 1");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Get<Text>()->text, "A");
+    EXPECT_EQ(first->Get<Image>()->sprite, "name_slot_on");
+    name->Save();
+    EXPECT_EQ(test::On<Text>(h, "Leaderboard Name Note")->text, "Not taken: there is no service to name you on");
 }
 
 }  // namespace

@@ -53,9 +53,26 @@ public:
             Json body = Json::parse(req.body, nullptr, false);
             std::string id = std::to_string(playersMade);
             std::string token = "secret-token-" + id;
-            names[token] = body.value("name", "");
+            names[token] = body.value("name", "Chicken " + id);
             res.status = 201;
-            res.set_content(Json{{"player", id}, {"token", token}}.dump(), "application/json");
+            res.set_content(Json{{"player", id}, {"token", token}, {"name", names[token]}}.dump(), "application/json");
+        });
+        s_.Get("/v1/players/me", [this](const httplib::Request& req, httplib::Response& res) {
+            if (Down(res) || !Authorised(req, res)) return;
+            std::lock_guard lock(m_);
+            res.set_content(Json{{"name", names[Token(req)]}}.dump(), "application/json");
+        });
+        s_.Put("/v1/players/me", [this](const httplib::Request& req, httplib::Response& res) {
+            if (Down(res) || !Authorised(req, res)) return;
+            std::lock_guard lock(m_);
+            std::string name = Json::parse(req.body, nullptr, false).value("name", "");
+            if (name == "Taken") {
+                res.status = 400;
+                res.set_content(R"({"error": "that name is taken"})", "application/json");
+                return;
+            }
+            names[Token(req)] = name;
+            res.set_content(Json{{"name", name}}.dump(), "application/json");
         });
         s_.Post("/v1/runs", [this](const httplib::Request& req, httplib::Response& res) {
             if (Down(res) || !Authorised(req, res)) return;
@@ -155,10 +172,13 @@ private:
         }
         return false;
     }
+    static std::string Token(const httplib::Request& req) {
+        std::string auth = req.get_header_value("Authorization");
+        return auth.rfind("Bearer ", 0) == 0 ? auth.substr(7) : "";
+    }
     bool Authorised(const httplib::Request& req, httplib::Response& res) {
         std::lock_guard lock(m_);
-        std::string auth = req.get_header_value("Authorization");
-        std::string token = auth.rfind("Bearer ", 0) == 0 ? auth.substr(7) : "";
+        std::string token = Token(req);
         if (!names.count(token)) {
             res.status = 401;
             res.set_content(R"({"error": "unknown player"})", "application/json");
@@ -363,6 +383,14 @@ protected:
         client_ = Client(service_.url());
     }
 
+    // A game session on the service, in a data folder of its own.
+    sky::test::HarnessOptions OnlineSession() {
+        sky::test::HarnessOptions o;
+        o.service = service_.url();
+        o.dataDir = dir_ / "session";
+        return o;
+    }
+
     bool SignIn(sky::RemoteGamesService& c) {
         std::optional<bool> answer;
         c.Authenticate([&](bool ok) { answer = ok; });
@@ -432,6 +460,25 @@ TEST_F(ServiceClient, MakesOneAccountAndKeepsItsTokenInTheStoreOnly) {
     for (auto& [key, value] : store_->All()) EXPECT_EQ(key.find("token"), std::string::npos);
     store_.reset();
     EXPECT_NE(DatabaseBytes().find("secret-token-1"), std::string::npos);
+}
+
+TEST_F(ServiceClient, ThePlayersNameIsCheckedHereAndTakenThere) {
+    SetUpClient();
+    // Chosen before the first contact: the account is made with it.
+    EXPECT_EQ(client_->SetPlayerName("Hen Solo"), "");
+    ASSERT_TRUE(SignIn(*client_));
+    EXPECT_EQ(service_.With([&] { return service_.names["secret-token-1"]; }), "Hen Solo");
+    for (const char* bad : {"", " Lead", "Trail ", "Two  Spaces", "Seventeen letters", "<b>", "Caf\xc3\xa9"})
+        EXPECT_NE(client_->SetPlayerName(bad), "") << bad;
+    EXPECT_EQ(client_->PlayerName(), "Hen Solo");
+    EXPECT_EQ(client_->SetPlayerName("Ace_2.0"), "");
+    EXPECT_TRUE(TickUntil(*client_, [&] { return client_->PlayerName() == "Ace_2.0"; }));
+    EXPECT_EQ(service_.With([&] { return service_.names["secret-token-1"]; }), "Ace_2.0");
+    // Refused there: the name stays, and the reason is kept for the screen.
+    EXPECT_EQ(client_->SetPlayerName("Taken"), "");
+    EXPECT_TRUE(TickUntil(*client_, [&] { return !client_->PlayerNameNote().empty(); }));
+    EXPECT_EQ(client_->PlayerNameNote(), "that name is taken");
+    EXPECT_EQ(client_->PlayerName(), "Ace_2.0");
 }
 
 TEST_F(ServiceClient, AForgottenAccountIsMadeAgainAndAnUnreachableServiceFailsTheSignIn) {
@@ -657,10 +704,7 @@ void PlayAFallingRun(test::Harness& h, ServiceRuns& runs, long frames, bool refi
 }
 
 TEST_F(ServiceClient, ASessionsRunIsPlayedOnItsTicketAndItsRecordingReplaysToTheSameScore) {
-    test::HarnessOptions o;
-    o.service = service_.url();
-    o.dataDir = dir_ / "session";
-    test::Harness h(o);
+    test::Harness h(OnlineSession());
     ASSERT_TRUE(h.LoadScene(1));
     ServiceRuns runs(h.engine(), /*awaitTickets=*/true);
     ASSERT_TRUE(runs.online());
@@ -707,10 +751,7 @@ TEST_F(ServiceClient, ASessionsRunIsPlayedOnItsTicketAndItsRecordingReplaysToThe
 }
 
 TEST_F(ServiceClient, AHelpedRunIsPlayedButNotSentAndTheScreenSaysWhy) {
-    test::HarnessOptions o;
-    o.service = service_.url();
-    o.dataDir = dir_ / "session";
-    test::Harness h(o);
+    test::Harness h(OnlineSession());
     ASSERT_TRUE(h.LoadScene(1));
     ServiceRuns runs(h.engine(), true);
     PlayAFallingRun(h, runs, 1800, /*refill=*/true);

@@ -270,8 +270,9 @@ void RemoteGamesService::StartSignIn() {
 }
 
 void RemoteGamesService::CreateAccount() {
-    if (account_.name.empty()) account_.name = NewName();
-    Json body = {{"name", account_.name}};
+    // The service names a new player itself unless the player chose a name already.
+    Json body = Json::object();
+    if (!account_.name.empty()) body["name"] = account_.name;
     Request("POST", "/v1/players", body.dump(), false, [this](const HttpResponse& r) {
         if (!r.answered() || r.status >= 500 || r.status == 429) {
             Unreachable(r);
@@ -294,14 +295,15 @@ void RemoteGamesService::CreateAccount() {
         account_.player = player;
         account_.token = token;
         if (auto name = TextOf(j, "name"); !name.empty()) account_.name = Shown(name, kMaxNameLength);
+        if (account_.name.empty()) account_.name = NewName();
         SaveAccount();
         FinishSignIn(true);
     });
 }
 
 void RemoteGamesService::VerifyAccount() {
-    // Any request that needs the account tells whether the service still knows it.
-    Request("GET", "/v1/boards/main/me", {}, true, [this](const HttpResponse& r) {
+    // Whether the service still knows the account, and by which name.
+    Request("GET", "/v1/players/me", {}, true, [this](const HttpResponse& r) {
         if (!r.answered() || r.status >= 500 || r.status == 429) {
             Unreachable(r);
             FinishSignIn(false);
@@ -316,6 +318,11 @@ void RemoteGamesService::VerifyAccount() {
             CreateAccount();
             return;
         }
+        if (r.ok())
+            if (auto name = TextOf(Parse(r.body), "name"); !name.empty() && Shown(name, kMaxNameLength) != account_.name) {
+                account_.name = Shown(name, kMaxNameLength);
+                SaveAccount();
+            }
         FinishSignIn(true);
     });
 }
@@ -610,9 +617,16 @@ void RemoteGamesService::AskStatus(const std::string& id) {
             run->state = "rejected";
             run->reason = Refusal(a);
         } else if (status == "verified") {
-            // Where the run puts the player is asked next; until then it shows as checking.
-            AskRank(*run, NumberOf(j, "score").value_or(0));
-            return;
+            long long score = NumberOf(j, "score").value_or(0);
+            if (auto rank = NumberOf(j, "rank")) {
+                run->state = "verified";
+                run->score = score;
+                run->rank = static_cast<int>(*rank);
+            } else {
+                // Where the run puts the player is asked next; until then it shows as checking.
+                AskRank(*run, score);
+                return;
+            }
         } else if (status == "rejected") {
             run->state = "rejected";
             run->reason = TextOf(j, "reason").empty() ? "the service could not replay it" : Shown(TextOf(j, "reason"));
@@ -710,15 +724,43 @@ BoardView RemoteGamesService::Board(const std::string& mode) const {
     return view;
 }
 
+std::string NameProblem(const std::string& name) {
+    const std::string rule = "a name has 1 to " + std::to_string(kMaxNameLength) +
+                             " letters, digits, spaces, '-', '_' or '.'";
+    if (name.empty() || name.size() > kMaxNameLength) return rule;
+    for (size_t i = 0; i < name.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (!std::isalnum(c) && c != ' ' && c != '-' && c != '_' && c != '.') return rule;
+        if (c == ' ' && (i == 0 || i + 1 == name.size() || name[i - 1] == ' '))
+            return "a name has no space at either end, nor two together";
+    }
+    return {};
+}
+
 std::string RemoteGamesService::SetPlayerName(const std::string& name) {
-    if (name.empty() || name.size() > kMaxNameLength)
-        return "a name has 1 to " + std::to_string(kMaxNameLength) + " characters";
-    if (name.front() == ' ' || name.back() == ' ') return "a name does not start or end with a space";
-    for (unsigned char c : name)
-        if (!std::isalnum(c) && c != ' ' && c != '-' && c != '_' && c != '.')
-            return "a name has letters, digits, spaces, '-', '_' and '.' only";
-    if (!account_.token.empty()) return "this service keeps the name an account was made with";
-    account_.name = name;
+    if (auto why = NameProblem(name); !why.empty()) return why;
+    if (account_.token.empty()) {
+        // Made with this name at the first contact.
+        account_.name = name;
+        return {};
+    }
+    Json body = {{"name", name}};
+    Request("PUT", "/v1/players/me", body.dump(), true, [this, name](const HttpResponse& r) {
+        if (!r.answered() || r.status >= 500 || r.status == 429) {
+            Unreachable(r);
+            nameNote_ = "the name could not be sent; try again later";
+            return;
+        }
+        Reached();
+        if (!r.ok()) {
+            nameNote_ = Refusal(r);
+            return;
+        }
+        nameNote_.clear();
+        std::string given = TextOf(Parse(r.body), "name");
+        account_.name = given.empty() ? name : Shown(given, kMaxNameLength);
+        SaveAccount();
+    });
     return {};
 }
 

@@ -61,7 +61,10 @@ public:
     std::string NextRunMode() const override { return nextMode_; }
     RunResult LastRun() const override { return last_; }
     std::string PlayerName() const override { return account_.name; }
+    // Checked here first; with an account, the service renames it on a later frame (the name
+    // shown changes once it has), and otherwise it is the name the account is made with.
     std::string SetPlayerName(const std::string& name) override;
+    std::string PlayerNameNote() const override { return nameNote_; }
 
     // A run of `mode` begins: the ticket the service issued for it ahead of time, if one is
     // here (none when signed out or when the service could not be reached). The next ticket of
@@ -161,11 +164,15 @@ private:
     Clock::time_point retryAt_{};
     int backoffMs_ = 0;
     std::string lastProblem_;  // why the service could not be reached, as last seen
+    std::string nameNote_;     // why the last name asked for was not taken
 };
 
 // The service address of a session: `--service` when given ("off" for none from now on, "none"
 // for none in this session only), otherwise the one stored by an earlier `--service`. Stored in the settings database, beside the reports.
 std::string ServiceUrlFor(SettingsStore& store, const std::string& given);
+// "" when a player may take `name` (1 to 16 letters, digits, single inner spaces, '-', '_', '.');
+// otherwise the rule it breaks.
+std::string NameProblem(const std::string& name);
 // "" when `url` may name the service (http:// or https://, a host, nothing odd); otherwise why not.
 std::string CheckServiceUrl(const std::string& url);
 // The games service a session talks to: the online one when an address is set, the local one
