@@ -493,15 +493,13 @@ void RemoteGamesService::RunEnded(const std::optional<IssuedRun>& ticket, const 
         WarnStoreOnce(sqlite3_errmsg(store().handle()));
         pendingInMemory_[ticket->run] = {ticket->mode, recording, localScore};
     }
+    ++runsVersion_;
     lastRun_ = ticket->run;
     last_.state = RunResult::State::Waiting;
 }
 
 int RemoteGamesService::waitingRuns() const {
-    SqliteStmt q(store().handle(), "SELECT count(*) FROM service_runs WHERE url = ?1 AND state IN ('queued', 'sent')");
-    q.Bind(1, url_);
-    return q.Step() == SQLITE_ROW ? static_cast<int>(q.Int(0)) + static_cast<int>(pendingInMemory_.size())
-                                  : static_cast<int>(pendingInMemory_.size());
+    return static_cast<int>(RunsIn("queued").size() + RunsIn("sent").size());
 }
 
 std::optional<RemoteGamesService::StoredRun> RemoteGamesService::LoadRun(const std::string& run) const {
@@ -517,13 +515,21 @@ std::optional<RemoteGamesService::StoredRun> RemoteGamesService::LoadRun(const s
 }
 
 std::vector<RemoteGamesService::StoredRun> RemoteGamesService::RunsIn(const char* state) const {
+    // Asked every frame: the rows are read again only after they changed.
+    if (cachedVersion_ != runsVersion_) {
+        cachedRuns_.clear();
+        SqliteStmt q(store().handle(),
+                     "SELECT run, mode, state, reason, local_score, score, rank FROM service_runs "
+                     "WHERE url = ?1 AND state IN ('queued', 'sent') ORDER BY made, rowid");
+        q.Bind(1, url_);
+        while (q.Step() == SQLITE_ROW)
+            cachedRuns_.push_back(
+                {q.Text(0), q.Text(1), q.Text(2), q.Text(3), q.Int(4), q.Int(5), static_cast<int>(q.Int(6))});
+        cachedVersion_ = runsVersion_;
+    }
     std::vector<StoredRun> out;
-    SqliteStmt q(store().handle(),
-                 "SELECT run, mode, state, reason, local_score, score, rank FROM service_runs "
-                 "WHERE url = ?1 AND state = ?2 ORDER BY made, rowid");
-    q.Bind(1, url_).Bind(2, std::string(state));
-    while (q.Step() == SQLITE_ROW)
-        out.push_back({q.Text(0), q.Text(1), q.Text(2), q.Text(3), q.Int(4), q.Int(5), static_cast<int>(q.Int(6))});
+    for (const auto& r : cachedRuns_)
+        if (r.state == state) out.push_back(r);
     if (std::string(state) == "queued")
         for (auto& [run, p] : pendingInMemory_) out.push_back({run, p.mode, "queued", "", p.localScore, 0, 0});
     return out;
@@ -548,6 +554,7 @@ void RemoteGamesService::UpdateRun(const StoredRun& r) {
     q.Bind(1, url_).Bind(2, r.run).Bind(3, r.state).Bind(4, r.score).Bind(5, static_cast<long long>(r.rank))
         .Bind(6, r.reason);
     q.Step();
+    ++runsVersion_;
     if (Answered(r.state)) {
         SqliteStmt prune(store().handle(),
                          "DELETE FROM service_runs WHERE url = ?1 AND state IN ('verified', 'rejected') AND rowid NOT IN "

@@ -148,6 +148,10 @@ private:
         long long localScore = 0;
     };
     std::map<std::string, HeldRun> pendingInMemory_;
+    // The runs not yet answered for, as last read; read again when runsVersion_ moves.
+    long runsVersion_ = 0;
+    mutable long cachedVersion_ = -1;
+    mutable std::vector<StoredRun> cachedRuns_;
     bool runBusy_ = false;
     std::set<std::string> statusBusy_;
     Clock::time_point nextStatusAt_{};
