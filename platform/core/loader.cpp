@@ -110,6 +110,8 @@ public:
         GameObject* scope;
     };
 
+    // Builds one object spec (and what is below it) under `parent`; `scope` is the template copy
+    // it belongs to, for names local to the copy. `made`, when given, receives the object.
     bool BuildObject(const Json& spec, GameObject* parent, const std::string& file, GameObject* scope,
                      GameObject** made = nullptr) {
         struct Level {
@@ -117,54 +119,20 @@ public:
             explicit Level(int& d) : depth(++d) {}
             ~Level() { --depth; }
         } level(depth_);
-        std::string name =
-            spec.is_object() && spec.contains("name") && spec["name"].is_string() ? spec["name"].get<std::string>() : "";
-        auto fail = [&](const std::string& what) {
-            error = file + ": object " + (name.empty() ? std::string("'?'") : Q(name)) + ": " + what;
-            return false;
-        };
+        const std::string name = NameOf(spec);
         if (depth_ > kMaxObjectDepth)
-            return fail("expected objects nested at most " + std::to_string(kMaxObjectDepth) + " deep");
-        if (!spec.is_object()) return fail("expected an object description, got " + Excerpt(TypeOfJson(spec)));
-        const Json* tmplSpec = nullptr;
+            return Fail(file, name, "expected objects nested at most " + std::to_string(kMaxObjectDepth) + " deep");
+        if (!spec.is_object()) return Fail(file, name, "expected an object description, got " + Excerpt(TypeOfJson(spec)));
         TemplateRef tmpl;
-        if (spec.contains("template")) {
-            const Json& t = spec["template"];
-            if (!t.is_string()) return fail("template: expected a template name");
-            std::string err;
-            tmpl = l_.LoadTemplate(t.get<std::string>(), err);
-            if (!tmpl) {
-                if (l_.NamesATemplateFile(err)) error = err;
-                else fail(err);
-                return false;
-            }
-            if (tmpl.data->root.is_object() && tmpl.data->root.contains("name") && tmpl.data->root["name"].is_string())
-                templateRootName_ = tmpl.data->root["name"].get<std::string>();
-            tmplSpec = &tmpl.data->root;
-            keepAlive_.push_back(tmpl.data);
-        }
-        for (auto& [k, v] : spec.items()) {
-            static const std::set<std::string> keys = {"name",     "tag",      "active",   "position",
-                                                       "rotation", "scale",    "components", "children",
-                                                       "template", "overrides", "parent"};
-            if (IsComment(k)) continue;
-            if (!keys.count(k)) return fail("unknown key " + Q(k));
-            if (k == "overrides" && !tmplSpec) return fail("'overrides' needs a 'template'");
-            if (k == "components" && tmplSpec) return fail("a template copy takes 'overrides', not 'components'");
-            if (k == "parent" && (parent || !v.is_string())) return fail("'parent' names an object, on top-level objects only");
-        }
+        if (spec.contains("template") && !FindTemplate(spec["template"], file, name, tmpl)) return false;
+        if (!CheckKeys(spec, parent, tmpl.data != nullptr, file, name)) return false;
         GameObject* obj = nullptr;
         GameObject* localScope = scope;
-        if (tmplSpec) {
-            std::string tfile = tmpl.data->file.string();
-            std::string rootName = templateRootName_;
-            if (!BuildObject(*tmplSpec, parent, tfile, nullptr, &obj)) return false;
+        if (tmpl.data) {
+            if (!CopyTemplate(*tmpl.data, parent, obj)) return false;
             localScope = obj;
-            scopeNames_[obj] = rootName;
-            // The template's own components resolve names inside the copy first.
-            for (auto& p : pending_) if (p.scope == nullptr && IsInside(p.obj, obj)) p.scope = obj;
         } else {
-            if (name.empty()) return fail("needs a \"name\"");
+            if (name.empty()) return Fail(file, name, "needs a \"name\"");
             obj = &w_.CreateObject(name);
             created_.push_back(obj);
             if (parent) w_.SetParent(*obj, parent);
@@ -173,57 +141,8 @@ public:
         if (made) *made = obj;
         if (!name.empty()) obj->setName(name);
         if (spec.contains("parent")) reparent_.push_back({obj, spec["parent"].get<std::string>(), file});
-        if (spec.contains("tag")) {
-            if (!spec["tag"].is_string()) return fail("tag: expected a string");
-            obj->setTag(spec["tag"].get<std::string>());
-        }
-        if (spec.contains("active")) {
-            if (!spec["active"].is_boolean()) return fail("active: expected true or false");
-            // Applied before waking; SetActive here would send notices too early.
-            inactive_.push_back({obj, !spec["active"].get<bool>()});
-        }
-        Transform& tr = obj->transform();
-        if (spec.contains("position")) {
-            if (auto err = Codec<Vec3>::read(tr.localPosition, spec["position"], *this); !err.empty())
-                return fail("position: " + err);
-        }
-        if (spec.contains("rotation")) {
-            if (!spec["rotation"].is_number()) return fail("rotation: expected degrees");
-            tr.localRotation = spec["rotation"].get<float>();
-        }
-        if (spec.contains("scale")) {
-            if (auto err = Codec<Vec3>::read(tr.localScale, spec["scale"], *this); !err.empty())
-                return fail("scale: " + err);
-            if (spec["scale"].size() == 2) tr.localScale.z = 1;
-        }
-        if (spec.contains("components")) {
-            const Json& comps = spec["components"];
-            if (!comps.is_array()) return fail("components: expected a list");
-            for (const Json& cs : comps) {
-                if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string())
-                    return fail("components: each entry needs a \"type\"");
-                std::string type = cs["type"].get<std::string>();
-                const TypeInfo* info = l_.registry().find(type);
-                if (!info) return fail("unknown component type " + Q(type));
-                Component& c = w_.AddComponent(*obj, info->make(), info);
-                pending_.push_back({&c, info, &cs, file, obj, localScope});
-            }
-        }
-        if (spec.contains("overrides")) {
-            const Json& ov = spec["overrides"];
-            if (!ov.is_object()) return fail("overrides: expected {\"Component.field\": value}");
-            for (auto& [k, v] : ov.items()) {
-                if (IsComment(k)) continue;
-                overrides_.push_back({obj, k, &v, file, localScope});
-            }
-        }
-        if (spec.contains("children")) {
-            const Json& ch = spec["children"];
-            if (!ch.is_array()) return fail("children: expected a list");
-            for (const Json& c : ch)
-                if (!BuildObject(c, obj, file, localScope)) return false;
-        }
-        return true;
+        return ApplyLooks(spec, *obj, file, name) && AddComponents(spec, *obj, file, name, localScope) &&
+               QueueOverrides(spec, *obj, file, name, localScope) && BuildChildren(spec, *obj, file, name, localScope);
     }
 
     // Top-level objects of one file may hang below an object of another ("parent": "Canvas").
@@ -433,6 +352,122 @@ public:
     bool instantiating_ = false;
 
 private:
+    static std::string NameOf(const Json& spec) {
+        return spec.is_object() && spec.contains("name") && spec["name"].is_string() ? spec["name"].get<std::string>()
+                                                                                      : "";
+    }
+
+    // "file: object 'name': what", as every error of an object spec reads.
+    bool Fail(const std::string& file, const std::string& name, const std::string& what) {
+        error = file + ": object " + (name.empty() ? std::string("'?'") : Q(name)) + ": " + what;
+        return false;
+    }
+
+    // The template a copy names; an error from inside the template's file is passed on as it is.
+    bool FindTemplate(const Json& t, const std::string& file, const std::string& name, TemplateRef& out) {
+        if (!t.is_string()) return Fail(file, name, "template: expected a template name");
+        std::string err;
+        out = l_.LoadTemplate(t.get<std::string>(), err);
+        if (out.data) {
+            keepAlive_.push_back(out.data);
+            return true;
+        }
+        if (!l_.NamesATemplateFile(err)) return Fail(file, name, err);
+        error = err;
+        return false;
+    }
+
+    bool CheckKeys(const Json& spec, GameObject* parent, bool copy, const std::string& file, const std::string& name) {
+        static const std::set<std::string> keys = {"name",     "tag",      "active",     "position",
+                                                   "rotation", "scale",    "components", "children",
+                                                   "template", "overrides", "parent"};
+        for (auto& [k, v] : spec.items()) {
+            if (IsComment(k)) continue;
+            if (!keys.count(k)) return Fail(file, name, "unknown key " + Q(k));
+            if (k == "overrides" && !copy) return Fail(file, name, "'overrides' needs a 'template'");
+            if (k == "components" && copy) return Fail(file, name, "a template copy takes 'overrides', not 'components'");
+            if (k == "parent" && (parent || !v.is_string()))
+                return Fail(file, name, "'parent' names an object, on top-level objects only");
+        }
+        return true;
+    }
+
+    // The copy's objects are built from the template's own spec, in its own file.
+    bool CopyTemplate(const TemplateData& t, GameObject* parent, GameObject*& obj) {
+        const std::string rootName = NameOf(t.root);
+        if (!BuildObject(t.root, parent, t.file.string(), nullptr, &obj)) return false;
+        scopeNames_[obj] = rootName;
+        // The template's own components resolve names inside the copy first.
+        for (auto& p : pending_) if (p.scope == nullptr && IsInside(p.obj, obj)) p.scope = obj;
+        return true;
+    }
+
+    // Tag, activity and transform.
+    bool ApplyLooks(const Json& spec, GameObject& obj, const std::string& file, const std::string& name) {
+        if (spec.contains("tag")) {
+            if (!spec["tag"].is_string()) return Fail(file, name, "tag: expected a string");
+            obj.setTag(spec["tag"].get<std::string>());
+        }
+        if (spec.contains("active")) {
+            if (!spec["active"].is_boolean()) return Fail(file, name, "active: expected true or false");
+            // Applied before waking; SetActive here would send notices too early.
+            inactive_.push_back({&obj, !spec["active"].get<bool>()});
+        }
+        Transform& tr = obj.transform();
+        if (spec.contains("position")) {
+            if (auto err = Codec<Vec3>::read(tr.localPosition, spec["position"], *this); !err.empty())
+                return Fail(file, name, "position: " + err);
+        }
+        if (spec.contains("rotation")) {
+            if (!spec["rotation"].is_number()) return Fail(file, name, "rotation: expected degrees");
+            tr.localRotation = spec["rotation"].get<float>();
+        }
+        if (spec.contains("scale")) {
+            if (auto err = Codec<Vec3>::read(tr.localScale, spec["scale"], *this); !err.empty())
+                return Fail(file, name, "scale: " + err);
+            if (spec["scale"].size() == 2) tr.localScale.z = 1;
+        }
+        return true;
+    }
+
+    // Made now; their field values are applied once every object of the load exists.
+    bool AddComponents(const Json& spec, GameObject& obj, const std::string& file, const std::string& name,
+                       GameObject* scope) {
+        if (!spec.contains("components")) return true;
+        const Json& comps = spec["components"];
+        if (!comps.is_array()) return Fail(file, name, "components: expected a list");
+        for (const Json& cs : comps) {
+            if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string())
+                return Fail(file, name, "components: each entry needs a \"type\"");
+            std::string type = cs["type"].get<std::string>();
+            const TypeInfo* info = l_.registry().find(type);
+            if (!info) return Fail(file, name, "unknown component type " + Q(type));
+            Component& c = w_.AddComponent(obj, info->make(), info);
+            pending_.push_back({&c, info, &cs, file, &obj, scope});
+        }
+        return true;
+    }
+
+    bool QueueOverrides(const Json& spec, GameObject& obj, const std::string& file, const std::string& name,
+                        GameObject* scope) {
+        if (!spec.contains("overrides")) return true;
+        const Json& ov = spec["overrides"];
+        if (!ov.is_object()) return Fail(file, name, "overrides: expected {\"Component.field\": value}");
+        for (auto& [k, v] : ov.items())
+            if (!IsComment(k)) overrides_.push_back({&obj, k, &v, file, scope});
+        return true;
+    }
+
+    bool BuildChildren(const Json& spec, GameObject& obj, const std::string& file, const std::string& name,
+                       GameObject* scope) {
+        if (!spec.contains("children")) return true;
+        const Json& ch = spec["children"];
+        if (!ch.is_array()) return Fail(file, name, "children: expected a list");
+        for (const Json& c : ch)
+            if (!BuildObject(c, &obj, file, scope)) return false;
+        return true;
+    }
+
     static bool IsInside(GameObject* o, GameObject* root) {
         for (GameObject* p = o; p; p = p->parent().get()) if (p == root) return true;
         return false;
@@ -452,7 +487,6 @@ private:
         std::string file;
     };
     std::vector<Reparent> reparent_;
-    std::string templateRootName_;
     std::map<GameObject*, std::string> scopeNames_;
     int depth_ = 0;
 };
