@@ -18,6 +18,7 @@
 #include "app/autoplay.h"
 #include "app/register_all.h"
 #include "pickups/score_manager.h"
+#include "platform/assert.h"
 #include "platform/core/engine.h"
 #include "platform/core/state_hash.h"
 #include "platform/core/world.h"
@@ -57,6 +58,29 @@ TEST(Sessions, TwoGamesAtOnceKeepTheirOwnSurvivors) {
     EngineScope in(first.engine());
     EXPECT_EQ(game::ScoreManager::Instance.get(), kept);
     EXPECT_NE(second.Find("Score Manager"), nullptr);
+}
+
+// The review's small program: a handle made in one game and read in another named that game's
+// "Canvas", the object in the same slot. Now it is a programmer's mistake, and reads as empty.
+TEST(Sessions, AHandleOfOneGameReadsAsEmptyInAnother) {
+    test::Harness first, second;
+    ASSERT_TRUE(first.LoadScene(1));
+    ASSERT_TRUE(second.LoadScene(1));
+    ObjectRef canvas;
+    {
+        EngineScope in(first.engine());
+        canvas = Objects::Find("Canvas");
+        ASSERT_TRUE(canvas);
+    }
+    EngineScope in(second.engine());
+    ASSERT_EQ(second.engine().world().Get({canvas.id().index, canvas.id().generation, second.engine().id()}),
+              second.Find("Canvas"))
+        << "the two menus no longer put their Canvas in the same slot: this test shows nothing";
+    if constexpr (kAssertsEnabled) {
+        EXPECT_DEATH(canvas.get(), "an object handle from another engine");
+    } else {
+        EXPECT_EQ(canvas.get(), nullptr);
+    }
 }
 
 // ---- 8 sessions on 8 threads ------------------------------------------------------------------
