@@ -35,7 +35,16 @@ private:
         bool hazard;
         int f0 = 0, f1 = 0;  // the frames ahead in which it is level with the chicken
     };
+    // What the pilot sees of the chicken this frame: where it is, how fast it rises, its box.
+    struct Sight {
+        Vec3 p;
+        float vy = 0;
+        Box self{};
+    };
     void Fly(Engine& e, GameObject& chicken);
+    Sight Look(Engine& e, GameObject& chicken);  // also gathers seen_
+    int BestTap(const Sight& s, float middle);
+    float PlanCost(const Sight& s, int tap, float halfH, float middle) const;
     GameObject* FindButton(std::string_view hotkey, std::string_view opSuffix) const;
     bool Click(Engine& e, std::string_view opSuffix);
     void Hold(Engine& e, GameObject* control, bool down);
