@@ -144,6 +144,11 @@ private:
     bool TestKeyStep();
     void LimitSteps();
     void RecoveryStep(float dt);
+    // What a touch does (player_contacts.cpp).
+    void TouchHazard(sky::GameObject& other, const std::string& tag);
+    void TakeItem(sky::GameObject& other, const std::string& tag);
+    void ReachClear();
+    void Count(int game::AchievementCounter::*counter);  // one more, when the counter is there
     void JumpAction();
     void GlideStep(float dt);
     void FeverStep(float dt);

@@ -37,36 +37,44 @@ bool Player::HitJustBy(const sky::GameObject& hazard) const {
 
 void Player::OnTriggerEnter2D(sky::GameObject& other) {
     const std::string& tag = other.tag();
+    if (!FeverAble) TouchHazard(other, tag);
+    if (tag == "Clear") ReachClear();
+    else TakeItem(other, tag);
+}
+
+void Player::Count(int game::AchievementCounter::*counter) {
+    if (auto* achieve = Achieve.get()) CountUp(achieve->*counter);
+}
+
+// A hazard's touch, outside the Fever phase: a hit and its recovery, unless one is running.
+void Player::TouchHazard(sky::GameObject& other, const std::string& tag) {
     auto* man = GameManeger.get();
-    auto* achieve = Achieve.get();
-    auto count = [achieve](int game::AchievementCounter::*counter) {
-        if (achieve) CountUp(achieve->*counter);
-    };
-
-    if (!FeverAble) {
-        const bool hazard = tag == "Obstacles" || tag == "Enemy" || tag == "Obstacles2" || tag == "Enemy2";
-        if ((hazard || tag == "DeathEnemy") && !hit) {
-            hitBy_ = other.ref();
-            hitFrame_ = sky::Time::frameCount();
-        }
-        if (hazard && !hit) {
-            PlayHitSound();
-            count(&game::AchievementCounter::PlayerHitCount);
-            if (auto* s = CamShaker.get()) s->Shake(duration);
-            hit = true;
-            life -= lifedown;
-        }
-        if (tag == "DeathEnemy" && !hit) {
-            PlayHitSound();
-            if (man) man->Score += 100000;
-            count(&game::AchievementCounter::PlayerHitCount);
-            count(&game::AchievementCounter::DeathEnemyCount);
-            if (auto* s = CamShaker.get()) s->Shake(duration);
-            hit = true;
-            life -= 5;
-        }
+    const bool hazard = tag == "Obstacles" || tag == "Enemy" || tag == "Obstacles2" || tag == "Enemy2";
+    if ((hazard || tag == "DeathEnemy") && !hit) {
+        hitBy_ = other.ref();
+        hitFrame_ = sky::Time::frameCount();
     }
+    if (hazard && !hit) {
+        PlayHitSound();
+        Count(&game::AchievementCounter::PlayerHitCount);
+        if (auto* s = CamShaker.get()) s->Shake(duration);
+        hit = true;
+        life -= lifedown;
+    }
+    if (tag == "DeathEnemy" && !hit) {
+        PlayHitSound();
+        if (man) man->Score += 100000;
+        Count(&game::AchievementCounter::PlayerHitCount);
+        Count(&game::AchievementCounter::DeathEnemyCount);
+        if (auto* s = CamShaker.get()) s->Shake(duration);
+        hit = true;
+        life -= 5;
+    }
+}
 
+// A pick-up's touch: eggs, golden eggs, the drink and hearts.
+void Player::TakeItem(sky::GameObject& other, const std::string& tag) {
+    auto* man = GameManeger.get();
     if (tag == "Item1" || tag == "Item2") {
         if (man) man->Score += tag == "Item1" ? 100 : 200;
         Effect(ScoreItemParticle, other);
@@ -77,8 +85,8 @@ void Player::OnTriggerEnter2D(sky::GameObject& other) {
             man->Score += 2000;
             man->SuperEggCount += 1;
         }
-        count(&game::AchievementCounter::GoldenEggCount);
-        count(&game::AchievementCounter::GoldenEggCount2);
+        Count(&game::AchievementCounter::GoldenEggCount);
+        Count(&game::AchievementCounter::GoldenEggCount2);
         PlayItemSound(ItemSound::GoldenEgg);
         Effect(ScoreItemParticle, other);
         other.SetActive(false);
@@ -88,7 +96,7 @@ void Player::OnTriggerEnter2D(sky::GameObject& other) {
             PlayItemSound(ItemSound::SP);
             SP += 5000;
             other.SetActive(false);
-            count(&game::AchievementCounter::SPItemCount);
+            Count(&game::AchievementCounter::SPItemCount);
             Effect(ScoreItemParticle, other);
         }
     } else if (tag == "LifeItem") {
@@ -103,23 +111,27 @@ void Player::OnTriggerEnter2D(sky::GameObject& other) {
                 other.SetActive(false);
                 if (man) man->Score += 5000;
             }
-            count(&game::AchievementCounter::LifeItemCount);
+            Count(&game::AchievementCounter::LifeItemCount);
             Effect(LifeItemParticle, other);
         }
-    } else if (tag == "Clear") {
-        if (auto* body = rb.get()) {
-            body->gravityScale = 0;
-            body->constraints = sky::FreezePositionY;
-        }
-        if (auto* box = Hitbox.get()) box->enabled = false;
-        if (man) {
-            if (man->EasyMode) man->Score += 50000;
-            if (man->NormalMode) man->Score += 100000;
-        }
-        if (auto* clear = GameClearSystem.get()) clear->GameClear = true;
-        JumpAble = false;
-        Cleared = true;
     }
+}
+
+// The stage's end: the chicken stops falling and can no longer be hit or jump.
+void Player::ReachClear() {
+    auto* man = GameManeger.get();
+    if (auto* body = rb.get()) {
+        body->gravityScale = 0;
+        body->constraints = sky::FreezePositionY;
+    }
+    if (auto* box = Hitbox.get()) box->enabled = false;
+    if (man) {
+        if (man->EasyMode) man->Score += 50000;
+        if (man->NormalMode) man->Score += 100000;
+    }
+    if (auto* clear = GameClearSystem.get()) clear->GameClear = true;
+    JumpAble = false;
+    Cleared = true;
 }
 
 }  // namespace game
