@@ -379,57 +379,45 @@ private:
 
 }  // namespace
 
-int RunHeadless(Engine& engine, const HeadlessOptions& o, std::ostream& out, std::ostream& err) {
-    EngineScope scope(engine);  // the run's frames, and everything the script reads, are this engine's
-    Survey survey;
-    std::string error;
-    if (!SurveyFile(o.script, survey, error) || (!o.replayScript && !SurveyFile(o.replay, survey, error))) {
-        err << "skyhen: " << error << '\n';
-        return 2;
+namespace {
+// Sounds are heard by a recorder while a run lasts: the one the caller installed or one of our
+// own; what it kept before, and the engine's own audio, come back when the run ends.
+class HeardSounds {
+public:
+    HeardSounds(Engine& engine, bool keepClips) : engine_(engine), previous_(engine.audio()) {
+        audio_ = dynamic_cast<RecordingAudio*>(engine.audio());
+        if (!audio_) {
+            own_ = std::make_unique<RecordingAudio>();
+            audio_ = own_.get();
+            engine.SetAudio(audio_);
+        }
+        keptBefore_ = audio_->keep;
+        audio_->keep = keepClips;
     }
-    if (o.replayScript)
-        for (const ScriptLine& l : o.replayScript->lines) SurveyLine(l, survey);
-    LineFeed feed;
-    if (!feed.Open(o.replay, o.replayScript, o.script, error)) {
-        err << "skyhen: " << error << '\n';
-        return 2;
+    ~HeardSounds() {
+        KeepAsBefore();
+        if (own_) engine_.SetAudio(previous_);
     }
+    void KeepAsBefore() { audio_->keep = keptBefore_; }
+    HeardSounds(const HeardSounds&) = delete;
+    HeardSounds& operator=(const HeardSounds&) = delete;
+    RecordingAudio& audio() { return *audio_; }
 
-    // Sounds are heard by a recorder, the one the caller installed or one of our own.
-    std::unique_ptr<RecordingAudio> ownAudio;
-    auto* audio = dynamic_cast<RecordingAudio*>(engine.audio());
-    AudioOut* previousAudio = engine.audio();
-    if (!audio) {
-        ownAudio = std::make_unique<RecordingAudio>();
-        audio = ownAudio.get();
-        engine.SetAudio(audio);
-    }
-    const bool keptBefore = audio->keep;
-    audio->keep = survey.dumpsSounds;
+private:
+    Engine& engine_;
+    AudioOut* previous_;
+    RecordingAudio* audio_ = nullptr;
+    std::unique_ptr<RecordingAudio> own_;
+    bool keptBefore_ = false;
+};
 
-    Recorder recorder;
-    if (!o.record.empty() && !recorder.Open(o.record, engine.config().seed, o.scene, error)) {
-        err << "skyhen: --record: " << error << '\n';
-        audio->keep = keptBefore;
-        if (ownAudio) engine.SetAudio(previousAudio);
-        return 2;
-    }
-
-    LoadError loadError;
-    bool loaded = o.sceneFile.empty() ? engine.LoadSceneNow(o.scene, &loadError)
-                                      : engine.LoadSceneFile(o.sceneFile, o.scene, &loadError);
-    if (!loaded) {
-        err << "skyhen: " << loadError.message << '\n';
-        audio->keep = keptBefore;
-        if (ownAudio) engine.SetAudio(previousAudio);
-        return 1;
-    }
-
-    long limit = o.frames >= 0 ? o.frames : survey.lastFrame < 0 ? kDefaultFrames : survey.lastFrame + 1;
-    Session session(engine, o, out, *audio);
-    if (recorder.isOpen()) recorder.Listen(engine);
+// Plays up to `limit` frames, running each frame's lines before it; returns the exit status and
+// sets `frame` to the frames played.
+int PlayFrames(Engine& engine, const HeadlessOptions& o, LineFeed& feed, Session& session, long limit,
+               std::ostream& err, long& frame) {
     int status = 0;
-    long frame = 0;
+    std::string error;
+    frame = 0;
     while (frame < limit) {
         session.dt = kStep;
         // The pilot acts first, where a replay of its recording puts its lines.
@@ -461,10 +449,49 @@ int RunHeadless(Engine& engine, const HeadlessOptions& o, std::ostream& out, std
         if (engine.quitRequested()) break;
         if (o.afterFrame && !o.afterFrame(engine)) break;
     }
-    audio->keep = keptBefore;
+    return status;
+}
+}  // namespace
+
+int RunHeadless(Engine& engine, const HeadlessOptions& o, std::ostream& out, std::ostream& err) {
+    EngineScope scope(engine);  // the run's frames, and everything the script reads, are this engine's
+    Survey survey;
+    std::string error;
+    if (!SurveyFile(o.script, survey, error) || (!o.replayScript && !SurveyFile(o.replay, survey, error))) {
+        err << "skyhen: " << error << '\n';
+        return 2;
+    }
+    if (o.replayScript)
+        for (const ScriptLine& l : o.replayScript->lines) SurveyLine(l, survey);
+    LineFeed feed;
+    if (!feed.Open(o.replay, o.replayScript, o.script, error)) {
+        err << "skyhen: " << error << '\n';
+        return 2;
+    }
+
+    HeardSounds sounds(engine, survey.dumpsSounds);
+    Recorder recorder;
+    if (!o.record.empty() && !recorder.Open(o.record, engine.config().seed, o.scene, error)) {
+        err << "skyhen: --record: " << error << '\n';
+        return 2;
+    }
+
+    LoadError loadError;
+    bool loaded = o.sceneFile.empty() ? engine.LoadSceneNow(o.scene, &loadError)
+                                      : engine.LoadSceneFile(o.sceneFile, o.scene, &loadError);
+    if (!loaded) {
+        err << "skyhen: " << loadError.message << '\n';
+        return 1;
+    }
+
+    long limit = o.frames >= 0 ? o.frames : survey.lastFrame < 0 ? kDefaultFrames : survey.lastFrame + 1;
+    Session session(engine, o, out, sounds.audio());
+    if (recorder.isOpen()) recorder.Listen(engine);
+    long frame = 0;
+    int status = PlayFrames(engine, o, feed, session, limit, err, frame);
+    sounds.KeepAsBefore();  // what the game plays as it quits is not the run's
     if (recorder.isOpen()) recorder.Finish(frame);
     engine.ApplicationQuit();
-    if (ownAudio) engine.SetAudio(previousAudio);
     return status;
 }
 
