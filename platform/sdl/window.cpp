@@ -81,6 +81,10 @@ private:
     // first (a drag), unless `now` (a change of mode).
     void Layout(bool now = false);
     void SetFullscreen(bool on);
+    // The parts of a step, in its order.
+    void PollEvents();
+    bool PlayDueFrames(int due);
+    void CountFrame(int due);
     void DrawFrame();
     void Act(WindowAction a);
     void ApplyDisplayRequest();
@@ -580,6 +584,38 @@ bool Window::Step(double now) {
         pacer_.setVsync(false);
     }
     Layout();
+    PollEvents();
+    if (over_) return false;
+
+    // A recording runs at its own frame times, one frame a step, so it plays out as it was played.
+    clock_.setSpeed(e_.gameSpeed());
+    int due = o_.replay.empty() ? clock_.Due(real) : 1;
+    // The host came early (a 120 Hz screen): the picture of the last frame stays as it is.
+    if (due == 0) return true;
+    int loadsBefore = e_.scenesLoaded();
+    auto t0 = Clock::now();
+    if (!PlayDueFrames(due)) return false;
+    audio_->Tick();
+    updateMs_ = Ms(Clock::now() - t0);
+    if (e_.quitRequested()) {
+        over_ = true;
+        return false;
+    }
+    ApplyDisplayRequest();
+    FollowFullscreenChoice();
+    pacer_.setFps(e_.targetFrameRate() > 0 ? e_.targetFrameRate() : 60);
+    clock_.setFps(pacer_.fps());
+    int decodedBefore = scene_->sprites().decoded();
+    if (!router_.applicationPaused() || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) DrawFrame();
+    madeArt_ = scene_->sprites().decoded() != decodedBefore;
+    NoteFrameTime(loadsBefore);
+    PrepareNextScene();
+    CountFrame(due);
+    return !over_;
+}
+
+// The window's and the player's events, as SDL gives them since the last step.
+void Window::PollEvents() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_RENDER_DEVICE_RESET || ev.type == SDL_RENDER_TARGETS_RESET) {
@@ -606,15 +642,11 @@ bool Window::Step(double now) {
         std::cerr << "skyhen: the window was destroyed from outside; quitting\n";
         over_ = true;
     }
-    if (over_) return false;
+}
 
-    // A recording runs at its own frame times, one frame a step, so it plays out as it was played.
-    clock_.setSpeed(e_.gameSpeed());
-    int due = o_.replay.empty() ? clock_.Due(real) : 1;
-    // The host came early (a 120 Hz screen): the picture of the last frame stays as it is.
-    if (due == 0) return true;
-    int loadsBefore = e_.scenesLoaded();
-    auto t0 = Clock::now();
+// The game frames due at this step; a replay's lines go in before each of its frames. False when
+// the replay ends the session (or fails): the step ends there.
+bool Window::PlayDueFrames(int due) {
     for (int i = 0; i < due && !over_; ++i) {
         if (o_.beforeFrame) o_.beforeFrame(e_);
         float dt = static_cast<float>(clock_.step());
@@ -628,21 +660,11 @@ bool Window::Step(double now) {
         replayKeys_.clear();
         if (e_.quitRequested() || (o_.frames >= 0 && e_.frameCount() >= o_.frames)) over_ = true;
     }
-    audio_->Tick();
-    updateMs_ = Ms(Clock::now() - t0);
-    if (e_.quitRequested()) {
-        over_ = true;
-        return false;
-    }
-    ApplyDisplayRequest();
-    FollowFullscreenChoice();
-    pacer_.setFps(e_.targetFrameRate() > 0 ? e_.targetFrameRate() : 60);
-    clock_.setFps(pacer_.fps());
-    int decodedBefore = scene_->sprites().decoded();
-    if (!router_.applicationPaused() || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) DrawFrame();
-    madeArt_ = scene_->sprites().decoded() != decodedBefore;
-    NoteFrameTime(loadsBefore);
-    PrepareNextScene();
+    return true;
+}
+
+// The first frame's stamp for bench/startup.sh, and the rate the debug overlay shows.
+void Window::CountFrame(int due) {
     if (e_.frameCount() == due && Set("SKYHEN_FIRST_FRAME_STAMP")) {
         // For bench/startup.sh: the wall clock when the first frame was presented.
         auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -659,7 +681,6 @@ bool Window::Step(double now) {
         fpsFrames_ = 0;
         fpsSince_ = Clock::now();
     }
-    return !over_;
 }
 
 void Window::ReadFirstScreens() {
