@@ -29,7 +29,13 @@ public:
     static void Reflect(sky::TypeBuilder<TutorialCard>& t);
 
 private:
-    void Pose(float t);
+    void Pose(float t);  // the card's page at `t` seconds into its loop
+    void PoseTap(float t);
+    void PoseHover(float t);
+    void PoseFever(float t);
+    void PoseFeverJump(float t);
+    void PressControl(bool down, const std::string& control);
+    void ChickenAt(sky::Vec2 offset);
     sky::Vec2 chickenHome_, fingerHome_;
     bool placed_ = false;
 };
