@@ -71,9 +71,8 @@ native_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth sox librsvg2-bin python3
 )
-# The browser version: the compiler, apt-get source's unpacker, SQLite's single-file source maker,
-# and pngquant, which brings the baked art to a palette for the download.
-web_packages=(emscripten dpkg-dev tcl pngquant)
+# The browser version: the compiler, apt-get source's unpacker and SQLite's single-file source maker.
+web_packages=(emscripten dpkg-dev tcl)
 # The browser test drives Debian's Chromium.
 browser_packages=(chromium)
 # The package, its checks (lintian among them), and the clean root the package test installs
@@ -97,15 +96,15 @@ build_web() {
   need_deb_src
   # The libraries, from Debian's sources, once (tools/web/build-deps.sh skips what is built).
   SKYHEN_JOBS="$jobs" "$root/tools/web/build-deps.sh" "$web/deps"
-  # The sound clips and the baked art are made by the desktop build's own tools.
+  # The sounds and the art's manifest are made by the desktop build's own tools.
   cmake -S "$root" -B "$build" >/dev/null
-  cmake --build "$build" -j "$jobs" --target sounds art skyhen-art-to-png
+  cmake --build "$build" -j "$jobs" --target sounds sfxgen art
   # emcc runs its helpers with Node.js; Debian keeps their modules (acorn) in /usr/share/nodejs,
   # which a Node.js from elsewhere does not look in.
   export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
   emcmake cmake -S "$root" -B "$web" -DCMAKE_BUILD_TYPE=Release -DSKYHEN_TESTS=OFF -DSKYHEN_WERROR=ON \
     -DSKYHEN_WEB_DEPS="$web/deps/prefix" -DSKYHEN_WEB_ASSETS="$build/assets" \
-    -DSKYHEN_WEB_ART_TO_PNG="$build/skyhen-art-to-png" >/dev/null
+    -DSKYHEN_WEB_SFXGEN="$build/tools/sfxgen/sfxgen" >/dev/null
   cmake --build "$web" -j "$jobs"
   echo "setup: the browser version is in $web (serve the folder, open skyhen.html)"
 }

@@ -20,6 +20,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/loader.h"
+#include "platform/sdl/later_files.h"
 #include "platform/sdl/ogg_stream.h"
 #include "platform/settings.h"
 
@@ -379,6 +380,12 @@ MixerAudio::Clip* MixerAudio::Find(const std::string& name) {
         return nullptr;
     }
     if (c.file.empty()) {
+        // Not in this build's first download: fetched now, played once it has arrived.
+        if (auto later = LaterFile("sounds", name, ".ogg"); !later.empty()) {
+            c.file = later;
+            c.stream = c.ogg = c.later = true;
+            return &c;
+        }
         engine_.LogOnce("sound '" + name + "': assets/sounds/" + name + ".wav or .ogg not found; it stays silent");
         c.broken = true;
         return nullptr;
@@ -408,6 +415,14 @@ MixerAudio::Voice MixerAudio::Start(const std::string& clip, float volume, Bus b
     if (!c) return {};
     const float gain = std::clamp(volume, 0.f, 8.f) * c->trim;
     if (!c->stream) return {mixer_.Play(c->pcm, gain, bus, loop, delay), c->trim, bus == Bus::Music};
+    if (c->later) {
+        auto open = [](const std::string& path) {
+            OggInfo info;
+            std::string error;
+            return OpenOggStream(path, info, error);
+        };
+        return {mixer_.Play(StreamOnArrival(c->file, open), gain, bus, loop), c->trim, bus == Bus::Music};
+    }
     if (c->ogg) {
         OggInfo info;
         std::string error;

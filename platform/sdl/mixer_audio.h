@@ -79,6 +79,7 @@ private:
         std::filesystem::path file;
         bool stream = false;    // read as it plays
         bool ogg = false;       // streamed through the Ogg Vorbis decoder
+        bool later = false;     // not in the first download: plays once it has arrived
         float trim = 1;         // the clip's own level, from the sounds' levels.json
         std::shared_ptr<const PcmClip> pcm;
         bool broken = false;

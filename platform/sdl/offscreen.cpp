@@ -4,7 +4,6 @@
 #include <vector>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "platform/core/engine.h"
 #include "platform/render.h"

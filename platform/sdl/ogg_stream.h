@@ -1,7 +1,7 @@
 // Ogg Vorbis clips for the mixer: a tune is decoded as it plays, a short clip decoded whole.
-// The desktop build decodes with libvorbisfile; where that is missing (the browser build, whose
-// SDL_mixer brings its own decoder) OpenOggStream says so and the browser's SDL_mixer decodes
-// the clip whole instead.
+// The desktop build decodes with libvorbisfile, the browser build with the stb_vorbis its
+// SDL_mixer carries; where neither is there OpenOggStream says so and the clip is decoded whole
+// by SDL_mixer instead.
 #pragma once
 #include <memory>
 #include <string>

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <SDL_image.h>
+#endif
 
 #include "platform/core/engine.h"
 #include "platform/core/world.h"
@@ -688,6 +690,13 @@ void FillBars(SDL_Renderer* renderer, const Letterbox& box) {
         if (b.w > 0 && b.h > 0) SDL_RenderFillRect(renderer, &b);
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no picture library: a page's screenshot is the browser's to take.
+bool SavePng(SDL_Renderer*, int, int, const std::string& file, std::string& error) {
+    error = "cannot write '" + file + "' (the browser version takes no screenshots)";
+    return false;
+}
+#else
 bool SavePng(SDL_Renderer* renderer, int w, int h, const std::string& file, std::string& error) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) {
@@ -709,5 +718,6 @@ bool SavePng(SDL_Renderer* renderer, int w, int h, const std::string& file, std:
     SDL_FreeSurface(s);
     return ok;
 }
+#endif
 
 }  // namespace sky::sdl

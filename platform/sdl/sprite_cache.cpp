@@ -8,7 +8,6 @@
 #endif
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "platform/core/engine.h"
 #include "platform/sdl/qoi_decode.h"
@@ -78,7 +77,11 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, Engine& engine) : renderer_(ren
     log_ = [this](const std::string& line) { engine_.LogOnce(line); };
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::string(info.name) == "software";
+#ifdef __EMSCRIPTEN__
+    fit_ = true;  // the page draws every picture at the size it is shown at
+#else
     fit_ = software_;
+#endif
 }
 
 SpriteCache::~SpriteCache() {
@@ -174,51 +177,11 @@ const SpriteImage& SpriteCache::Placeholder() {
     return placeholder_;
 }
 
-bool SpriteCache::ReadPng(const std::string& file, QoiInfo& info, std::string& error) {
-    // The browser build ships PNGs (palette ones where that is smaller): SDL_image decodes them,
-    // and the pixels are copied once into scratch_, from where they go on as a decoded QOI
-    // picture's would. (Converting to a surface first held a third copy of each picture at
-    // its peak, and the browser's memory never shrinks after a peak.)
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (!loaded) {
-        error = IMG_GetError();
-        return false;
-    }
-    const int w = loaded->w, h = loaded->h;
-    if (static_cast<int64_t>(w) * h > kMostPixels) {
-        SDL_FreeSurface(loaded);
-        error = "a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
-        return false;
-    }
-    scratch_.assign(static_cast<size_t>(w) * h, 0);  // a colour-keyed pixel is skipped: see-through
-    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(scratch_.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
-    SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE);
-    const bool copied = to && SDL_BlitSurface(loaded, nullptr, to, nullptr) == 0;
-    if (!copied) error = SDL_GetError();
-    SDL_FreeSurface(to);
-    SDL_FreeSurface(loaded);
-    if (!copied) return false;
-    info.width = w;
-    info.height = h;
-    pngFacts_ = QoiFacts{};
-    pngFacts_.first = scratch_.empty() ? 0 : scratch_[0];
-    uint32_t alphaAll = 0xffu, differs = 0;
-    for (uint32_t v : scratch_) {
-        alphaAll &= v >> 24;
-        differs |= v ^ pngFacts_.first;
-    }
-    pngFacts_.opaque = alphaAll == 0xffu;
-    pngFacts_.flat = differs == 0;
-    return true;
-}
-
 bool SpriteCache::Load(const std::string& file, int level, SpriteImage& img, std::string& problem, bool tilesOk) {
     std::string error;
     QoiInfo info;
     scratchUsed_ = true;
-    const bool png = file.size() > 4 && file.compare(file.size() - 4, 4, ".png") == 0;
-    bool readable = png ? ReadPng(file, info, error)
-                        : ReadFile(file, file_, error) && ReadQoiInfo(file_.data(), file_.size(), info, error);
+    bool readable = ReadFile(file, file_, error) && ReadQoiInfo(file_.data(), file_.size(), info, error);
     if (readable && static_cast<int64_t>(info.width) * info.height > kMostPixels) {
         error = "a picture of " + std::to_string(info.width) + " x " + std::to_string(info.height) + " pixels";
         readable = false;
@@ -236,7 +199,7 @@ bool SpriteCache::Load(const std::string& file, int level, SpriteImage& img, std
         th = std::max(1, static_cast<int>(std::lround(h * k)));
     }
     auto textureError = [&] { problem = file + ": cannot be made a texture (" + SDL_GetError() + ")"; };
-    if (tilesOk && !png && software_ && tw == w && th == h && static_cast<size_t>(w) * h * 4 >= kTileBytes) {
+    if (tilesOk && software_ && tw == w && th == h && static_cast<size_t>(w) * h * 4 >= kTileBytes) {
         auto tiles = TiledPicture::Make(renderer_, file_.data(), file_.size(), info, error);
         if (!tiles) {
             problem = file + ": cannot be read as a picture (" + error + ")";
@@ -253,12 +216,7 @@ bool SpriteCache::Load(const std::string& file, int level, SpriteImage& img, std
     QoiFacts facts;
     SDL_Texture* tex = nullptr;
     bool decodedOk = false;
-    if (png) {
-        // Decoded into scratch_ already, with its facts.
-        decodedOk = true;
-        facts = pngFacts_;
-    }
-    if (!png && software_ && tw == w && th == h) {
+    if (software_ && tw == w && th == h) {
         // Straight into the texture's own pixels: the picture is written once, where it stays.
         tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
         void* pixels = nullptr;
@@ -271,10 +229,8 @@ bool SpriteCache::Load(const std::string& file, int level, SpriteImage& img, std
         decodedOk = DecodeQoi(file_.data(), file_.size(), info, static_cast<uint32_t*>(pixels), pitch, facts, error);
         SDL_UnlockTexture(tex);
     } else {
-        if (!png) {
-            scratch_.resize(static_cast<size_t>(w) * h);
-            decodedOk = DecodeQoi(file_.data(), file_.size(), info, scratch_.data(), w * 4, facts, error);
-        }
+        scratch_.resize(static_cast<size_t>(w) * h);
+        decodedOk = DecodeQoi(file_.data(), file_.size(), info, scratch_.data(), w * 4, facts, error);
         if (decodedOk && !facts.flat) {
             tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                     software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, tw, th);
@@ -333,9 +289,18 @@ bool SpriteCache::Load(const std::string& file, int level, SpriteImage& img, std
 const SpriteImage* SpriteCache::AtLevel(const std::string& name, Entry& e, int level, bool tilesOk) {
     if (e.tried[level]) return e.level[level].drawable() ? &e.level[level] : nullptr;
     e.tried[level] = true;
+#ifdef __EMSCRIPTEN__
+    if (PageHas(name)) {
+        std::string problem;
+        if (!DrawFromPage(name, level, e.level[level], problem)) {
+            if (e.problem.empty()) e.problem = problem;
+            return nullptr;
+        }
+        ++decoded_;
+        return &e.level[level];
+    }
+#endif
     auto file = engine_.FindAsset(LevelFolder(level), name, kArtExtension);
-    // The browser build ships the pictures as palette PNGs, the smaller download.
-    if (file.empty()) file = engine_.FindAsset(LevelFolder(level), name, ".png");
     if (file.empty()) return nullptr;
     std::string problem;
     if (!Load(file.string(), level, e.level[level], problem, tilesOk)) {

@@ -10,7 +10,8 @@
 //     rectangle of that colour;
 //   - a picture not drawn for a while is let go (a stage's sky once the next stage has its own),
 //     so memory follows what is on screen, not everything ever shown.
-// No SVG is read at run time.
+// No SVG is read at run time, but in the browser, which draws each picture from its SVG at the
+// size it is shown at (sprite_cache_web.cpp).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -116,8 +117,12 @@ private:
     };
     const SpriteImage* AtLevel(const std::string& name, Entry& e, int level, bool tilesOk);
     bool Load(const std::string& file, int level, SpriteImage& img, std::string& problem, bool tilesOk);
-    bool ReadPng(const std::string& file, QoiInfo& info, std::string& error);
     const SpriteImage& Placeholder();
+#ifdef __EMSCRIPTEN__
+    // The browser's pictures come from the page, drawn from their SVG (sprite_cache_web.cpp).
+    bool PageHas(const std::string& name) const;
+    bool DrawFromPage(const std::string& name, int level, SpriteImage& img, std::string& problem);
+#endif
     void Release(SpriteImage& img);
     static size_t Bytes(const SpriteImage& img);
     void DropImages();
@@ -138,7 +143,6 @@ private:
     SpriteImage placeholder_;
     std::vector<uint8_t> file_;      // the file being read
     std::vector<uint32_t> scratch_;  // a picture decoded before it is scaled
-    QoiFacts pngFacts_;              // what ReadPng saw in the picture it left in scratch_
     bool scratchUsed_ = false;
 };
 

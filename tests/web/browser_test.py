@@ -414,7 +414,8 @@ def next_build(folder):
     subprocess.run([sys.executable, os.path.join(root, "tools", "web", "make_site.py"), "--dir", folder,
                     "--icon", os.path.join(root, "tools", "install", "skyhen.svg"),
                     "--rsvg", shutil.which("rsvg-convert") or "rsvg-convert",
-                    "--sw", os.path.join(root, "tools", "web", "sw.js")], check=True, stdout=subprocess.DEVNULL)
+                    "--sw", os.path.join(root, "tools", "web", "sw.js"), "--again"],
+                   check=True, stdout=subprocess.DEVNULL)
     with open(os.path.join(folder, "skyhen.html")) as f:
         return page_version(f.read())
 
@@ -438,6 +439,17 @@ def game_speed(page, seconds):
     f1, r1 = page.probe("dump @scene")["frame"], page.js("window.rafCount")
     span = time.monotonic() - t0
     return (f1 - f0) / span, (r1 - r0) / span
+
+
+def wait_for_one_worker(browser, closed, timeout):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        targets = browser.send("Target.getTargets")["targetInfos"]
+        workers = [t for t in targets if t["type"] == "service_worker"]
+        if len(workers) == 1 and not any(t["targetId"] == closed for t in targets):
+            return
+        time.sleep(0.1)
+    raise Failure(f"the old page's worker did not give way to the new one within {timeout} s")
 
 
 def main():
@@ -660,8 +672,11 @@ def main():
         mixed = [n for n in fetched if n in new_files - old_files]
         if mixed:
             raise Failure(f"a page of version {old} fetched files of version {new}: {mixed}")
-        # The next start: no page of the old version is open any more.
+        # The next start: no page of the old version is open any more. A page opened while the
+        # old one is still closing would be that version's client again, so wait until it is gone
+        # and the old worker has given way to the new (one worker left).
         browser.send("Target.closeTarget", {"targetId": page.target})
+        wait_for_one_worker(browser, page.target, 30)
         page = Page(browser)
         load(page, url)
         newest = page.js(PAGE_VERSION)

@@ -30,6 +30,48 @@
     setTimeout(registerWorker, kWorkerDelayMs);
   };
 
+  // ---- files fetched when the game first asks for them --------------------------------------
+  // The tunes are not in the first download: the game asks for one as it first plays it
+  // (platform/sdl/later_files.h), hears silence until it is here, then the tune from its start.
+  // make_site.py lists them, each with its hashed address and its place in the game's files.
+  var later = typeof SKYHEN_LATER !== 'undefined' ? SKYHEN_LATER : {};
+  var laterState = {};  // relative path: 'fetching' or 'here'
+  var kRetryMs = [2000, 5000, 15000, 30000];
+  function fetchLater(relative, tries) {
+    var entry = later[relative];
+    laterState[relative] = 'fetching';
+    fetch(entry.url).then(function (response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      return response.arrayBuffer();
+    }).then(function (body) {
+      // Written beside its place and moved in: the game never opens half a file.
+      FS.mkdirTree(entry.path.slice(0, entry.path.lastIndexOf('/')));
+      FS.writeFile(entry.path + '.part', new Uint8Array(body));
+      FS.rename(entry.path + '.part', entry.path);
+      laterState[relative] = 'here';
+      Module['laterArrived'] = (Module['laterArrived'] || []).concat([relative]);
+    }).catch(function (err) {
+      // Offline before the worker kept it, say: tried again a little later, and at once when
+      // the network is back.
+      var wait = kRetryMs[Math.min(tries, kRetryMs.length - 1)];
+      log(relative + ' could not be fetched (' + err + '); trying again in ' + wait / 1000 + ' s');
+      laterState[relative] = 'waiting';
+      setTimeout(function () {
+        if (laterState[relative] === 'waiting') fetchLater(relative, tries + 1);
+      }, wait);
+    });
+  }
+  Module['laterFile'] = function (relative) {
+    var entry = later[relative];
+    if (!entry) return '';
+    if (!laterState[relative]) fetchLater(relative, 0);
+    return entry.path;
+  };
+  addEventListener('online', function () {
+    for (var relative in laterState)
+      if (laterState[relative] === 'waiting') fetchLater(relative, 0);
+  });
+
   // ---- the screen kept awake during a run ---------------------------------------------------
   var wakeLock = null, wantAwake = false;
   function holdWake() {

@@ -36,17 +36,22 @@ source_dir() {
 # A library is built again only when its stamp is missing or was made with other settings.
 built() { [[ -f "$stamps/$1" && "$(cat "$stamps/$1")" == "$2" ]]; }
 
+# Everything is built for size: the program is the largest part of what a phone fetches first,
+# and nothing in it is bound by the speed of these libraries' code.
+size_flags="-Oz -DNDEBUG"
+
 # Configures, builds and installs one CMake project into the prefix.
 cmake_lib() {
     local name="$1" pkg="$2"
     shift 2
-    local recipe="$*"
+    local recipe="$size_flags $*"
     built "$name" "$recipe" && return 0
     local dir
     dir="$(source_dir "$pkg")"
     echo "web deps: building $name from $(basename "$dir")"
     rm -rf "$deps/build/$name"
     emcmake cmake -S "$dir" -B "$deps/build/$name" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_C_FLAGS_RELEASE="$size_flags" -DCMAKE_CXX_FLAGS_RELEASE="$size_flags" \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
         -DBUILD_SHARED_LIBS=OFF "$@" >"$deps/$name.log" 2>&1 &&
         cmake --build "$deps/build/$name" -j "$jobs" >>"$deps/$name.log" 2>&1 &&
@@ -58,24 +63,34 @@ cmake_lib() {
     echo "$recipe" >"$stamps/$name"
 }
 
-cmake_lib sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
-
-cmake_lib sdl2_image libsdl2-image -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_VENDORED=OFF \
-    -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
-    -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
-    -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_PNG=ON -DSDL2_DIR="$prefix/lib/cmake/SDL2"
+# Not built into the browser's SDL: the C library's iconv, whose character tables alone were a
+# sixth of the program's download (SDL's own converter does the UTF-8 the game needs), and the
+# drivers a page never uses (USB game controllers, the dummy and disk devices, offscreen video).
+cmake_lib sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF \
+    -DSDL_SYSTEM_ICONV=OFF -DSDL_HIDAPI=OFF -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF -DSDL_DUMMYVIDEO=OFF \
+    -DSDL_OFFSCREEN=OFF
 
 cmake_lib sdl2_mixer libsdl2-mixer -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON -DSDL2MIXER_VENDORED=OFF \
     -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF \
     -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_OPUS=OFF \
     -DSDL2_DIR="$prefix/lib/cmake/SDL2"
+# The game streams its tunes through the stb_vorbis that SDL_mixer carries: its header goes beside
+# the others (the library holds the code).
+cp "$(source_dir libsdl2-mixer)/src/codecs/stb_vorbis/stb_vorbis.h" "$prefix/include/stb_vorbis.h"
 
 # SQLite: Debian ships its full source tree; its configure script makes the single-file
 # amalgamation with host tools, which is then compiled for the browser with threads off.
 # The settings store writes a few values at a time; a short write-ahead log, checkpointed
 # often and cut back after, keeps what the page copies to IndexedDB after each write small.
-sqlite_flags=(-O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0
-    -DSQLITE_DEFAULT_WAL_AUTOCHECKPOINT=32 -DSQLITE_DEFAULT_JOURNAL_SIZE_LIMIT=131072)
+# Built for size, without what the store never asks for (JSON and date functions, the tracing and
+# authorising hooks, shared cache, deprecated calls): a third of what it was.
+sqlite_flags=(-Oz -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0
+    -DSQLITE_DEFAULT_WAL_AUTOCHECKPOINT=32 -DSQLITE_DEFAULT_JOURNAL_SIZE_LIMIT=131072
+    -DSQLITE_OMIT_JSON -DSQLITE_OMIT_DATETIME_FUNCS -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_SHARED_CACHE
+    -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_COMPLETE -DSQLITE_OMIT_TCL_VARIABLE
+    -DSQLITE_OMIT_GET_TABLE -DSQLITE_OMIT_AUTHORIZATION -DSQLITE_OMIT_TRACE -DSQLITE_OMIT_INCRBLOB
+    -DSQLITE_OMIT_COMPILEOPTION_DIAGS -DSQLITE_OMIT_INTROSPECTION_PRAGMAS -DSQLITE_UNTESTABLE
+    -DSQLITE_MAX_EXPR_DEPTH=0)
 if ! built sqlite3 "${sqlite_flags[*]}"; then
     dir="$(source_dir sqlite3)"
     echo "web deps: building sqlite3 from $(basename "$dir")"

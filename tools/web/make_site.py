@@ -2,7 +2,7 @@
 """Makes the installable site from what emcc linked.
 
     make_site.py --dir BUILD-WEB --icon SVG --rsvg rsvg-convert --sw tools/web/sw.js
-                 [--lazy NAME.data ...]
+                 [--file NAME=PATH ...] [--later DIR --later-root PATH] [--again]
 
 emcc writes skyhen.html, skyhen.js, skyhen.wasm and skyhen.data. This step gives every file
 whose content can change a name with its content's hash in it (skyhen.<hash>.wasm, ...), so a
@@ -10,6 +10,12 @@ browser or the service worker never holds a file of one build under the name of 
 the page (skyhen.html and index.html) pointing at those names, the web app manifest, the icons
 (made from our own SVG), and the service worker, which carries the build's version and the list
 of its files. Files of earlier builds are removed.
+
+--file NAME=PATH adds a file the page fetches at the start under the name NAME (the art).
+--later DIR: the files under DIR are not fetched at the start: the page fetches each when the
+game first asks for it (platform/sdl/later_files.h) and puts it at the same relative path under
+--later-root in the game's file system. --again keeps the files of both kinds that the page
+made before names (a build of which only the program changed).
 """
 import argparse
 import hashlib
@@ -23,7 +29,8 @@ import sys
 THEME = "#1b2a44"
 BACKGROUND = "#1b2a44"
 ICON_FILL = "#7CC8FF"  # the sky of the icon, behind a maskable icon's safe zone
-HASHED = re.compile(r"^skyhen\.[0-9a-f]{12}\.(js|wasm|data)$|^[a-z0-9_-]+\.[0-9a-f]{12}\.pack$")
+HASHED = re.compile(r"^[a-z0-9_-]+\.[0-9a-f]{12}\.[a-z0-9]+$")
+LATER_DIR = "files"  # where the hashed later files go, beside the page
 
 
 def digest(data):
@@ -95,10 +102,17 @@ def main():
     p.add_argument("--icon", required=True, help="the game's icon as SVG")
     p.add_argument("--rsvg", required=True, help="rsvg-convert")
     p.add_argument("--sw", required=True, help="the service worker's source")
-    p.add_argument("--lazy", action="append", default=[],
-                   help="a content pack fetched when first needed, not at the start (NAME.pack beside the page)")
+    p.add_argument("--file", action="append", default=[], metavar="NAME=PATH",
+                   help="a file the page fetches at the start, known to it as NAME")
+    p.add_argument("--later", help="a folder of files the page fetches when the game first asks for them")
+    p.add_argument("--later-root", help="where those files go in the game's file system")
+    p.add_argument("--again", action="store_true", help="keep the other files the page made before names")
     a = p.parse_args()
     d = a.dir
+    if bool(a.later) != bool(a.later_root):
+        fail("--later and --later-root go together")
+    if a.again and (a.later or a.file):
+        fail("--again keeps the files the page made before names: --file and --later exclude it")
 
     # emcc's page, kept aside the first time this step sees it: the step may run again on it.
     linked = os.path.join(d, "skyhen.linked.html")
@@ -111,21 +125,50 @@ def main():
         fail(f"{linked}: expected emcc's script tag for skyhen.js")
 
     # The versioned files: content-hashed names, written once.
-    renamed = {}
-    core, rest = [], []
-    for name in ["skyhen.js", "skyhen.wasm", "skyhen.data"] + a.lazy:
-        data = read(os.path.join(d, name))
+    def hashed_copy(source, name, folder=""):
+        data = read(source)
         stem, ext = name.rsplit(".", 1)
         hashed = f"{stem}.{digest(data)}.{ext}"
-        target = os.path.join(d, hashed)
+        target = os.path.join(d, folder, hashed)
         if not os.path.exists(target):
+            os.makedirs(os.path.dirname(target), exist_ok=True)
             write(target, data)
-        renamed[name] = hashed
-        (rest if name in a.lazy else core).append(hashed)
-    keep = set(renamed.values())
-    for name in os.listdir(d):
-        if HASHED.match(name) and name not in keep:
-            os.remove(os.path.join(d, name))
+        return f"{folder}/{hashed}" if folder else hashed
+
+    renamed = {}
+    for name in ["skyhen.js", "skyhen.wasm", "skyhen.data"]:
+        renamed[name] = hashed_copy(os.path.join(d, name), name)
+    for item in a.file:
+        name, _, source = item.partition("=")
+        if not name or not source:
+            fail(f"--file {item}: expected NAME=PATH")
+        renamed[name] = hashed_copy(source, os.path.basename(source))
+    later = {}
+    if a.again:
+        before = read(os.path.join(d, "skyhen.html")).decode()
+        tables = [re.search(r"var %s = (.*);\n" % name, before) for name in ("SKYHEN_FILES", "SKYHEN_LATER")]
+        if not all(tables):
+            fail(f"{d}/skyhen.html: expected the tables of a page this step made")
+        for name, hashed in json.loads(tables[0].group(1)).items():
+            renamed.setdefault(name, hashed)
+        later = json.loads(tables[1].group(1))
+    core = list(renamed.values())
+    if a.later:
+        if not os.path.isdir(a.later):
+            fail(f"{a.later}: expected the folder of the files fetched later")
+        for top, _, files in os.walk(a.later):
+            for f in sorted(files):
+                rel = os.path.relpath(os.path.join(top, f), a.later).replace(os.sep, "/")
+                later[rel] = {"url": hashed_copy(os.path.join(top, f), f, LATER_DIR),
+                              "path": a.later_root.rstrip("/") + "/" + rel}
+    rest = sorted(entry["url"] for entry in later.values())
+    keep = set(core) | set(rest)
+    for folder in ("", LATER_DIR):
+        if os.path.isdir(os.path.join(d, folder)):
+            for name in os.listdir(os.path.join(d, folder)):
+                path = f"{folder}/{name}" if folder else name
+                if HASHED.match(name) and path not in keep:
+                    os.remove(os.path.join(d, path))
 
     made_icons = icons(a.icon, a.rsvg, os.path.join(d, "icons"))
     manifest = {
@@ -161,6 +204,7 @@ def main():
             "<script>\n"
             f"var SKYHEN_VERSION = {json.dumps(version)};\n"
             f"var SKYHEN_FILES = {table};\n"
+            f"var SKYHEN_LATER = {json.dumps(later, sort_keys=True)};\n"
             "// The loader asks for its files by their plain names: these are the build's own.\n"
             "var Module = { locateFile: function (path, prefix) { return (prefix || '') + (SKYHEN_FILES[path] || path); } };\n"
             "</script>\n")

@@ -6,7 +6,7 @@
 set(SKYHEN_WEB_DEPS "${CMAKE_BINARY_DIR}/deps/prefix" CACHE PATH
     "Prefix holding the browser build's libraries (made by tools/web/build-deps.sh)")
 set(SKYHEN_WEB_ASSETS "" CACHE PATH "The generated assets of a desktop build (its sounds/ and art/)")
-set(SKYHEN_WEB_ART_TO_PNG "" CACHE FILEPATH "The desktop build's skyhen-art-to-png")
+set(SKYHEN_WEB_SFXGEN "" CACHE FILEPATH "The desktop build's sound generator (sfxgen)")
 
 # Built for size: the program is the largest part of what a phone downloads first, and -Oz
 # (with binaryen's wasm-opt, which emcc runs at that level) costs it nothing it can feel.
@@ -14,7 +14,7 @@ set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
 set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
 add_link_options("$<$<CONFIG:Release>:-Oz>")
 
-set(_web_libs SDL2_mixer SDL2_image SDL2 sqlite3)
+set(_web_libs SDL2_mixer SDL2 sqlite3)
 foreach(lib IN LISTS _web_libs)
   if(NOT EXISTS "${SKYHEN_WEB_DEPS}/lib/lib${lib}.a")
     message(FATAL_ERROR "${SKYHEN_WEB_DEPS}/lib/lib${lib}.a is missing: run tools/setup.sh web "
@@ -33,7 +33,7 @@ add_library(CLI11::CLI11 INTERFACE IMPORTED)
 set_target_properties(CLI11::CLI11 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${SKYHEN_WEB_DEPS}/include")
 
 set(_web_sdl_archives "")
-foreach(lib SDL2_mixer SDL2_image SDL2)
+foreach(lib SDL2_mixer SDL2)
   list(APPEND _web_sdl_archives "${SKYHEN_WEB_DEPS}/lib/lib${lib}.a")
 endforeach()
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
@@ -57,7 +57,7 @@ set(SKYHEN_BUILD_ASSETS "${SKYHEN_WEB_ROOT}/generated")
 set(_web_stage "${CMAKE_BINARY_DIR}/web-data")
 set(_web_outputs "")
 
-# The sounds and the baked art come from the desktop build, whose host tools make them.
+# The sounds and the art's manifest come from the desktop build, whose host tools make them.
 if(NOT SKYHEN_WEB_ASSETS OR NOT IS_DIRECTORY "${SKYHEN_WEB_ASSETS}/sounds" OR NOT IS_DIRECTORY "${SKYHEN_WEB_ASSETS}/art")
   message(FATAL_ERROR "SKYHEN_WEB_ASSETS ('${SKYHEN_WEB_ASSETS}') must name the assets folder of a desktop "
                       "build, with its sounds/ and art/ (tools/setup.sh web builds them)")
@@ -70,15 +70,32 @@ file(GLOB _web_wavs CONFIGURE_DEPENDS "${SKYHEN_WEB_ASSETS}/sounds/*.wav")
 if(NOT _web_wavs)
   message(FATAL_ERROR "${SKYHEN_WEB_ASSETS}/sounds holds no WAV clips")
 endif()
-# The tunes come from the sound generator as Ogg Vorbis already: packed as they are.
-file(GLOB _web_oggs CONFIGURE_DEPENDS "${SKYHEN_WEB_ASSETS}/sounds/*.ogg")
-foreach(ogg IN LISTS _web_oggs)
+# The tunes: made again by the desktop build's sound generator at the quality a phone's download
+# suits (docs/web.md says how it was chosen), and left out of the first package: the page fetches
+# each the first time the game plays it (platform/sdl/later_files.h).
+set(SKYHEN_WEB_TUNE_QUALITY "-0.1" CACHE STRING "The Vorbis quality of the browser's tunes")
+if(NOT SKYHEN_WEB_SFXGEN OR NOT EXISTS "${SKYHEN_WEB_SFXGEN}")
+  message(FATAL_ERROR "SKYHEN_WEB_SFXGEN ('${SKYHEN_WEB_SFXGEN}') must name the desktop build's sfxgen "
+                      "(tools/setup.sh web builds it)")
+endif()
+file(GLOB _web_desktop_tunes CONFIGURE_DEPENDS "${SKYHEN_WEB_ASSETS}/sounds/*.ogg")
+set(_web_tune_dir "${CMAKE_BINARY_DIR}/web-tunes")
+set(_web_later "${CMAKE_BINARY_DIR}/web-later")
+set(_web_later_outputs "")
+set(_web_tune_copies "")
+foreach(ogg IN LISTS _web_desktop_tunes)
   get_filename_component(name "${ogg}" NAME)
-  add_custom_command(OUTPUT "${_web_stage}/sounds/${name}"
-    COMMAND ${CMAKE_COMMAND} -E copy "${ogg}" "${_web_stage}/sounds/${name}"
-    DEPENDS "${ogg}" VERBATIM)
-  list(APPEND _web_outputs "${_web_stage}/sounds/${name}")
+  list(APPEND _web_later_outputs "${_web_later}/sounds/${name}")
+  list(APPEND _web_tune_copies COMMAND ${CMAKE_COMMAND} -E copy "${_web_tune_dir}/${name}" "${_web_later}/sounds/${name}")
 endforeach()
+add_custom_command(OUTPUT ${_web_later_outputs}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf "${_web_tune_dir}" "${_web_later}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${_web_later}/sounds"
+  COMMAND "${SKYHEN_WEB_SFXGEN}" --tune-quality "${SKYHEN_WEB_TUNE_QUALITY}" "${_web_tune_dir}"
+  ${_web_tune_copies}
+  DEPENDS "${SKYHEN_WEB_SFXGEN}" ${_web_desktop_tunes}
+  COMMENT "Making the browser's tunes at Vorbis quality ${SKYHEN_WEB_TUNE_QUALITY}"
+  VERBATIM)
 foreach(wav IN LISTS _web_wavs)
   get_filename_component(name "${wav}" NAME_WE)
   set(ogg "${_web_stage}/sounds/${name}.ogg")
@@ -100,35 +117,27 @@ foreach(extra IN LISTS _web_sound_extras)
   list(APPEND _web_outputs "${_web_stage}/sounds/${name}")
 endforeach()
 
-# The baked pictures, as PNG brought to a palette of at most 256 colours with dithering: the
-# flat art looks the same and downloads in a third of the bytes of the baked QOI files. A picture
-# that would lose too much, or not get smaller, keeps all its colours.
-find_program(SKYHEN_PNGQUANT pngquant REQUIRED)
-if(NOT SKYHEN_WEB_ART_TO_PNG OR NOT EXISTS "${SKYHEN_WEB_ART_TO_PNG}")
-  message(FATAL_ERROR "SKYHEN_WEB_ART_TO_PNG ('${SKYHEN_WEB_ART_TO_PNG}') must name the desktop build's "
-                      "skyhen-art-to-png (tools/setup.sh web builds it)")
+# The art: every picture's SVG in one file, which the page draws at the size the game shows it
+# (tools/web/art.js), sharp at the device's own pixel ratio; the desktop build's manifest gives
+# each picture's size at 1x.
+set(_web_art_pack "${CMAKE_BINARY_DIR}/art.pack")
+set(_web_manifest "${SKYHEN_WEB_ASSETS}/art/manifest.txt")
+if(NOT EXISTS "${_web_manifest}")
+  message(FATAL_ERROR "${_web_manifest} is missing: the desktop build's art target makes it")
 endif()
-file(GLOB_RECURSE _web_art RELATIVE "${SKYHEN_WEB_ASSETS}/art" CONFIGURE_DEPENDS "${SKYHEN_WEB_ASSETS}/art/*x/*.qoi")
-if(NOT _web_art)
-  message(FATAL_ERROR "${SKYHEN_WEB_ASSETS}/art holds no baked pictures")
-endif()
-foreach(rel IN LISTS _web_art)
-  set(in "${SKYHEN_WEB_ASSETS}/art/${rel}")
-  string(REGEX REPLACE "\\.qoi$" ".png" out "${_web_stage}/art/${rel}")
-  get_filename_component(dir "${out}" DIRECTORY)
-  add_custom_command(OUTPUT "${out}"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}"
-    COMMAND "${SKYHEN_WEB_ART_TO_PNG}" "${in}" "${out}"
-    COMMAND sh -c "'${SKYHEN_PNGQUANT}' --quality 70-95 --speed 3 --skip-if-larger --force --output \"$0\" -- \"$0\" || test $? -ge 98" "${out}"
-    DEPENDS "${in}" "${SKYHEN_WEB_ART_TO_PNG}" VERBATIM)
-  list(APPEND _web_outputs "${out}")
-endforeach()
+file(GLOB _web_svgs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/sprites/*.svg")
+add_custom_command(OUTPUT "${_web_art_pack}"
+  COMMAND "${Python3_EXECUTABLE}" "${CMAKE_SOURCE_DIR}/tools/web/pack_art.py" --manifest "${_web_manifest}"
+          --baked "${SKYHEN_WEB_ASSETS}/art" --sprites "${CMAKE_SOURCE_DIR}/assets/sprites" --out "${_web_art_pack}"
+  DEPENDS "${CMAKE_SOURCE_DIR}/tools/web/pack_art.py" "${_web_manifest}" ${_web_svgs}
+  COMMENT "Packing the art's SVG for the browser"
+  VERBATIM)
 file(WRITE "${CMAKE_BINARY_DIR}/web-data.list" "${_web_outputs}")
 set(_web_pruned "${CMAKE_BINARY_DIR}/web-data.pruned")
 if(NOT EXISTS "${_web_pruned}")
   file(TOUCH "${_web_pruned}")
 endif()
-add_custom_target(skyhen_web_data DEPENDS ${_web_outputs}
+add_custom_target(skyhen_web_data DEPENDS ${_web_outputs} ${_web_later_outputs} "${_web_art_pack}"
   COMMAND ${CMAKE_COMMAND} "-DSTAGE=${_web_stage}" "-DKEEP=${CMAKE_BINARY_DIR}/web-data.list"
           "-DSTAMP=${_web_pruned}" -P "${CMAKE_SOURCE_DIR}/tools/web/prune.cmake"
   VERBATIM)
@@ -139,6 +148,7 @@ function(skyhen_web_page target)
   set(shell "${CMAKE_SOURCE_DIR}/tools/web/shell.html")
   set(pre "${CMAKE_SOURCE_DIR}/tools/web/pre.js")
   set(app "${CMAKE_SOURCE_DIR}/tools/web/app.js")
+  set(art "${CMAKE_SOURCE_DIR}/tools/web/art.js")
   set(sw "${CMAKE_SOURCE_DIR}/tools/web/sw.js")
   set(site "${CMAKE_SOURCE_DIR}/tools/web/make_site.py")
   set(lib "${CMAKE_SOURCE_DIR}/tools/web/library_skyhen.js")
@@ -159,9 +169,9 @@ function(skyhen_web_page target)
   # The packed content is made when the page is linked: any of its files changing relinks it.
   file(GLOB_RECURSE content CONFIGURE_DEPENDS ${content_globs})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-               "${shell};${pre};${app};${service_pre};${lib};${http_lib};${content};${_web_outputs};${_web_pruned}")
+               "${shell};${pre};${app};${art};${service_pre};${lib};${http_lib};${content};${_web_outputs};${_web_later_outputs};${_web_art_pack};${_web_pruned}")
   target_link_options(${target} PRIVATE
-    "--shell-file=${shell}" "--pre-js=${pre}" "--pre-js=${app}" "--pre-js=${service_pre}"
+    "--shell-file=${shell}" "--pre-js=${pre}" "--pre-js=${app}" "--pre-js=${art}" "--pre-js=${service_pre}"
     # Debian's emcc 3.1.6 breaks when it minifies the page (htmlmin is called wrongly).
     -sMINIFY_HTML=0
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16777216 -sTOTAL_STACK=1048576
@@ -178,6 +188,7 @@ function(skyhen_web_page target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND "${Python3_EXECUTABLE}" "${site}" --dir "$<TARGET_FILE_DIR:${target}>"
             --icon "${CMAKE_SOURCE_DIR}/tools/install/skyhen.svg" --rsvg "${SKYHEN_RSVG_CONVERT}" --sw "${sw}"
+            --file "art.pack=${_web_art_pack}" --later "${_web_later}" --later-root "${SKYHEN_BUILD_ASSETS}/assets"
     VERBATIM)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${sw};${site}")
 endfunction()
