@@ -97,31 +97,23 @@ Module['arguments'] = ['--data-dir', SKYHEN_DATA];
   });
 
   // ---- sharp where the device keeps up ------------------------------------------------------
-  // The game draws at the device's pixel ratio. Where that costs more than a frame (a browser
-  // drawing WebGL on the CPU, an old phone), it steps the ratio down until the frame rate holds,
-  // never below one pixel per CSS pixel; SDL reads the ratio again on the resize event.
+  // The game draws at the device's pixel ratio wherever the device holds 60 frames a second
+  // there, and steps it down and back up by the frames it measures (tools/web/sharpness.js);
+  // SDL reads the ratio again on the resize event, and the game draws its pictures anew at it.
   var deviceRatio = window.devicePixelRatio || 1;
-  var ratio = deviceRatio;
-  Module['pixelRatio'] = function () { return ratio; };
+  var sharpness = new SkyhenSharpness(deviceRatio);
+  Module['pixelRatio'] = function () { return sharpness.ratio; };
+  Module['sharpness'] = sharpness;
   function watchFrameRate() {
-    var frames = 0, since = performance.now(), calm = 0;
     function tick(now) {
-      if (document.hidden) { frames = 0; since = now; }
-      frames++;
-      var span = now - since;
-      if (span >= 1500) {
-        var fps = 1000 * frames / span;
-        frames = 0;
-        since = now;
-        // The first second after a change is spent on new textures: judge the ones after it.
-        if (calm > 0) { calm--; } else if (fps < 52 && ratio > 1) {
-          ratio = Math.max(1, ratio * Math.max(0.6, Math.sqrt(fps / 60)));
-          window.devicePixelRatio = ratio;
-          window.dispatchEvent(new Event('resize'));
-          calm = 1;
-          console.log('skyhen: drawing at ' + ratio.toFixed(2) + ' pixels per CSS pixel (' +
-                      fps.toFixed(0) + ' frames a second at ' + deviceRatio.toFixed(2) + ')');
-        }
+      if (document.hidden) sharpness.pause();
+      var ratio = sharpness.frame(now);
+      if (ratio !== null) {
+        window.devicePixelRatio = ratio;
+        window.dispatchEvent(new Event('resize'));
+        var why = sharpness.changes[sharpness.changes.length - 1][2];
+        console.log('skyhen: drawing at ' + ratio.toFixed(2) + ' pixels per CSS pixel of the device\'s ' +
+                    deviceRatio.toFixed(2) + ' (' + why + ')');
       }
       requestAnimationFrame(tick);
     }

@@ -149,6 +149,7 @@ function(skyhen_web_page target)
   set(pre "${CMAKE_SOURCE_DIR}/tools/web/pre.js")
   set(app "${CMAKE_SOURCE_DIR}/tools/web/app.js")
   set(art "${CMAKE_SOURCE_DIR}/tools/web/art.js")
+  set(sharpness "${CMAKE_SOURCE_DIR}/tools/web/sharpness.js")
   set(sw "${CMAKE_SOURCE_DIR}/tools/web/sw.js")
   set(site "${CMAKE_SOURCE_DIR}/tools/web/make_site.py")
   set(lib "${CMAKE_SOURCE_DIR}/tools/web/library_skyhen.js")
@@ -169,9 +170,9 @@ function(skyhen_web_page target)
   # The packed content is made when the page is linked: any of its files changing relinks it.
   file(GLOB_RECURSE content CONFIGURE_DEPENDS ${content_globs})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-               "${shell};${pre};${app};${art};${service_pre};${lib};${http_lib};${content};${_web_outputs};${_web_later_outputs};${_web_art_pack};${_web_pruned}")
+               "${shell};${sharpness};${pre};${app};${art};${service_pre};${lib};${http_lib};${content};${_web_outputs};${_web_later_outputs};${_web_art_pack};${_web_pruned}")
   target_link_options(${target} PRIVATE
-    "--shell-file=${shell}" "--pre-js=${pre}" "--pre-js=${app}" "--pre-js=${art}" "--pre-js=${service_pre}"
+    "--shell-file=${shell}" "--pre-js=${sharpness}" "--pre-js=${pre}" "--pre-js=${app}" "--pre-js=${art}" "--pre-js=${service_pre}"
     # Debian's emcc 3.1.6 breaks when it minifies the page (htmlmin is called wrongly).
     -sMINIFY_HTML=0
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16777216 -sTOTAL_STACK=1048576
