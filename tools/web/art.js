@@ -66,6 +66,9 @@
     return [p.w, p.h, p.image ? -1 : p.colour];
   };
 
+  // Every picture's name, in order.
+  Module['artNames'] = function () { return Object.keys(pictures).sort(); };
+
   // The picture drawn at width x height pixels, on a canvas the next call draws over.
   Module['artCanvas'] = function (name, width, height) {
     var p = pictures[name];

@@ -3,6 +3,7 @@
 size the game shows it (tools/web/art.js), in one file of JSON.
 
     pack_art.py --manifest ART/manifest.txt --baked ART --sprites assets/sprites --out art.pack
+                [--only NAME ...]
 
 The manifest (made by the desktop build's skyhen-art-manifest) gives each picture's size at 1x:
 the SVG's own width and height become that size, and its drawing is stretched to fill it, as
@@ -118,10 +119,17 @@ def main():
     p.add_argument("--baked", required=True, help="the desktop build's art folder (for its 1x pictures)")
     p.add_argument("--sprites", required=True, help="the SVG sources (assets/sprites)")
     p.add_argument("--out", required=True)
+    p.add_argument("--only", nargs="+", metavar="NAME", help="these pictures only (the browser's floor program)")
     a = p.parse_args()
 
+    sizes = manifest_sizes(a.manifest)
+    if a.only:
+        missing = [name for name in a.only if name not in sizes]
+        if missing:
+            fail(f"{a.manifest}: does not list {', '.join(missing)}")
+        sizes = {name: sizes[name] for name in a.only}
     pictures = {}
-    for name, (width, height) in sorted(manifest_sizes(a.manifest).items()):
+    for name, (width, height) in sorted(sizes.items()):
         colour = single_pixel(os.path.join(a.baked, "1x", name + ".qoi"))
         if colour is not None:
             pictures[name] = {"w": width, "h": height, "colour": colour}

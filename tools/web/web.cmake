@@ -198,3 +198,36 @@ endfunction()
 # platform/coroutine.h) and says so on every routine, and it takes a routine that starts its own
 # next copy for endless recursion; the desktop build keeps both checks.
 add_compile_options(-Wno-deprecated-experimental-coroutine -Wno-infinite-recursion)
+
+# The floor of the browser's stack (bench/web_floor.cpp), in build-web/floor/: SDL2 alone drawing
+# 40 of the game's pictures, the first the play scene draws, from their SVG as the game's page
+# draws them. bench/web_floor.py measures the game's page against it.
+set(SKYHEN_FLOOR_PICTURES
+  sky_1 bg_panel_1_a city_1 buildings_bg_1 ground_1 fade_white chicken_fly_1 life_bar_3 life_icon fever_piece
+  score_panel egg_golden sp_gauge_frame sp_gauge_fill fever_gauge_frame fever_gauge_fill btn_jump tutorial_1
+  btn_next chicken_fly_2 chicken_fly_3 tutorial_2 tutorial_3 tutorial_4 count_ready count_3 count_2 count_1
+  count_go item_life item_sp egg_score_big btn_pause egg_score fx_pickup_1 fx_pickup_2 fx_pickup_3
+  chicken_jump_1 btn_jump_pressed chicken_jump_2)
+function(skyhen_web_floor)
+  set(dir "${CMAKE_BINARY_DIR}/floor")
+  set(pack "${dir}/art.pack")
+  add_custom_command(OUTPUT "${pack}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}"
+    COMMAND "${Python3_EXECUTABLE}" "${CMAKE_SOURCE_DIR}/tools/web/pack_art.py" --manifest "${_web_manifest}"
+            --baked "${SKYHEN_WEB_ASSETS}/art" --sprites "${CMAKE_SOURCE_DIR}/assets/sprites" --out "${pack}"
+            --only ${SKYHEN_FLOOR_PICTURES}
+    DEPENDS "${CMAKE_SOURCE_DIR}/tools/web/pack_art.py" "${_web_manifest}" ${_web_svgs}
+    COMMENT "Packing the floor program's pictures"
+    VERBATIM)
+  add_custom_target(skyhen_floor_art DEPENDS "${pack}")
+  add_executable(skyhen-floor "${CMAKE_SOURCE_DIR}/bench/web_floor.cpp" "${CMAKE_SOURCE_DIR}/platform/sdl/page_art.cpp")
+  add_dependencies(skyhen-floor skyhen_floor_art)
+  target_include_directories(skyhen-floor PRIVATE "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(skyhen-floor PRIVATE PkgConfig::SDL2)
+  set_target_properties(skyhen-floor PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${dir}")
+  set(shell "${CMAKE_SOURCE_DIR}/bench/web_floor.html")
+  set(art "${CMAKE_SOURCE_DIR}/tools/web/art.js")
+  set_property(TARGET skyhen-floor APPEND PROPERTY LINK_DEPENDS "${shell};${art}")
+  target_link_options(skyhen-floor PRIVATE "--shell-file=${shell}" "--pre-js=${art}" -sMINIFY_HTML=0
+    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16777216)
+endfunction()
