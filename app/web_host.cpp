@@ -60,7 +60,8 @@ void WatchRun(sky::Engine& engine) {
     if (now.running != gWatch.running) Tell("onRunState", now.running ? "true" : "false");
     if (sameRun && now.ended && !gWatch.ended) Tell("onRunFinished", "");
     auto buzz = [] { return sky::Settings::GetInt(sky::kVibrationKey, 1) != 0; };
-    if (sameRun && now.running && gWatch.life >= 0 && now.life >= 0 && now.life < gWatch.life && buzz())
+    // A life lost in a live run, the last one too (the hit or the fall that ends it).
+    if (sameRun && gWatch.running && gWatch.life >= 0 && now.life >= 0 && now.life < gWatch.life && buzz())
         Tell("onHaptic", "'hit'");
     if (sameRun && now.fever && !gWatch.fever && buzz()) Tell("onHaptic", "'fever'");
     gWatch = now;

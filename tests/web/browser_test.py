@@ -33,9 +33,11 @@ import tempfile
 import threading
 import time
 
-# What the page may fetch in its first 10 seconds, compressed. Today's build, not yet the 1.5 MB a
-# phone game should start with: the art still goes as pictures at two levels (docs/web.md).
-FIRST_DOWNLOAD_CEILING = 8.8e6
+# What the page may fetch in its first 10 seconds, compressed (the start screen, the tap, the
+# opening; this test taps on through the menu into a run within them), and the whole game: every
+# file the service worker keeps (docs/web.md says what each piece costs).
+FIRST_DOWNLOAD_CEILING = 1.5e6
+WHOLE_GAME_CEILING = 3.0e6
 
 # A common phone in portrait: CSS pixels and device pixel ratio.
 PHONE = {"width": 412, "height": 915, "deviceScaleFactor": 2.625, "mobile": True}
@@ -380,6 +382,23 @@ def chicken_y(page):
     return page.probe("dump Player Character/Transform.position")["Player Character/Transform.position"][1]
 
 
+def key_press(page, key, code, keycode):
+    page.key("keyDown", key, code, keycode)
+    time.sleep(0.05)
+    page.key("keyUp", key, code, keycode)
+
+
+def fever_by_keys(page):
+    """Fills the gauges with the O key, taps the Fever button that comes up; the vibration the page
+    asked for as Fever started."""
+    key_press(page, "o", "KeyO", 79)
+    page.tap(*page.wait_for_control("Canvas/Fever Button", 5))
+    page.wait("JSON.parse(Module.probe('dump Player Character/Player.FeverAble'))"
+              "['Player Character/Player.FeverAble'] === true", "Fever to start after O and F", 5)
+    return page.wait("(() => { const p = window.vibrations.find((v) => Array.isArray(v));"
+                     " return p ? JSON.stringify(p) : ''; })()", "a vibration as Fever started", 5)
+
+
 def site_size(folder):
     """The whole game: every file the service worker keeps, compressed as served."""
     with open(os.path.join(folder, "sw.js")) as f:
@@ -486,7 +505,7 @@ def main():
 
         sent.restart()
         load(page, url)
-        ready_ms = page.js("Module.readyAt")
+        ready_ms, art_ms = page.js("[Module.readyAt, Module.artReadyMs]")
         # Chromium's own verdict on installing the page as an app (manifest, icons, worker).
         page.wait("document.readyState === 'complete'", "the page to finish loading", 30)
         errors = page.send("Page.getInstallabilityErrors").get("installabilityErrors", [])
@@ -498,7 +517,10 @@ def main():
         start(page)
         first_ms = page.js("Module.firstFrameAt")
         started_ms = page.js("Module.startedAt")
-        checks.append(f"loaded: start screen after {ready_ms:.0f} ms, first frame {first_ms - started_ms:.0f} ms "
+        if art_ms is None:
+            raise Failure("the page's pictures did not load: " + str(page.js("Module.artFailed")))
+        checks.append(f"loaded: start screen after {ready_ms:.0f} ms (the pictures made in {art_ms:.0f} ms), "
+                      f"first frame {first_ms - started_ms:.0f} ms "
                       f"after the tap ({first_ms:.0f} ms from the start of navigation)")
 
         # The tap started the sound: the browser lets an audio context run only after a gesture.
@@ -585,13 +607,27 @@ def main():
         page.wait("JSON.parse(Module.probe('dump Game Manager/PauseSystem.Paused'))"
                   "['Game Manager/PauseSystem.Paused'] === false", "the run to resume after the turn", 10)
 
+        # A short vibration as Fever starts and on the loss of a life (here the fall that ends the
+        # run), where the phone has one: navigator.vibrate, wrapped to hear what the page asks of it.
+        page.js("window.vibrations = []; navigator.vibrate = function (pattern) {"
+                " window.vibrations.push(pattern); return true; }")
+        fever_pulse = fever_by_keys(page)
+        checks.append(f"Fever (the O key, then a tap on the Fever button) asked for a vibration: {fever_pulse}")
+
         # With the frame limit off the browser calls the page as often as it can draw; the game
         # still runs 60 of its frames a second of real time.
         fps, raf = game_speed(page, 4)
-        ratio, memory = page.js("[Module.pixelRatio(), HEAP8.length]")
+        ratio, memory, backing, css = page.js("[Module.pixelRatio(), HEAP8.length, document.getElementById('canvas').width,"
+                                              " document.getElementById('canvas').getBoundingClientRect().width]")
+        steps = page.js("Module.sharpness.changes.map((c) => c[1].toFixed(2) + ' (' + c[2] + ')').join(', ')")
         checks.append(f"the play scene runs {fps:.1f} game frames a second at {raf:.0f} animation frames a second, "
-                      f"drawn at {ratio:.2f} pixels per CSS pixel (the device has {PHONE['deviceScaleFactor']}), "
-                      f"in {memory / 2**20:.0f} MB of wasm memory")
+                      f"drawn at {ratio:.2f} pixels per CSS pixel (the device has {PHONE['deviceScaleFactor']}; "
+                      f"steps so far: {steps or 'none'}), in {memory / 2**20:.0f} MB of wasm memory")
+        # The ratio the page chose is the one the game draws at: the canvas holds that many pixels.
+        if abs(backing - css * ratio) > 2:
+            raise Failure(f"the canvas holds {backing} pixels across for {css:.0f} CSS pixels at a ratio of {ratio:.3f}")
+        if not 1 <= ratio <= PHONE["deviceScaleFactor"]:
+            raise Failure(f"the page draws at {ratio:.3f} pixels per CSS pixel, outside 1 to the device's ratio")
         if not 56 <= fps <= 64:
             raise Failure(f"the game ran {fps:.1f} of its frames a second at {raf:.0f} animation frames a second "
                           "(expected 60)")
@@ -603,6 +639,9 @@ def main():
         # browser to keep its storage.
         page.wait("Module.persistAskedAt !== undefined", "persistent storage asked for after the run ended", 60)
         checks.append("persistent storage was asked for once the run ended, not before")
+        hit_pulse = page.wait("window.vibrations.filter((p) => p === 60).length ? 'yes' : ''",
+                              "a vibration as the fall took the chicken's last life", 5)
+        checks.append(f"the fall that ended the run asked for a vibration: {hit_pulse}")
 
         first = sent.within(10)
         first_bytes = sum(size for _, _, size in first)
@@ -699,6 +738,9 @@ def main():
         if first_bytes > FIRST_DOWNLOAD_CEILING:
             raise Failure(f"the first 10 s fetched {first_bytes / 1e6:.2f} MB, more than the "
                           f"{FIRST_DOWNLOAD_CEILING / 1e6:.1f} MB it may")
+        if whole > WHOLE_GAME_CEILING:
+            raise Failure(f"the whole game is {whole / 1e6:.2f} MB compressed, more than the "
+                          f"{WHOLE_GAME_CEILING / 1e6:.1f} MB it may")
     except Failure as e:
         failed = str(e)
     finally:

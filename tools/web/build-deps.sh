@@ -82,31 +82,43 @@ cp "$(source_dir libsdl2-mixer)/src/codecs/stb_vorbis/stb_vorbis.h" "$prefix/inc
 # amalgamation with host tools, which is then compiled for the browser with threads off.
 # The settings store writes a few values at a time; a short write-ahead log, checkpointed
 # often and cut back after, keeps what the page copies to IndexedDB after each write small.
-# Built for size, without what the store never asks for (JSON and date functions, the tracing and
-# authorising hooks, shared cache, deprecated calls): a third of what it was.
+# Built for size, without what the store never asks for: JSON, date and maths functions, the
+# tracing and authorising hooks, shared cache, deprecated calls, and in the SQL it reads no views,
+# triggers, window functions, common table expressions, virtual tables, foreign keys, ALTER
+# TABLE, ANALYZE, REINDEX or EXPLAIN. The grammar's omissions are
+# made when the single-file source is (its parser and keyword table are generated then), so they
+# go to make as well as to the compiler. A file with a view or a trigger in it (never one the
+# game wrote) reads as damaged: the store sets it aside and starts afresh.
+sqlite_omit=(-DSQLITE_OMIT_JSON -DSQLITE_OMIT_DATETIME_FUNCS -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_SHARED_CACHE
+    -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_COMPLETE -DSQLITE_OMIT_TCL_VARIABLE -DSQLITE_OMIT_GET_TABLE
+    -DSQLITE_OMIT_AUTHORIZATION -DSQLITE_OMIT_TRACE -DSQLITE_OMIT_INCRBLOB -DSQLITE_OMIT_COMPILEOPTION_DIAGS
+    -DSQLITE_OMIT_INTROSPECTION_PRAGMAS -DSQLITE_UNTESTABLE
+    -DSQLITE_OMIT_VIEW -DSQLITE_OMIT_TRIGGER -DSQLITE_OMIT_WINDOWFUNC -DSQLITE_OMIT_CTE
+    -DSQLITE_OMIT_VIRTUALTABLE -DSQLITE_OMIT_FOREIGN_KEY -DSQLITE_OMIT_ALTERTABLE
+    -DSQLITE_OMIT_ANALYZE -DSQLITE_OMIT_REINDEX -DSQLITE_OMIT_EXPLAIN)
 sqlite_flags=(-Oz -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0
-    -DSQLITE_DEFAULT_WAL_AUTOCHECKPOINT=32 -DSQLITE_DEFAULT_JOURNAL_SIZE_LIMIT=131072
-    -DSQLITE_OMIT_JSON -DSQLITE_OMIT_DATETIME_FUNCS -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_SHARED_CACHE
-    -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_COMPLETE -DSQLITE_OMIT_TCL_VARIABLE
-    -DSQLITE_OMIT_GET_TABLE -DSQLITE_OMIT_AUTHORIZATION -DSQLITE_OMIT_TRACE -DSQLITE_OMIT_INCRBLOB
-    -DSQLITE_OMIT_COMPILEOPTION_DIAGS -DSQLITE_OMIT_INTROSPECTION_PRAGMAS -DSQLITE_UNTESTABLE
-    -DSQLITE_MAX_EXPR_DEPTH=0)
-if ! built sqlite3 "${sqlite_flags[*]}"; then
+    -DSQLITE_DEFAULT_WAL_AUTOCHECKPOINT=32 -DSQLITE_DEFAULT_JOURNAL_SIZE_LIMIT=131072 -DSQLITE_MAX_EXPR_DEPTH=0
+    "${sqlite_omit[@]}")
+if ! built sqlite3 "${sqlite_flags[*]} --disable-math"; then
     dir="$(source_dir sqlite3)"
     echo "web deps: building sqlite3 from $(basename "$dir")"
     host="$deps/build/sqlite3-host"
     rm -rf "$host" && mkdir -p "$host"
-    (cd "$host" && "$dir/configure" --disable-tcl >"$deps/sqlite3.log" 2>&1 &&
-        make -j "$jobs" sqlite3.c >>"$deps/sqlite3.log" 2>&1) || {
+    (cd "$host" && "$dir/configure" --disable-tcl --disable-math >"$deps/sqlite3.log" 2>&1 &&
+        make -j "$jobs" OPTS="${sqlite_omit[*]}" sqlite3.c >>"$deps/sqlite3.log" 2>&1) || {
         echo "web deps: sqlite3 failed; the last lines of $deps/sqlite3.log:" >&2
         tail -n 20 "$deps/sqlite3.log" >&2
         exit 1
     }
-    emcc "${sqlite_flags[@]}" -c "$host/sqlite3.c" -o "$host/sqlite3.o" >>"$deps/sqlite3.log" 2>&1
+    emcc "${sqlite_flags[@]}" -c "$host/sqlite3.c" -o "$host/sqlite3.o" >>"$deps/sqlite3.log" 2>&1 || {
+        echo "web deps: sqlite3 failed to compile; the last lines of $deps/sqlite3.log:" >&2
+        tail -n 20 "$deps/sqlite3.log" >&2
+        exit 1
+    }
     rm -f "$prefix/lib/libsqlite3.a"
     emar rcs "$prefix/lib/libsqlite3.a" "$host/sqlite3.o"
     cp "$host/sqlite3.h" "$host/sqlite3ext.h" "$prefix/include/"
-    echo "${sqlite_flags[*]}" >"$stamps/sqlite3"
+    echo "${sqlite_flags[*]} --disable-math" >"$stamps/sqlite3"
 fi
 
 # nlohmann-json and CLI11 are header-only: their Debian headers are copied beside the others,
