@@ -102,7 +102,7 @@ private:
     SoftMixer mixer_;
     bool open_ = false;
     bool ownsAudio_ = false;
-    unsigned device_ = 0;  // SDL's audio device (the desktop)
+    [[maybe_unused]] unsigned device_ = 0;  // SDL's audio device (the desktop; the browser opens it through SDL_mixer)
     int master_ = kDefaultMasterVolume, music_ = kDefaultMusicVolume, effects_ = kDefaultEffectsVolume;
     bool muted_ = false;
     std::unordered_map<std::string, Clip> clips_;
