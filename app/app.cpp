@@ -9,6 +9,7 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <random>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -43,9 +44,9 @@ constexpr const char* kKeys = R"(Keys:
   Space, Up or W   hold to hover, let go to jump
   F                Fever
   P                pause / resume
-  Escape           back
+  Escape           close an open panel; in the menu with none open, quit
   Tab              options (arrows move and change, Space or Enter picks)
-  O                fill the gauges (test key)
+  O                fill the gauges in a run (test key; such a run goes on no board)
   M                mute
   - / =            sound volume down / up
   [ / ]            music volume down / up
@@ -57,7 +58,7 @@ Gamepad:
   A                jump control
   Y                Fever
   Start            pause / resume
-  B                back
+  B                as Escape
   Back (Select)    options (d-pad moves and changes, A picks))";
 
 struct Choices {
@@ -177,7 +178,8 @@ struct Flags {
 void AddFlags(CLI::App& cli, Flags& f) {
     Choices& c = f.choices;
     cli.add_flag("--headless", c.headless, "Run with no window at a fixed 1/60 s step");
-    cli.add_option("--seed", f.seed, "Seed of the game's random numbers (default 1)")
+    cli.add_option("--seed", f.seed,
+                   "Seed of the game's random numbers (default: 1 with --headless, a new one each launch in a window)")
         ->type_name("N")
         ->transform(WholeNumber<uint64_t>("a whole number 0 or more", 0, UINT64_MAX));
     cli.add_option("--data-dir", c.dataDir, "Folder of the settings database (default $XDG_DATA_HOME/skyhen)")
@@ -352,6 +354,13 @@ int RunWindowGame(Engine& engine, const Choices& c) {
     return RunHostLoop(engine, wo);
 }
 
+// A seed of its own for each launch, from the system's source of randomness (the browser's
+// crypto.getRandomValues under emscripten).
+uint64_t LaunchSeed() {
+    std::random_device source;
+    return (static_cast<uint64_t>(source()) << 32) ^ source();
+}
+
 int Run(int argc, char** argv) {
     Parsed parsed = ParseCommandLine(argc, argv);
     if (parsed.exitStatus) return *parsed.exitStatus;
@@ -368,7 +377,9 @@ int Run(int argc, char** argv) {
     // A run plays from the stored values its recording names, in a store of its own: the
     // player's own progress is neither read nor written.
     if (replayHeader.isRun()) cfg.dataDir.clear();
-    cfg.seed = c.seed.value_or(1);
+    // A window (and the browser) plays new random numbers each launch; a headless run is the
+    // same run each time unless told otherwise. A recording keeps the seed it was played with.
+    cfg.seed = c.seed.value_or(c.headless ? 1 : LaunchSeed());
     cfg.gamesServiceFails = c.gamesServiceFails;
     cfg.service = c.service;
     // A replay plays what was recorded, offline: no account, no report, no run submitted.

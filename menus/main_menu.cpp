@@ -5,7 +5,6 @@
 #include "achievements/google_play_games_mgr.h"
 #include "menus/main_menu_cam.h"
 #include "menus/main_menu_chicken.h"
-#include "menus/options_panel.h"
 #include "menus/scene_changer.h"
 #include "menus/scene_flow_util.h"
 #include "platform/input.h"
@@ -30,7 +29,7 @@ void MainMenu::Reflect(sky::TypeBuilder<MainMenu>& t) {
         SceneSwapTime, UFOAppearTime, EasyCountAble, NormalCountAble, HardCountAble, UFOCountAble,
         EndingSwitch);
     SKY_OPS(t,
-        StartGame, TutorialButton1, TutorialButton2, EnterCredits, ExitCredits, EnterAchieve, ExitAchieve,
+        StartGame, TutorialButton1, TutorialButton2, ExitTutorial, EnterCredits, ExitCredits, EnterAchieve, ExitAchieve,
         Ending, EasyMode, NormalMode, HardMode, UFOMode, SignInGooglePlayButton, SignOutFromGooglePlay,
         ShowGooglePlayAchievements);
 }
@@ -61,8 +60,10 @@ void MainMenu::Update() {
             menus::Show(GoogleAchiOffB);
         }
     }
-    // With the options panel up, Back closes the panel (its back button) instead of quitting.
-    if (sky::Input::GetKeyDown(sky::Key::Back) && !OptionsPanelOpen()) {
+    // Back leaves the game only from the menu itself: with a panel or an overlay up (the options,
+    // the credits, the awards, the tutorial, the boards) the key closes that, through the panel's
+    // own control with the Back hotkey, which the window presses.
+    if (sky::Input::GetKeyDown(sky::Key::Back) && !menus::BackHasAControl()) {
         // A missing manager must not keep the player from leaving, nor lose the counters.
         if (gp) gp->SignOutFromGooglePlay();
         if (as) as->Save();
@@ -130,6 +131,12 @@ void MainMenu::TutorialButton2() {
         default:
             break;
     }
+}
+
+void MainMenu::ExitTutorial() {
+    for (auto* page : {&TutorialPage1, &TutorialPage2, &TutorialPage3, &TutorialPage4}) menus::Hide(*page);
+    menus::Hide(TutorialObjects);
+    TutorialButtonCount = 1;
 }
 
 void MainMenu::EnterCredits() {

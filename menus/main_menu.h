@@ -61,6 +61,9 @@ public:
     void StartGame();
     void TutorialButton1();
     void TutorialButton2();
+    // Closes the tutorial at whatever page it is (the Back key's, through the overlay's hidden
+    // control); it opens on page 1 again.
+    void ExitTutorial();
     void EnterCredits();
     void ExitCredits();
     void EnterAchieve();

@@ -159,10 +159,4 @@ void OptionsPanel::Refresh() {
     }
 }
 
-bool OptionsPanelOpen() {
-    auto* o = sky::Objects::FindWithComponent("OptionsPanel").get();
-    auto* p = o ? o->Get<OptionsPanel>() : nullptr;
-    return p && p->IsOpen;
-}
-
 }  // namespace game

@@ -66,8 +66,4 @@ private:
     std::vector<sky::ObjectRef> hosts_;
 };
 
-// Whether an options panel is open in the loaded scene: then the Back key is its (it closes the
-// panel), not the main menu's (which would quit).
-bool OptionsPanelOpen();
-
 }  // namespace game

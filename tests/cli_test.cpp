@@ -179,5 +179,40 @@ TEST(CommandLine, RecordingReplacesItsTargetWhenTheSessionEnds) {
     EXPECT_EQ(others, 0);
 }
 
+// A window plays new random numbers at each launch and keeps them in its recording, which a
+// replay plays with; a headless run, and a window given --seed, play the same numbers each time.
+TEST(CommandLine, EachWindowLaunchHasASeedOfItsOwnKeptInItsRecording) {
+    TempDir dir;
+    auto seedOf = [&](const std::string& args, const std::string& file) {
+        const fs::path rec = dir.path() / file;
+        Result r = Skyhen(dir, args + " --scene 2 --frames 20 --data-dir '" + (dir.path() / file).string() +
+                                   ".data' --record '" + rec.string() + "'",
+                          "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy");
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string text = ReadAll(rec);
+        const auto at = text.find("seed=");
+        return at == std::string::npos ? std::string() : text.substr(at + 5, text.find(' ', at) - at - 5);
+    };
+    const std::string a = seedOf("", "window-1.txt"), b = seedOf("", "window-2.txt");
+    EXPECT_FALSE(a.empty());
+    EXPECT_NE(a, b) << "two launches drew the same seed";
+    EXPECT_EQ(seedOf("--headless", "headless-1.txt"), "1");
+    EXPECT_EQ(seedOf("--headless", "headless-2.txt"), "1");
+    EXPECT_EQ(seedOf("--seed 42", "window-3.txt"), "42");
+
+    // The recording plays again with its own seed: the same state at its end.
+    const std::string end = " --headless --frames 20 --data-dir '" + (dir.path() / "replay.data").string() + "' --script '";
+    std::ofstream(dir.path() / "probe.txt") << "19 dump @hash\n";
+    Result first = Skyhen(dir, "--replay '" + (dir.path() / "window-1.txt").string() + "'" + end +
+                                   (dir.path() / "probe.txt").string() + "'");
+    Result again = Skyhen(dir, "--headless --seed " + a + " --scene 2 --frames 20 --data-dir '" +
+                                   (dir.path() / "again.data").string() + "' --script '" +
+                                   (dir.path() / "probe.txt").string() + "'");
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(first.out, again.out);
+    EXPECT_NE(first.out.find("@hash"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace sky

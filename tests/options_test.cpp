@@ -433,3 +433,62 @@ TEST(Flashes, NoEffectFlashesMoreThanThreeTimesASecondOverAQuarterOfTheScreen) {
 
 }  // namespace
 }  // namespace sky
+
+#include <SDL.h>
+
+namespace sky {
+namespace {
+
+// Escape, through the window's router: the key goes down in one frame and up in the next.
+void Escape(test::Harness& h, sdl::InputRouter& router) {
+    SDL_Event ev{};
+    ev.type = SDL_KEYDOWN;
+    ev.key.keysym.sym = SDLK_ESCAPE;
+    router.Handle(ev);
+    h.Step();
+    ev.type = SDL_KEYUP;
+    router.Handle(ev);
+    h.Step();
+}
+
+// Escape first closes what is open over the menu (a panel, an overlay), and is the Back key
+// that signs out, saves and quits only from the menu itself.
+TEST(BackKey, EscapeClosesAnOpenPanelFirstAndQuitsOnlyFromTheMenu) {
+    struct Panel {
+        const char* what;
+        const char* open;   // the operation that opens it
+        const char* shown;  // what is on screen while it is open
+    };
+    const Panel panels[] = {
+        {"credits", "Canvas/MainMenu.EnterCredits", "Canvas/Credits"},
+        {"awards", "Canvas/MainMenu.EnterAchieve", "Canvas/Achievements Panel"},
+        {"tutorial", "Canvas/MainMenu.TutorialButton1", "Canvas/Tutorial Objects"},
+        {"options", "Options/OptionsPanel.Open", "Options/Options Panel"},
+        {"boards", "Leaderboard/LeaderboardScreen.Open", "Leaderboard Panel"},
+    };
+    test::Harness h;
+    ASSERT_TRUE(h.LoadScene(1));
+    sdl::InputRouter router(h.engine());
+    h.Step(400);  // the menu at rest
+    for (const Panel& p : panels) {
+        SCOPED_TRACE(p.what);
+        ASSERT_EQ(CallOperation(p.open), "");
+        h.Step();
+        ASSERT_TRUE(Live(h, p.shown));
+        Escape(h, router);
+        EXPECT_FALSE(Live(h, p.shown)) << "Escape closes it";
+        EXPECT_FALSE(h.engine().quitRequested()) << "and does not quit";
+    }
+    // The tutorial opens on its first page again.
+    ASSERT_EQ(CallOperation("Canvas/MainMenu.TutorialButton1"), "");
+    h.Step();
+    EXPECT_TRUE(Live(h, "Canvas/Tutorial Objects/Tutorial Page 1"));
+    EXPECT_EQ(h.Find("Canvas")->Get<game::MainMenu>()->TutorialButtonCount, 1);
+    Escape(h, router);
+
+    Escape(h, router);
+    EXPECT_TRUE(h.engine().quitRequested()) << "with nothing open Escape is the Back key";
+}
+
+}  // namespace
+}  // namespace sky

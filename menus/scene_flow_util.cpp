@@ -1,0 +1,16 @@
+#include "menus/scene_flow_util.h"
+
+#include "platform/ui.h"
+
+namespace game::menus {
+
+bool BackHasAControl() {
+    for (const sky::ObjectRef& ref : sky::Objects::All()) {
+        const sky::GameObject* o = ref.get();
+        const auto* b = o ? o->Get<sky::Button>() : nullptr;
+        if (b && b->hotkey == "Back" && b->interactable && b->isLive()) return true;
+    }
+    return false;
+}
+
+}  // namespace game::menus
