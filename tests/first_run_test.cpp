@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <utility>
@@ -12,7 +11,6 @@
 
 #include "platform/core/world.h"
 #include "platform/physics.h"
-#include "platform/settings.h"
 #include "player/low_stamina_warning.h"
 #include "player/player.h"
 #include "run/countdown.h"
@@ -84,7 +82,6 @@ struct Pilot {
     bool started = false;
     std::mt19937 rng{1};
     int tapLen = -1;  // frames from the press of the next tap to its release
-
 
     static bool IsItem(const std::string& t) {
         return t == "Item1" || t == "Item2" || t == "Item3" || t == "SPItem" || t == "LifeItem";
