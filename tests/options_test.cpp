@@ -479,6 +479,19 @@ TEST(BackKey, EscapeClosesAnOpenPanelFirstAndQuitsOnlyFromTheMenu) {
         EXPECT_FALSE(Live(h, p.shown)) << "Escape closes it";
         EXPECT_FALSE(h.engine().quitRequested()) << "and does not quit";
     }
+    // A panel over a panel: the boards' name panel closes first, then the boards.
+    ASSERT_EQ(CallOperation("Leaderboard/LeaderboardScreen.Open"), "");
+    h.Step();
+    ASSERT_EQ(CallOperation("Leaderboard/LeaderboardName.Open"), "");
+    h.Step();
+    ASSERT_TRUE(Live(h, "Leaderboard Name Panel"));
+    Escape(h, router);
+    EXPECT_FALSE(Live(h, "Leaderboard Name Panel"));
+    EXPECT_TRUE(Live(h, "Leaderboard Panel"));
+    Escape(h, router);
+    EXPECT_FALSE(Live(h, "Leaderboard Panel"));
+    EXPECT_FALSE(h.engine().quitRequested());
+
     // The tutorial opens on its first page again.
     ASSERT_EQ(CallOperation("Canvas/MainMenu.TutorialButton1"), "");
     h.Step();
