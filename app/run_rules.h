@@ -11,7 +11,7 @@ namespace sky {
 // differently: a service verifies only the versions it knows, so a recording of other rules is
 // refused instead of scored wrongly. tests/data/rules_version.txt pairs each version with the
 // state hash of the determinism test, so a change of that hash without a new version fails.
-inline constexpr int kRulesVersion = 5;
+inline constexpr int kRulesVersion = 6;
 
 RunRules GameRunRules();
 

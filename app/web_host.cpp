@@ -7,64 +7,29 @@
 
 #include <emscripten.h>
 
-#include <nlohmann/json.hpp>
-
 #include "app/probe.h"
+#include "app/run_watch.h"
 #include "platform/core/engine.h"
 #include "platform/input.h"
-#include "platform/scene_index.h"
 #include "platform/settings.h"
 
 namespace {
 sky::Engine* gEngine = nullptr;
 std::string gAnswer;
-
-// What the page does for a phone player follows the run (tools/web/app.js): the screen kept
-// awake while a run is live, a vibration on a hit and as Fever starts, storage kept once a run
-// has been played to its end. Read once a frame from the play scenes' own fields.
-struct RunWatch {
-    bool running = false;
-    bool ended = false;
-    bool fever = false;
-    float life = -1;
-    int scene = -1;
-};
-RunWatch gWatch;
-
-// The play scene and the hidden stage hold a run; the others are menus and scenes.
-bool HoldsRun(int scene) { return scene == sky::kPlayScene || scene == sky::kUFOScene; }
+sky::RunWatch gWatch;
 
 void Tell(const char* hook, const std::string& argument) {
     emscripten_run_script(("Module['" + std::string(hook) + "'] && Module['" + hook + "'](" + argument + ")").c_str());
 }
 
+// What the page does for a phone player follows the run (app/run_watch.h).
 void WatchRun(sky::Engine& engine) {
-    RunWatch now;
-    now.scene = engine.activeScene();
-    if (HoldsRun(now.scene)) {
-        auto state = nlohmann::json::parse(
-            sky::Probe(engine, "dump Game Manager/PauseSystem.Paused Game Manager/GameManeger.PlayerDead "
-                               "Player Character/Player.Cleared Player Character/Player.life "
-                               "Player Character/Player.FeverAble"),
-            nullptr, false);
-        if (state.is_object() && !state.contains("error")) {
-            bool paused = state.value("Game Manager/PauseSystem.Paused", false);
-            now.ended = state.value("Game Manager/GameManeger.PlayerDead", false) ||
-                        state.value("Player Character/Player.Cleared", false);
-            now.running = !paused && !now.ended;
-            now.fever = state.value("Player Character/Player.FeverAble", false);
-            now.life = state.value("Player Character/Player.life", -1.f);
-        }
-    }
-    const bool sameRun = now.scene == gWatch.scene;
-    if (now.running != gWatch.running) Tell("onRunState", now.running ? "true" : "false");
-    if (sameRun && now.ended && !gWatch.ended) Tell("onRunFinished", "");
-    auto buzz = [] { return sky::Settings::GetInt(sky::kVibrationKey, 1) != 0; };
-    // A life lost in a live run, the last one too (the hit or the fall that ends it).
-    if (sameRun && gWatch.running && gWatch.life >= 0 && now.life >= 0 && now.life < gWatch.life && buzz())
-        Tell("onHaptic", "'hit'");
-    if (sameRun && now.fever && !gWatch.fever && buzz()) Tell("onHaptic", "'fever'");
-    gWatch = now;
+    const bool vibrate = sky::Input::CanVibrate() && sky::Settings::GetInt(sky::kVibrationKey, 1) != 0;
+    const sky::RunNews news = gWatch.See(sky::ReadRunFacts(engine), vibrate);
+    if (news.runningChanged) Tell("onRunState", news.running ? "true" : "false");
+    if (news.finished) Tell("onRunFinished", "");
+    if (news.hit) Tell("onHaptic", "'hit'");
+    if (news.fever) Tell("onHaptic", "'fever'");
 }
 }  // namespace
 
@@ -119,6 +84,8 @@ int RunHostLoop(Engine& engine, const WindowOptions& options) {
 void WebBeforeFrame(Engine& engine) {
     if (!gEngine) {
         gEngine = &engine;
+        // The options offer the vibration switch only where the phone has a vibrator.
+        engine.SetCanVibrate(EM_ASM_INT({ return typeof navigator.vibrate === 'function' ? 1 : 0; }) != 0);
         EM_ASM({
             Module['firstFrameAt'] = performance.now();
             if (Module['onFirstFrame']) Module['onFirstFrame']();

@@ -19,6 +19,7 @@ int Volume(bool music) {
     return std::clamp(v, 0, 100);
 }
 bool SoundOn() { return sky::Settings::GetInt(sky::kMuteKey, 0) == 0; }
+bool VibrationOn() { return sky::Settings::GetInt(sky::kVibrationKey, 1) != 0; }
 }  // namespace
 
 void OptionsPanel::Start() {
@@ -71,6 +72,11 @@ void OptionsPanel::ToggleSpeed() {
     Refresh();
 }
 
+void OptionsPanel::ToggleVibration() {
+    sky::Settings::SetInt(sky::kVibrationKey, VibrationOn() ? 0 : 1);
+    Refresh();
+}
+
 void OptionsPanel::Confirm() {
     if (!IsOpen) return;
     // The Up key is also a jump key; here it only moves the pointer.
@@ -83,6 +89,7 @@ void OptionsPanel::Confirm() {
     case Motion: ToggleMotion(); break;
     case HoldFree: ToggleHoldFree(); break;
     case Speed: ToggleSpeed(); break;
+    case Vibration: ToggleVibration(); break;
     default: Close(); break;
     }
 }
@@ -107,6 +114,9 @@ void OptionsPanel::Adjust(int direction) {
     case Speed:
         if (play_options::AssistSpeed() != (direction > 0)) ToggleSpeed();
         break;
+    case Vibration:
+        if (VibrationOn() != (direction > 0)) ToggleVibration();
+        break;
     default: break;
     }
 }
@@ -121,8 +131,15 @@ void OptionsPanel::Update() {
     using sky::Input::GetKeyDown;
     const int rows = std::max(1, static_cast<int>(Rows.size()));
     if (GetKeyDown(sky::Key::Down) || GetKeyDown(sky::Key::Up)) {
-        // The first press shows the pointer where it is; later ones move it.
-        if (ShowPointer) Focus = (Focus + (GetKeyDown(sky::Key::Down) ? 1 : rows - 1)) % rows;
+        // The first press shows the pointer where it is; later ones move it, past rows not shown.
+        if (ShowPointer) {
+            const int step = GetKeyDown(sky::Key::Down) ? 1 : rows - 1;
+            for (int tries = 0; tries < rows; ++tries) {
+                Focus = (Focus + step) % rows;
+                const auto* row = Focus < static_cast<int>(Rows.size()) ? Rows[static_cast<size_t>(Focus)].get() : nullptr;
+                if (!row || row->activeSelf()) break;
+            }
+        }
         ShowPointer = true;
     }
     if (GetKeyDown(sky::Key::Left) || GetKeyDown(sky::Key::Right)) {
@@ -146,6 +163,9 @@ void OptionsPanel::Refresh() {
     show(MotionSwitch, sky::Display::reducedMotion());
     show(HoldFreeSwitch, play_options::HoldFree());
     show(SpeedSwitch, play_options::AssistSpeed());
+    show(VibrationSwitch, VibrationOn());
+    // The vibration row only where the device vibrates.
+    if (Vibration < static_cast<int>(Rows.size())) play_rules::Show(Rows[Vibration], sky::Input::CanVibrate());
     // While the sound is off the level bars are greyed: they keep their levels for later.
     const sky::Color lit{1, 1, 1, SoundOn() ? 1.f : 0.4f};
     if (auto* b = MusicBar.get()) b->color = lit;

@@ -1,6 +1,7 @@
 // The options panel, over the main menu and the pause menu: music and effects volume, sound
 // on or off, full screen, reduced motion, the hold-free control and the assist speed
-// (run/play_options.h). Everything it shows is read from the settings
+// (run/play_options.h), and vibration where the device has it (its row is shown only there, and
+// the pointer passes over it elsewhere). Everything it shows is read from the settings
 // store every frame and everything it changes is written there, so the window's keys (M, [ ],
 // ; ') and the panel never disagree. Fingers use its buttons; keys and gamepads move a pointer
 // with Up and Down, change the row with Left and Right, and confirm with the jump control.
@@ -16,15 +17,15 @@ namespace game {
 
 class OptionsPanel : public sky::Component {
 public:
-    enum Row { Music, Effects, Sound, Fullscreen, Motion, HoldFree, Speed, Done, kRows };
+    enum Row { Music, Effects, Sound, Fullscreen, Motion, HoldFree, Speed, Vibration, Done, kRows };
 
     sky::ObjectRef Panel;                // shown while open
     std::vector<std::string> Hosts;      // the panel stays open only while one of these is in view
     sky::Ref<sky::Image> MusicBar, EffectsBar;    // filled to the volume
     sky::Ref<sky::Text> MusicValue, EffectsValue; // "80%"
-    sky::Ref<sky::Image> SoundSwitch, FullscreenSwitch, MotionSwitch, HoldFreeSwitch, SpeedSwitch;
+    sky::Ref<sky::Image> SoundSwitch, FullscreenSwitch, MotionSwitch, HoldFreeSwitch, SpeedSwitch, VibrationSwitch;
     std::string SwitchOn = "options_switch_on", SwitchOff = "options_switch_off";
-    std::vector<sky::ObjectRef> Rows;    // in pointer order: the seven settings, then the back button
+    std::vector<sky::ObjectRef> Rows;    // in pointer order: the eight settings, then the back button
     sky::ObjectRef Pointer;              // marks the row the keys act on
     float PointerX = -285;               // the pointer's x beside each row
     int Step = 10;                       // percent a press changes a volume by
@@ -46,17 +47,18 @@ public:
     void ToggleMotion();
     void ToggleHoldFree();
     void ToggleSpeed();
+    void ToggleVibration();  // a short vibration on a hit and as Fever starts (where the device has one)
     // What the jump control does on the row under the pointer.
     void Confirm();
 
     static void Reflect(sky::TypeBuilder<OptionsPanel>& t) {
         SKY_FIELDS(t,
             Panel, Hosts, MusicBar, EffectsBar, MusicValue, EffectsValue, SoundSwitch, FullscreenSwitch,
-            MotionSwitch, HoldFreeSwitch, SpeedSwitch, SwitchOn, SwitchOff, Rows, Pointer, PointerX, Step, IsOpen,
-            Focus, ShowPointer);
+            MotionSwitch, HoldFreeSwitch, SpeedSwitch, VibrationSwitch, SwitchOn, SwitchOff, Rows, Pointer,
+            PointerX, Step, IsOpen, Focus, ShowPointer);
         SKY_OPS(t,
             Open, Close, MusicDown, MusicUp, EffectsDown, EffectsUp, ToggleSound, ToggleFullscreen,
-            ToggleMotion, ToggleHoldFree, ToggleSpeed, Confirm);
+            ToggleMotion, ToggleHoldFree, ToggleSpeed, ToggleVibration, Confirm);
     }
 
 private:

@@ -16,6 +16,9 @@ bool GetKey(Key k);
 // Someone touched the screen, clicked, or pressed a key or a gamepad button in this frame,
 // whether or not a control or a rule took it (idle timers start over on it).
 bool AnyInputDown();
+// The device can give a short vibration (a phone's browser): the game asks for one on a hit and
+// as Fever starts, unless the player turned it off (kVibrationKey).
+bool CanVibrate();
 // Name used by scripts and recordings ("Escape" is the Back key); Key::Count when unknown.
 Key KeyFromName(std::string_view name);
 const char* KeyName(Key k);

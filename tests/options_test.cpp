@@ -148,6 +148,40 @@ TEST(Options, KeysAndTheGamepadMoveThePointerChangeTheRowAndCloseIt) {
     EXPECT_TRUE(Live(h, "Options/Menu Options Button"));
 }
 
+// The vibration switch is offered only where the device vibrates (a phone's browser); elsewhere
+// its row is hidden and the pointer passes over it.
+TEST(Options, TheVibrationRowOnlyWhereTheDeviceVibratesAndThePointerPassesOverItElsewhere) {
+    test::Harness h;
+    ASSERT_TRUE(h.LoadScene(1));
+    h.Step(400);
+    Tap(h, "Options/Menu Options Button");
+    OptionsPanel& p = Panel(h);
+    ASSERT_TRUE(p.IsOpen);
+    EXPECT_FALSE(Live(h, kRows + "Vibration Row"));
+    h.TapKey(Key::Down);  // shows the pointer on Music
+    for (int i = 0; i < 6; ++i) h.TapKey(Key::Down);
+    EXPECT_EQ(p.Focus, OptionsPanel::Speed);
+    h.TapKey(Key::Down);
+    EXPECT_EQ(p.Focus, OptionsPanel::Done);  // over the hidden row
+    h.TapKey(Key::Up);
+    EXPECT_EQ(p.Focus, OptionsPanel::Speed);
+
+    h.engine().SetCanVibrate(true);
+    h.Step();
+    ASSERT_TRUE(Live(h, kRows + "Vibration Row"));
+    EXPECT_EQ(h.Find(kRows + "Vibration Row/Switch")->Get<Image>()->sprite, "options_switch_on");  // on unless turned off
+    Tap(h, kRows + "Vibration Row/Switch");
+    EXPECT_EQ(Stored(kVibrationKey), 0);
+    EXPECT_EQ(h.Find(kRows + "Vibration Row/Switch")->Get<Image>()->sprite, "options_switch_off");
+    h.TapKey(Key::Down);
+    EXPECT_EQ(p.Focus, OptionsPanel::Vibration);
+    EXPECT_FLOAT_EQ(h.Find(kRows + "Pointer")->localPosition().y, h.Find(kRows + "Vibration Row")->localPosition().y);
+    h.TapKey(Key::Right);
+    EXPECT_EQ(Stored(kVibrationKey), 1);
+    Tap(h, kRows + "Confirm");
+    EXPECT_EQ(Stored(kVibrationKey), 0);
+}
+
 TEST(Options, TheMenuGearWaitsForTheMenuAndStepsAsideForItsPanels) {
     test::Harness h;
     ASSERT_TRUE(h.LoadScene(1));

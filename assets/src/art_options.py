@@ -84,12 +84,12 @@ def build():
                                                     icon=(au.icon_arrow, {"left": True}), label_h=44))
         write("options_minus" + tail, au.round_button(104, au.BLUE, icon_minus, st, icon_s=44))
         write("options_plus" + tail, au.round_button(104, au.BLUE, icon_plus, st, icon_s=44))
-    write("options_panel", svg(620, 1100, au.panel_svg(620, 1100, "OPTIONS", au.PURPLE)))
+    write("options_panel", svg(620, 1180, au.panel_svg(620, 1180, "OPTIONS", au.PURPLE)))
     # Volume rows have the whole width above their bars; switch rows share it with the switch.
     for name, label in (("music", "MUSIC"), ("effects", "EFFECTS")):
         write("options_label_" + name, row_label(label, 300, 34))
     for name, label in (("sound", "SOUND"), ("fullscreen", "FULL SCREEN"), ("motion", "REDUCED MOTION"),
-                        ("holdfree", "HOLD-FREE HOVER"), ("speed", "GAME SPEED 75%")):
+                        ("holdfree", "HOLD-FREE HOVER"), ("speed", "GAME SPEED 75%"), ("vibration", "VIBRATION")):
         write("options_label_" + name, row_label(label, 340, 30))
     write("options_switch_on", switch(True))
     write("options_switch_off", switch(False))

@@ -319,6 +319,7 @@ constexpr std::array<const char*, static_cast<size_t>(Key::Count)> kNames = {
 bool GetKeyDown(Key k) { return E() && E()->keyWentDown(k); }
 bool GetKey(Key k) { return E() && E()->keyHeld(k); }
 bool AnyInputDown() { return E() && E()->anyInputDown(); }
+bool CanVibrate() { return E() && E()->canVibrate(); }
 Key KeyFromName(std::string_view name) {
     if (name == "Back") return Key::Back;
     for (size_t i = 0; i < kNames.size(); ++i) if (name == kNames[i]) return static_cast<Key>(i);

@@ -107,6 +107,10 @@ public:
     bool keyWentDown(Key k) const { return k != Key::Count && keyDown_[static_cast<int>(k)]; }
     bool keyHeld(Key k) const { return k != Key::Count && keyHeld_[static_cast<int>(k)]; }
     bool anyInputDown() const { return anyInputDown_; }
+    // Whether the device can give a short vibration (a phone's browser says so): the options
+    // offer the switch for it only then.
+    void SetCanVibrate(bool can) { canVibrate_ = can; }
+    bool canVibrate() const { return canVibrate_; }
     // The application was sent to the background / brought back.
     void ApplicationPause(bool paused);
     // Sends the quit notice to every live component (once).
@@ -220,6 +224,7 @@ private:
     bool keyDown_[static_cast<int>(Key::Count)] = {};
     bool keyHeld_[static_cast<int>(Key::Count)] = {};
     bool anyInputDown_ = false;  // any touch, click, key or button this frame
+    bool canVibrate_ = false;
 };
 
 // Makes `engine` the one the platform services work on, on this thread, until the scope ends,

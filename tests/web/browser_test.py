@@ -39,6 +39,9 @@ import time
 FIRST_DOWNLOAD_CEILING = 1.5e6
 WHOLE_GAME_CEILING = 3.0e6
 
+VIBRATION_SWITCH = "Options/Options Panel/Frame/Vibration Row/Switch"
+VIBRATION_KEY = "skyhen.input.vibration"
+
 # A common phone in portrait: CSS pixels and device pixel ratio.
 PHONE = {"width": 412, "height": 915, "deviceScaleFactor": 2.625, "mobile": True}
 
@@ -514,6 +517,9 @@ def main():
             raise Failure("Chromium finds the page not installable: " +
                           ", ".join(e.get("errorId", "?") for e in errors))
         shot(page, "1-start-screen.png")
+        # The phone's vibrator, as the page sees it: every pattern asked for is kept.
+        page.js("window.vibrations = []; navigator.vibrate = function (pattern) {"
+                " window.vibrations.push(pattern); return true; }")
         start(page)
         first_ms = page.js("Module.firstFrameAt")
         started_ms = page.js("Module.startedAt")
@@ -607,12 +613,22 @@ def main():
         page.wait("JSON.parse(Module.probe('dump Game Manager/PauseSystem.Paused'))"
                   "['Game Manager/PauseSystem.Paused'] === false", "the run to resume after the turn", 10)
 
-        # A short vibration as Fever starts and on the loss of a life (here the fall that ends the
-        # run), where the phone has one: navigator.vibrate, wrapped to hear what the page asks of it.
-        page.js("window.vibrations = []; navigator.vibrate = function (pattern) {"
-                " window.vibrations.push(pattern); return true; }")
+        # A short vibration as Fever starts, where the phone has one (navigator.vibrate, wrapped
+        # since the page loaded to hear what it asks of it).
         fever_pulse = fever_by_keys(page)
         checks.append(f"Fever (the O key, then a tap on the Fever button) asked for a vibration: {fever_pulse}")
+        # The options' vibration switch turns it off: the fall that ends the run asks for none.
+        page.tap(*page.wait_for_control("Canvas/Pause Button", 5))
+        page.tap(*page.wait_for_control("Options/Options Button", 5))
+        page.tap(*page.wait_for_control(VIBRATION_SWITCH, 5))
+        page.wait(f"JSON.parse(Module.probe('dump @settings'))['@settings']['{VIBRATION_KEY}'] === 0 ? 'off' : ''",
+                  "the vibration switch to turn vibration off", 5)
+        shot(page, "3c-options.png")
+        page.tap(*page.wait_for_control("Options/Options Panel/Frame/Back Button", 5))
+        page.tap(*page.wait_for_control("Canvas/Pause Menu/Panel/Resume Button", 5))
+        page.wait("JSON.parse(Module.probe('dump Game Manager/PauseSystem.Paused'))"
+                  "['Game Manager/PauseSystem.Paused'] === false", "the run to resume after the options", 10)
+        checks.append("the options panel offers the vibration switch (navigator.vibrate is there) and it turned it off")
 
         # With the frame limit off the browser calls the page as often as it can draw; the game
         # still runs 60 of its frames a second of real time.
@@ -639,9 +655,11 @@ def main():
         # browser to keep its storage.
         page.wait("Module.persistAskedAt !== undefined", "persistent storage asked for after the run ended", 60)
         checks.append("persistent storage was asked for once the run ended, not before")
-        hit_pulse = page.wait("window.vibrations.filter((p) => p === 60).length ? 'yes' : ''",
-                              "a vibration as the fall took the chicken's last life", 5)
-        checks.append(f"the fall that ended the run asked for a vibration: {hit_pulse}")
+        time.sleep(0.5)
+        after_off = page.js("window.vibrations.slice(1)")
+        checks.append(f"with vibration off the fall that ended the run asked for none ({after_off})")
+        if after_off:
+            raise Failure(f"with vibration off the page still asked for vibrations: {after_off}")
 
         first = sent.within(10)
         first_bytes = sum(size for _, _, size in first)
