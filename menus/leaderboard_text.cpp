@@ -34,7 +34,7 @@ Lines Describe(const sky::BoardView& view, const std::string& mode, bool online)
         return l;
     }
     if (view.myRank > 0) l.you = "You: #" + std::to_string(view.myRank) + " with " + Thousands(view.myScore);
-    else l.you = "You are not on this board yet";
+    else l.you = "Not on this board yet";
     switch (view.state) {
     case State::Loading: l.status = view.entries.empty() ? "Loading..." : ""; break;
     case State::Unreachable: l.status = "Can't reach the scores: " + view.note; break;
@@ -42,7 +42,7 @@ Lines Describe(const sky::BoardView& view, const std::string& mode, bool online)
     case State::Local: break;
     }
     if (mode == "daily") l.note = "Everyone flies the same city today.";
-    else l.note = "Every sealed score was replayed and checked.";
+    else l.note = "Sealed scores were replayed and checked.";
     return l;
 }
 

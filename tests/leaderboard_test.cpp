@@ -49,7 +49,7 @@ TEST(LeaderboardText, TheBoardsStateIsSaidOverTheList) {
     EXPECT_EQ(Describe(v, "main", true).status, "Can't reach the scores: could not connect");
     v.state = BoardView::State::Ready;
     EXPECT_EQ(Describe(v, "main", true).status, "No scores yet. Be the first!");
-    EXPECT_EQ(Describe(v, "main", true).you, "You are not on this board yet");
+    EXPECT_EQ(Describe(v, "main", true).you, "Not on this board yet");
     v.myRank = 4;
     v.myScore = 12500;
     v.entries.push_back({1, "Ace", 90000, "r1", true, false});

@@ -22,6 +22,8 @@
 
 #include "app/run_rules.h"
 #include "app/service_runs.h"
+#include "menus/leaderboard_name.h"
+#include "menus/leaderboard_screen.h"
 #include "menus/main_menu_cam.h"
 #include "platform/core/remote_games_service.h"
 #include "platform/core/world.h"
@@ -767,6 +769,26 @@ TEST_F(ServiceClient, AHelpedRunIsPlayedButNotSentAndTheScreenSaysWhy) {
         h.Step();
     }
     EXPECT_TRUE(service_.With([&] { return service_.submissions.empty(); }));
+}
+
+TEST_F(ServiceClient, TheNamePanelRenamesThePlayerOnTheService) {
+    test::Harness h(OnlineSession());
+    ASSERT_TRUE(h.LoadScene(1));
+    auto* g = dynamic_cast<RemoteGamesService*>(&h.engine().games());
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(Until([&] { h.Step(); }, [&] { return g->IsAuthenticated(); }));
+    test::On<game::LeaderboardScreen>(h, "Leaderboard")->Open();
+    auto* name = test::On<game::LeaderboardName>(h, "Leaderboard");
+    h.Step();
+    EXPECT_TRUE(h.Find("Leaderboard Name Button")->activeSelf());
+    name->Open();
+    name->Up();  // "Chicken 1" and an "A" after it
+    name->Save();
+    GameObject* panel = h.Find("Leaderboard Name Panel");
+    EXPECT_TRUE(Until([&] { h.Step(); }, [&] { return !panel->activeSelf(); }))
+        << test::On<Text>(h, "Leaderboard Name Note")->text;
+    EXPECT_EQ(g->PlayerName(), "Chicken 1A");
+    EXPECT_EQ(service_.With([&] { return service_.names["secret-token-1"]; }), "Chicken 1A");
 }
 
 TEST_F(ServiceClient, OfflineTheSessionPlaysAsBeforeAndNothingIsRecorded) {
