@@ -101,21 +101,36 @@ std::vector<std::pair<std::string, long long>> StoredValues(const fs::path& data
     return out;
 }
 
-std::string IntegrityOf(const fs::path& file) {
+namespace {
+std::string IntegrityWith(const fs::path& file, int flags, int& code) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        code = sqlite3_errcode(db);
         sqlite3_close(db);
         return "cannot open";
     }
     std::string result;
-    sqlite3_exec(
+    char* error = nullptr;
+    code = sqlite3_exec(
         db, "PRAGMA integrity_check",
         [](void* o, int, char** values, char**) {
             *static_cast<std::string*>(o) += values[0] ? values[0] : "";
             return 0;
         },
-        &result, nullptr);
+        &result, &error);
+    if (code != SQLITE_OK) result = std::string("cannot check: ") + (error ? error : sqlite3_errmsg(db));
+    sqlite3_free(error);
     sqlite3_close(db);
+    return result;
+}
+}  // namespace
+
+std::string IntegrityOf(const fs::path& file) {
+    int code = SQLITE_OK;
+    std::string result = IntegrityWith(file, SQLITE_OPEN_READONLY, code);
+    // A writer killed in the middle of a change leaves a journal that only a writable connection
+    // may roll back, as the game's next start does: check the file as that start would find it.
+    if ((code & 0xff) == SQLITE_READONLY) result = IntegrityWith(file, SQLITE_OPEN_READWRITE, code);
     return result;
 }
 
