@@ -22,20 +22,18 @@
 #define SKY_FOR_EACH_STEP_(macro, first, ...) macro(first) __VA_OPT__(SKY_FOR_EACH_AGAIN_ SKY_PARENS_(macro, __VA_ARGS__))
 #define SKY_FOR_EACH_AGAIN_() SKY_FOR_EACH_STEP_
 
-// The fields of the builder's component (or of a base it inherits them from), in order.
-#define SKY_FIELDS(builder, ...)                                                                      \
+// Each name of the list through `one`, with the builder's component as SkyReflected_.
+#define SKY_LIST_(builder, one, ...)                                                                  \
     do {                                                                                              \
         auto& sky_builder_ = (builder);                                                               \
         using SkyReflected_ = typename std::remove_reference_t<decltype(sky_builder_)>::Reflected;    \
-        SKY_FOR_EACH(SKY_FIELD_ONE_, __VA_ARGS__)                                                     \
+        SKY_FOR_EACH(one, __VA_ARGS__)                                                                \
     } while (false)
+
+// The fields of the builder's component (or of a base it inherits them from), in order.
+#define SKY_FIELDS(builder, ...) SKY_LIST_(builder, SKY_FIELD_ONE_, __VA_ARGS__)
 #define SKY_FIELD_ONE_(member) sky_builder_.field(#member, &SkyReflected_::member);
 
 // The public operations, callable by name from buttons and scripts.
-#define SKY_OPS(builder, ...)                                                                         \
-    do {                                                                                              \
-        auto& sky_builder_ = (builder);                                                               \
-        using SkyReflected_ = typename std::remove_reference_t<decltype(sky_builder_)>::Reflected;    \
-        SKY_FOR_EACH(SKY_OP_ONE_, __VA_ARGS__)                                                        \
-    } while (false)
+#define SKY_OPS(builder, ...) SKY_LIST_(builder, SKY_OP_ONE_, __VA_ARGS__)
 #define SKY_OP_ONE_(member) sky_builder_.op(#member, &SkyReflected_::member);
