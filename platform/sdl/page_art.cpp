@@ -11,14 +11,15 @@ namespace sky::sdl {
 
 namespace {
 
-// 1 for a drawing, 2 for a picture of one colour (in *colour), 0 when the page has no such
-// picture; the size at 1x in *w and *h.
+// 1 for a drawing, 2 for a picture of one colour (in *colour), 3 for a drawing not ready yet, 0
+// when the page has no such picture; the size at 1x in *w and *h.
 EM_JS(int, skyhen_art_facts, (const char* name, int* w, int* h, uint32_t* colour), {
     var facts = Module['artFacts'] ? Module['artFacts'](UTF8ToString(name)) : null;
     if (!facts) return 0;
     HEAP32[w >> 2] = facts[0];
     HEAP32[h >> 2] = facts[1];
-    if (facts[2] < 0) return 1;
+    if (facts[2] === -1) return 1;
+    if (facts[2] === -2) return 3;
     HEAPU32[colour >> 2] = facts[2];
     return 2;
 });
@@ -46,6 +47,7 @@ bool FindPageArt(const std::string& name, PageArtFacts& facts) {
     facts = PageArtFacts{};
     const int kind = skyhen_art_facts(name.c_str(), &facts.width, &facts.height, &facts.colour);
     facts.flat = kind == 2;
+    facts.pending = kind == 3;
     return kind != 0;
 }
 

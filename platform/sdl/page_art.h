@@ -17,6 +17,7 @@ namespace sky::sdl {
 struct PageArtFacts {
     int width = 0, height = 0;  // at 1x
     bool flat = false;          // one colour throughout: no drawing, just the colour
+    bool pending = false;       // a drawing the page has not made ready yet (ask again later)
     uint32_t colour = 0;        // that colour, 0xAARRGGBB
 };
 

@@ -292,7 +292,19 @@ const SpriteImage* SpriteCache::AtLevel(const std::string& name, Entry& e, int l
 #ifdef __EMSCRIPTEN__
     if (PageHas(name)) {
         std::string problem;
-        if (!DrawFromPage(name, level, e.level[level], problem)) {
+        const int drawn = DrawFromPage(name, level, e.level[level], problem);
+        if (drawn < 0) {
+            // Not ready on the page yet: nothing this frame, asked for again the next.
+            static const SpriteImage kNothing = [] {
+                SpriteImage none;
+                none.flat = true;
+                none.width = none.height = 1;
+                return none;
+            }();
+            e.tried[level] = false;
+            return &kNothing;
+        }
+        if (drawn == 0) {
             if (e.problem.empty()) e.problem = problem;
             return nullptr;
         }

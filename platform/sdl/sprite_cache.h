@@ -121,7 +121,8 @@ private:
 #ifdef __EMSCRIPTEN__
     // The browser's pictures come from the page, drawn from their SVG (sprite_cache_web.cpp).
     bool PageHas(const std::string& name) const;
-    bool DrawFromPage(const std::string& name, int level, SpriteImage& img, std::string& problem);
+    // 1 drawn, 0 failed (with `problem`), -1 not ready yet on the page (asked again next frame).
+    int DrawFromPage(const std::string& name, int level, SpriteImage& img, std::string& problem);
 #endif
     void Release(SpriteImage& img);
     static size_t Bytes(const SpriteImage& img);

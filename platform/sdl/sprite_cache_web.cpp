@@ -16,17 +16,18 @@ bool SpriteCache::PageHas(const std::string& name) const {
     return FindPageArt(name, facts);
 }
 
-bool SpriteCache::DrawFromPage(const std::string& name, int level, SpriteImage& img, std::string& problem) {
+int SpriteCache::DrawFromPage(const std::string& name, int level, SpriteImage& img, std::string& problem) {
     PageArtFacts facts;
     img = SpriteImage{};
-    if (!FindPageArt(name, facts)) return false;
+    if (!FindPageArt(name, facts)) return 0;
+    if (facts.pending) return -1;
     if (facts.flat) {
         // One colour throughout: a filled rectangle draws it, as the baked single pixel would.
         img.flat = true;
         img.colour = facts.colour;
         img.width = img.height = 1;
         img.opaque = (facts.colour >> 24) == 0xff;
-        return true;
+        return 1;
     }
     // At the output's own scale, however fine: a level above it (a picture the game scales
     // up) is that many times larger again.
@@ -35,14 +36,14 @@ bool SpriteCache::DrawFromPage(const std::string& name, int level, SpriteImage& 
     const int h = std::max(1, static_cast<int>(std::lround(facts.height * k)));
     scratchUsed_ = true;
     SDL_Texture* tex = DrawPageArt(renderer_, name, w, h, problem, scratch_);
-    if (!tex) return false;
+    if (!tex) return 0;
     int tw = w, th = h;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
     img.texture = tex;
     img.width = tw;
     img.height = th;
     bytes_ += static_cast<size_t>(tw) * th * 4;
-    return true;
+    return 1;
 }
 
 }  // namespace sky::sdl

@@ -508,7 +508,7 @@ def main():
 
         sent.restart()
         load(page, url)
-        ready_ms, art_ms = page.js("[Module.readyAt, Module.artReadyMs]")
+        ready_ms, art_ms = page.js("[Module.readyAt, Module.artFirstMs]")
         # Chromium's own verdict on installing the page as an app (manifest, icons, worker).
         page.wait("document.readyState === 'complete'", "the page to finish loading", 30)
         errors = page.send("Page.getInstallabilityErrors").get("installabilityErrors", [])
@@ -525,7 +525,7 @@ def main():
         started_ms = page.js("Module.startedAt")
         if art_ms is None:
             raise Failure("the page's pictures did not load: " + str(page.js("Module.artFailed")))
-        checks.append(f"loaded: start screen after {ready_ms:.0f} ms (the pictures made in {art_ms:.0f} ms), "
+        checks.append(f"loaded: start screen after {ready_ms:.0f} ms (the opening's pictures made in {art_ms:.0f} ms), "
                       f"first frame {first_ms - started_ms:.0f} ms "
                       f"after the tap ({first_ms:.0f} ms from the start of navigation)")
 
@@ -546,6 +546,11 @@ def main():
             raise Failure("persistent storage was asked for before any run was played")
         taps = tap_through_to_a_run(page)
         checks.append(f"a run began after {len(taps)} taps ({', '.join(taps)})")
+        all_art = page.wait("Module.artReadyMs || Module.artFailed", "every picture to be made", 30)
+        checks.append(f"every picture was made {all_art:.0f} ms after the page began"
+                      if isinstance(all_art, (int, float)) else f"the pictures failed: {all_art}")
+        if not isinstance(all_art, (int, float)):
+            raise Failure("the page's pictures did not load: " + str(all_art))
         awake = page.wait("Module.running === true ? String(!!Module.wakeLocked) : ''",
                           "the page to hear that a run is live", 5)
         checks.append(f"a live run keeps the screen awake (the lock granted: {awake})")

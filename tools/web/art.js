@@ -2,12 +2,14 @@
 //
 // The build packs every picture's SVG into one file (tools/web/pack_art.py), a tenth of the
 // download the baked pictures were, and sharp at any pixel ratio. The page fetches it beside the
-// program and turns each SVG into an image before the game starts (the start screen waits for
-// both), so that the game can ask for any picture at any moment and have it drawn at once:
+// program and turns each SVG into an image, the opening's first: the start screen waits for
+// those (and the program), the others follow in the order the game's scenes first show them, so
+// that the game can ask for a picture at any moment and have it drawn at once:
 // platform/sdl/sprite_cache_web.cpp asks Module.artFacts for its size at 1x and Module.artCanvas
-// for it drawn at the size it needs, and copies that canvas into its texture.
+// for it drawn at the size it needs, and copies that canvas into its texture. A picture asked
+// for before its image is made is drawn as nothing and asked for again the next frame.
 (function () {
-  var pictures = {};  // name: {w, h, colour} or {w, h, image}
+  var pictures = {};  // name: {w, h, colour} or {w, h, image, ready}
   var scratch = null;
 
   function pack() {
@@ -18,35 +20,57 @@
     });
   }
 
+  // Made one after the other (a browser parses each SVG on the page's own thread; the ones the
+  // game needs first should not wait behind the rest).
   function image(name, entry) {
+    var p = pictures[name] = { w: entry.w, h: entry.h, image: null, ready: false };
     return new Promise(function (resolve) {
       var img = new Image();
       var source = URL.createObjectURL(new Blob([entry.svg], { type: 'image/svg+xml' }));
       img.onload = function () {
-        pictures[name] = { w: entry.w, h: entry.h, image: img };
+        p.image = img;
+        p.ready = true;
         resolve();
       };
       // A drawing the browser refuses is left out: the game draws its placeholder and says so.
       img.onerror = function () {
+        delete pictures[name];
         console.warn('skyhen: the picture ' + name + ' cannot be drawn by this browser');
         resolve();
       };
       img.src = source;
     });
   }
+  function inTurn(names, art) {
+    return names.reduce(function (before, name) {
+      return before.then(function () { return image(name, art.pictures[name]); });
+    }, Promise.resolve());
+  }
 
   var started = performance.now();
   var loaded = pack().then(function (art) {
-    var waits = [];
+    var drawings = [];
     for (var name in art.pictures) {
       var entry = art.pictures[name];
       if (entry.svg === undefined) pictures[name] = { w: entry.w, h: entry.h, colour: entry.colour };
-      else waits.push(image(name, entry));
+      else drawings.push(name);
     }
-    return Promise.all(waits);
-  }).then(function () {
-    Module['artReadyMs'] = performance.now() - started;
-  }, function (err) {
+    var order = (art.order || []).filter(function (n) { return drawings.indexOf(n) >= 0; });
+    drawings.forEach(function (n) { if (order.indexOf(n) < 0) order.push(n); });
+    // Without a first list (the floor program's pack) the start waits for every picture.
+    var first = art.first ? order.filter(function (n) { return art.first.indexOf(n) >= 0; }) : order;
+    var rest = order.filter(function (n) { return first.indexOf(n) < 0; });
+    // Each list in turn, a few at a time.
+    function lanes(names, n) {
+      var parts = [];
+      for (var i = 0; i < n; i++) parts.push(inTurn(names.filter(function (_, k) { return k % n === i; }), art));
+      return Promise.all(parts);
+    }
+    return lanes(first, 4).then(function () {
+      Module['artFirstMs'] = performance.now() - started;
+      lanes(rest, 2).then(function () { Module['artReadyMs'] = performance.now() - started; });
+    });
+  }).then(function () {}, function (err) {
     // Without its art the game still plays, drawing placeholders, and the page says why.
     Module['artFailed'] = String(err);
     console.warn('skyhen: the pictures could not be loaded (' + err + ')');
@@ -58,12 +82,14 @@
     loaded.then(function () { removeRunDependency('skyhen-art'); });
   });
 
-  // [width, height, colour] of a picture at 1x: colour is -1 for a drawing, the picture's one
-  // colour (0xAARRGGBB) otherwise; null when there is no such picture.
+  // [width, height, colour] of a picture at 1x: colour is -1 for a drawing, -2 for a drawing
+  // whose image is not made yet, the picture's one colour (0xAARRGGBB) otherwise; null when there
+  // is no such picture.
   Module['artFacts'] = function (name) {
     var p = pictures[name];
     if (!p) return null;
-    return [p.w, p.h, p.image ? -1 : p.colour];
+    if (p.colour !== undefined) return [p.w, p.h, p.colour];
+    return [p.w, p.h, p.ready ? -1 : -2];
   };
 
   // Every picture's name, in order.
@@ -72,7 +98,7 @@
   // The picture drawn at width x height pixels, on a canvas the next call draws over.
   Module['artCanvas'] = function (name, width, height) {
     var p = pictures[name];
-    if (!p || !p.image) return null;
+    if (!p || !p.ready) return null;
     if (!scratch) scratch = document.createElement('canvas');
     scratch.width = width;  // also clears it
     scratch.height = height;

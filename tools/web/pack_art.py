@@ -3,13 +3,18 @@
 size the game shows it (tools/web/art.js), in one file of JSON.
 
     pack_art.py --manifest ART/manifest.txt --baked ART --sprites assets/sprites --out art.pack
-                [--only NAME ...]
+                [--first SCENE.json --anim-dir assets/anim] [--only NAME ...]
 
 The manifest (made by the desktop build's skyhen-art-manifest) gives each picture's size at 1x:
 the SVG's own width and height become that size, and its drawing is stretched to fill it, as
 rsvg-convert --width --height bakes it for the desktop. A picture of one colour throughout (baked
 as a single pixel) goes as that colour, with no SVG. Whitespace between elements, comments and
 the XML declaration are left out; nothing else of the drawing changes.
+
+--first names the scene the game opens with: every picture that scene, the files it includes
+and the animations it plays name goes in the pack's "first" list, which the page makes before
+the start screen offers the tap; the others it makes after: the other frames of those first
+(cutscene_2 after cutscene_1), then in the order of first-screens.txt, then the rest.
 """
 import argparse
 import json
@@ -113,6 +118,70 @@ def fitted(svg, path, width, height):
     return svg[:m.start()] + tag + svg[m.end():]
 
 
+def strings(node):
+    if isinstance(node, str):
+        yield node
+    elif isinstance(node, dict):
+        for value in node.values():
+            yield from strings(value)
+    elif isinstance(node, list):
+        for value in node:
+            yield from strings(value)
+
+
+def load_json(path):
+    try:
+        return json.loads(read(path))
+    except ValueError as e:
+        fail(f"{path}: not JSON ({e})")
+
+
+def scene_pictures(scene, anim_dir, names):
+    """Pictures the scene file, its includes and the animations it plays name, in file order."""
+    found, seen_files = [], set()
+
+    def visit(path):
+        if path in seen_files:
+            return
+        seen_files.add(path)
+        doc = load_json(path)
+        for text in strings(doc):
+            if text in names and text not in found:
+                found.append(text)
+        if isinstance(doc, dict):
+            for include in doc.get("include", []):
+                visit(os.path.join(os.path.dirname(scene), include))
+        for node in walk_dicts(doc):
+            if isinstance(node.get("controller"), str):
+                visit(os.path.join(anim_dir, node["controller"] + ".json"))
+
+    visit(scene)
+    return found
+
+
+def walk_dicts(node):
+    if isinstance(node, dict):
+        yield node
+        for value in node.values():
+            yield from walk_dicts(value)
+    elif isinstance(node, list):
+        for value in node:
+            yield from walk_dicts(value)
+
+
+def first_screens(path, names):
+    """The pictures first-screens.txt lists, scene by scene, each once."""
+    order = []
+    if os.path.isfile(path):
+        for line in read(path).splitlines():
+            if line.startswith("#"):
+                continue
+            for name in line.split()[1:]:
+                if name in names and name not in order:
+                    order.append(name)
+    return order
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.strip().splitlines()[0])
     p.add_argument("--manifest", required=True, help="the desktop build's art/manifest.txt")
@@ -120,7 +189,11 @@ def main():
     p.add_argument("--sprites", required=True, help="the SVG sources (assets/sprites)")
     p.add_argument("--out", required=True)
     p.add_argument("--only", nargs="+", metavar="NAME", help="these pictures only (the browser's floor program)")
+    p.add_argument("--first", help="the scene the game opens with: its pictures are made first")
+    p.add_argument("--anim-dir", help="the animations' folder (assets/anim), with --first")
     a = p.parse_args()
+    if bool(a.first) != bool(a.anim_dir):
+        fail("--first and --anim-dir go together")
 
     sizes = manifest_sizes(a.manifest)
     if a.only:
@@ -136,7 +209,19 @@ def main():
             continue
         source = os.path.join(a.sprites, name + ".svg")
         pictures[name] = {"w": width, "h": height, "svg": fitted(read(source), source, width, height)}
-    text = json.dumps({"pictures": pictures}, separators=(",", ":"), sort_keys=True)
+    pack = {"pictures": pictures}
+    if a.first:
+        names = set(pictures)
+        first = scene_pictures(a.first, a.anim_dir, names)
+        # Next the other frames and panels of the opening's own pictures (cutscene_2 after
+        # cutscene_1: the story shows them a few seconds in), then each scene's first screen.
+        stems = {re.sub(r"_\d+$", "", n) for n in first}
+        siblings = sorted(n for n in names if n not in first and re.sub(r"_\d+$", "", n) in stems)
+        screens = first_screens(os.path.join(a.baked, "first-screens.txt"), names)
+        later = siblings + [n for n in screens if n not in first and n not in siblings]
+        pack["first"] = first
+        pack["order"] = first + later + sorted(names - set(first) - set(later))
+    text = json.dumps(pack, separators=(",", ":"), sort_keys=True)
     tmp = a.out + ".tmp"
     with open(tmp, "w") as f:
         f.write(text)

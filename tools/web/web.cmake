@@ -126,10 +126,13 @@ if(NOT EXISTS "${_web_manifest}")
   message(FATAL_ERROR "${_web_manifest} is missing: the desktop build's art target makes it")
 endif()
 file(GLOB _web_svgs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/sprites/*.svg")
+file(GLOB_RECURSE _web_scene_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/scenes/*.json" "${CMAKE_SOURCE_DIR}/assets/anim/*.json")
 add_custom_command(OUTPUT "${_web_art_pack}"
   COMMAND "${Python3_EXECUTABLE}" "${CMAKE_SOURCE_DIR}/tools/web/pack_art.py" --manifest "${_web_manifest}"
           --baked "${SKYHEN_WEB_ASSETS}/art" --sprites "${CMAKE_SOURCE_DIR}/assets/sprites" --out "${_web_art_pack}"
+          --first "${CMAKE_SOURCE_DIR}/scenes/opening.json" --anim-dir "${CMAKE_SOURCE_DIR}/assets/anim"
   DEPENDS "${CMAKE_SOURCE_DIR}/tools/web/pack_art.py" "${_web_manifest}" ${_web_svgs}
+          "${SKYHEN_WEB_ASSETS}/art/first-screens.txt" ${_web_scene_files}
   COMMENT "Packing the art's SVG for the browser"
   VERBATIM)
 file(WRITE "${CMAKE_BINARY_DIR}/web-data.list" "${_web_outputs}")
