@@ -1,0 +1,74 @@
+// The verifier: re-runs a submitted run recording with the game's own rules in an engine of its
+// own, and gives the score it computed itself, or why the recording is refused. The recording
+// is what a RunRecorder wrote (platform/headless/run_recorder.h); the issued run is what the
+// service handed out for it.
+//
+//   Verifier v({.content = ContentRoots()});
+//   Verdict d = v.Verify(body, {"9f2c...", 4242, "main"});
+//   if (d.verified) Store(d.score); else Reject(d.reason);
+//
+// Verify may be called from several threads at once: each call makes an engine of its own.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sky {
+class Engine;
+class Registry;
+struct RunRules;
+}  // namespace sky
+
+namespace sky::service {
+
+struct Issued {
+    std::string run;
+    uint64_t seed = 0;
+    std::string mode;
+};
+
+struct Verdict {
+    bool verified = false;
+    int score = 0;
+    std::string outcome;    // "lost" or "cleared"
+    bool assisted = false;  // verified, but help was used: it goes on no board
+    long frames = 0;        // frames the run lasted
+    std::string reason;     // why it was refused, for the player (empty when verified)
+};
+
+struct VerifierOptions {
+    std::filesystem::path contentRoot;                // holds scenes/
+    std::vector<std::filesystem::path> assetRoots;    // searched for assets/<kind>/...
+    // The rules versions this verifier plays; empty: the game's own (kRulesVersion).
+    std::vector<int> rulesVersions;
+};
+
+class Verifier {
+public:
+    explicit Verifier(VerifierOptions options);
+    ~Verifier();
+    Verifier(const Verifier&) = delete;
+    Verifier& operator=(const Verifier&) = delete;
+
+    Verdict Verify(std::string_view recording, const Issued& issued) const;
+    // As Verify, and `frame` sees the engine after every frame the replay plays (a test reads
+    // the state hash there).
+    Verdict Verify(std::string_view recording, const Issued& issued, const std::function<void(Engine&)>& frame) const;
+
+    const std::vector<int>& rulesVersions() const { return versions_; }
+
+private:
+    VerifierOptions options_;
+    std::vector<int> versions_;
+    std::unique_ptr<Registry> registry_;
+    std::unique_ptr<RunRules> rules_;
+};
+
+// Where the game's scenes and assets are found from a build tree: the defaults of the program.
+VerifierOptions BuildTreeContent();
+
+}  // namespace sky::service
