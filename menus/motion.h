@@ -20,7 +20,9 @@ inline float Lerp(float a, float b, float u) { return a + (b - a) * u; }
 // An overshoot that settles: for things that pop into place.
 inline float Pop(float u) {
     u = Clamp01(u);
-    return 1 + 2.2f * std::pow(u - 1, 3.f) + 1.2f * std::pow(u - 1, 2.f);
+    // Products, not std::pow, whose last bits differ from one C library to another.
+    const float d = u - 1;
+    return 1 + 2.2f * d * d * d + 1.2f * d * d;
 }
 
 // One of `frames` at `fps`, looping, `t` seconds in.

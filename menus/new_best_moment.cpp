@@ -5,6 +5,7 @@
 #include "menus/motion.h"
 #include "menus/scene_flow_util.h"
 #include "pickups/score_manager.h"
+#include "platform/maths.h"
 #include "platform/time.h"
 #include "run/game_maneger.h"
 
@@ -38,8 +39,8 @@ void NewBestMoment::Update() {
     }
     // Real time: the world may be held still under the result screen.
     Time += sky::Time::unscaledDeltaTime();
-    SetScale(Ribbon, Pop(Phase(Time, 0, 0.4f)) * (1 + 0.03f * std::sin(Time * 6)));
-    if (sky::GameObject* r = Ribbon.get()) r->transform().localRotation = -8 + 3 * std::sin(Time * 2.5f);
+    SetScale(Ribbon, Pop(Phase(Time, 0, 0.4f)) * (1 + 0.03f * sky::Sin(Time * 6)));
+    if (sky::GameObject* r = Ribbon.get()) r->transform().localRotation = -8 + 3 * sky::Sin(Time * 2.5f);
     const float burst = Phase(Time, 0, 0.5f);
     SetSprite(Sparkle, Cycle({"fx_pickup_1", "fx_pickup_2", "fx_pickup_3"}, 6, Time));
     SetScale(Sparkle, 0.8f + 1.6f * EaseOut(burst));

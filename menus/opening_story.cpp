@@ -4,6 +4,7 @@
 
 #include "menus/motion.h"
 #include "menus/scene_flow_util.h"
+#include "platform/maths.h"
 #include "platform/time.h"
 
 namespace game {
@@ -59,20 +60,20 @@ void OpeningStory::Pose(float t) {
     {  // 1: asleep on the roof, breathing, the Zs drifting up
         const float a = seen(0), v = local(0);
         ShowIf(Sleeper, a);
-        SetScale(Sleeper, 1 + 0.03f * std::sin(v * 4.4f));
+        SetScale(Sleeper, 1 + 0.03f * sky::Sin(v * 4.4f));
         const sky::ObjectRef* zs[] = {&Z1, &Z2, &Z3};
         for (int k = 0; k < 3; ++k) {
             float p = std::fmod(std::max(0.f, v) * 0.7f + k / 3.f, 1.f);
             Place(*zs[k], {Lerp(395, 540, p), Lerp(420, 660, p)});
             SetScale(*zs[k], Lerp(0.6f, 1.3f, p));
-            ShowIf(*zs[k], a * std::sin(p * kPi));
+            ShowIf(*zs[k], a * sky::Sin(p * kPi));
         }
     }
     {  // 2: a meteor streaks over; the chicken jumps with a "!"
         const float a = seen(1), v = local(1);
         ShowIf(Waker, a);
         SetSprite(Waker, v > 0.9f && v < 1.6f ? "chicken_jump_2" : "chicken_idle_1");
-        const float hop = v > 0.9f && v < 1.3f ? std::sin(kPi * (v - 0.9f) / 0.4f) : 0.f;
+        const float hop = v > 0.9f && v < 1.3f ? sky::Sin(kPi * (v - 0.9f) / 0.4f) : 0.f;
         Place(Waker, {300, 315 + 46 * hop});
         ShowIf(Bang, v > 0.9f ? a : 0.f);
         SetScale(Bang, Pop(Phase(v, 0.9f, 1.2f)));
@@ -85,17 +86,17 @@ void OpeningStory::Pose(float t) {
         ShowIf(Flyer, a);
         SetSprite(Flyer, Flap(v));
         const float up = EaseOut(Phase(v, 0.1f, 2.4f));
-        Place(Flyer, {Lerp(150, 390, up), Lerp(250, 830, up) + 6 * std::sin(v * 9)});
+        Place(Flyer, {Lerp(150, 390, up), Lerp(250, 830, up) + 6 * sky::Sin(v * 9)});
     }
     {  // 4: the golden hero flies in and the title pops up
         const float a = seen(3), v = local(3);
         ShowIf(Glow, a * 0.9f);
         SetSprite(Glow, Cycle({"fever_aura_1", "fever_aura_2"}, 4, v));
-        SetScale(Glow, 1 + 0.05f * std::sin(v * 5));
+        SetScale(Glow, 1 + 0.05f * sky::Sin(v * 5));
         ShowIf(Hero, a);
         SetSprite(Hero, GoldFlap(v));
         const float arrive = EaseOut(Phase(v, 0, 0.9f));
-        Place(Hero, {350, Lerp(-200, 520, arrive) + 10 * std::sin(v * 4)});
+        Place(Hero, {350, Lerp(-200, 520, arrive) + 10 * sky::Sin(v * 4)});
         Place(Glow, {350, Lerp(-200, 520, arrive)});
         ShowIf(Logo, v > 1.0f ? a : 0.f);
         SetScale(Logo, Pop(Phase(v, 1.0f, 1.45f)));

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "menus/motion.h"
+#include "platform/maths.h"
 #include "platform/time.h"
 
 namespace game {
@@ -12,7 +13,7 @@ using namespace motion;
 namespace {
 constexpr float kFingerLift = 16;  // canvas px the finger rises when it lets go
 // The chicken's gentle bob while it hovers, canvas px.
-float Bob(float t) { return 4 * std::sin(t * 5.f); }
+float Bob(float t) { return 4 * sky::Sin(t * 5.f); }
 }  // namespace
 
 void TutorialCard::Start() {
@@ -74,7 +75,7 @@ void TutorialCard::PoseTap(float t) {
     for (int i = 0; i < done; ++i) {
         const float u = Phase(t, taps[i], taps[i] + kHop);
         at.x += Travel.x / kHops * u;
-        at.y += Travel.y / kHops * EaseOut(u) + 26 * std::sin(u * 3.14159f);
+        at.y += Travel.y / kHops * EaseOut(u) + 26 * sky::Sin(u * 3.14159f);
         sinceTap = t - taps[i];
     }
     ChickenAt(at);
@@ -96,11 +97,11 @@ void TutorialCard::PoseHover(float t) {
         const float fill = 1 - 0.85f * Phase(t, 0, holdEnd);
         SetFill(Fill, fill);
         // The warning the real gauge gives: a slow pulse once it is low.
-        SetAlpha(Fill, fill < 0.3f ? 0.55f + 0.45f * std::cos(t * 2 * 3.14159f * 2) : 1.f);
+        SetAlpha(Fill, fill < 0.3f ? 0.55f + 0.45f * sky::Cos(t * 2 * 3.14159f * 2) : 1.f);
     } else {
         const float u = Phase(t, holdEnd, Loop);
         SetSprite(Chicken, u < 0.12f ? "chicken_jump_1" : u < 0.3f ? "chicken_jump_2" : Flap(t));
-        ChickenAt({0, Travel.y * std::sin(u * 3.14159f)});
+        ChickenAt({0, Travel.y * sky::Sin(u * 3.14159f)});
         SetFill(Fill, Lerp(0.15f, 1, EaseInOut(u)));
         SetAlpha(Fill, 1);
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/maths.h"
 #include "platform/time.h"
 #include "player/player.h"
 
@@ -22,7 +23,7 @@ void FeverMeter::Update() {
     // On offer, the fill breathes between its own colours and a deeper orange.
     if (offered) {
         pulseClock_ += sky::Time::deltaTime();
-        const float wave = 0.5f + 0.5f * std::cos(2 * std::numbers::pi_v<float> * PulseRate * pulseClock_);
+        const float wave = 0.5f + 0.5f * sky::Cos(2 * std::numbers::pi_v<float> * PulseRate * pulseClock_);
         fill->color = sky::Color{1, 0.62f + 0.38f * wave, 0.35f + 0.65f * wave, 1};
     } else {
         pulseClock_ = 0;

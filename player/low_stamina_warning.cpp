@@ -5,6 +5,7 @@
 
 #include "platform/audio.h"
 #include "platform/display.h"
+#include "platform/maths.h"
 #include "platform/time.h"
 #include "player/player.h"
 #include "run/object_names.h"
@@ -34,7 +35,7 @@ void LowStaminaWarning::Update() {
     float wave = 0;
     if (Warning) {
         clock_ += sky::Time::deltaTime();
-        wave = 0.5f - 0.5f * std::cos(2 * std::numbers::pi_v<float> * PulseRate * clock_);
+        wave = 0.5f - 0.5f * sky::Cos(2 * std::numbers::pi_v<float> * PulseRate * clock_);
     } else {
         clock_ = 0;
     }

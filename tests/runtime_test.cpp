@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <random>
 #include <typeindex>
 
@@ -12,6 +14,7 @@
 #include "platform/core/trigger_system.h"
 #include "platform/core/world.h"
 #include "platform/core/loader.h"
+#include "platform/maths.h"
 #include "platform/physics.h"
 #include "platform/random.h"
 #include "platform/reflect.h"
@@ -102,6 +105,28 @@ protected:
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<EngineScope> scope_;
 };
+
+// The game's own sine and cosine are a float's precision of the true values (the C library's
+// in double, rounded), over the angles the game turns through and far beyond.
+TEST(Maths, SinAndCosAreTrueToAFloat) {
+    auto ulps = [](float a, float b) {
+        int32_t ia, ib;
+        std::memcpy(&ia, &a, 4);
+        std::memcpy(&ib, &b, 4);
+        return std::abs(static_cast<int64_t>(ia) - ib);
+    };
+    int64_t worst = 0;
+    for (float x = -2000.f; x <= 2000.f; x += 0.0137f) {
+        worst = std::max(worst, ulps(Sin(x), static_cast<float>(std::sin(static_cast<double>(x)))));
+        worst = std::max(worst, ulps(Cos(x), static_cast<float>(std::cos(static_cast<double>(x)))));
+    }
+    EXPECT_LE(worst, 1);
+    EXPECT_EQ(Sin(0.f), 0.f);
+    EXPECT_EQ(Cos(0.f), 1.f);
+    EXPECT_EQ(Sin(-0.5f), -Sin(0.5f));
+    EXPECT_TRUE(std::isnan(Sin(INFINITY)));
+    EXPECT_TRUE(std::isnan(Cos(NAN)));
+}
 
 TEST_F(RuntimeTest, FrameOrderAndInactiveObjects) {
     ASSERT_TRUE(Load("order"));

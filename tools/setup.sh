@@ -150,6 +150,8 @@ case "$mode" in
     # The browser version, played in headless Chromium.
     step "the browser build" build_web
     step "the browser test" python3 "$root/tests/web/browser_test.py" "$web"
+    # One run verified by the browser build under Node.js and natively, frame for frame alike.
+    step "the verifier in WebAssembly" python3 "$root/tests/web/verifier_test.py" "$build" "$web"
     # The Debian package, installed into a clean Debian 12 and played there.
     step "the package" sh -c 'cd "$1" && cpack -G DEB' sh "$build"
     # debootstrap and chroot need root: as another user the test runs through sudo.

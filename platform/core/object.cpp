@@ -3,6 +3,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/world.h"
+#include "platform/maths.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 
@@ -18,7 +19,7 @@ World* world() {
 
 // Local point -> parent space, through this object's own transform.
 Vec3 ToParent(const Transform& t, Vec3 p) {
-    float c = std::cos(t.localRotation * kDegToRad), s = std::sin(t.localRotation * kDegToRad);
+    float c = sky::Cos(t.localRotation * kDegToRad), s = sky::Sin(t.localRotation * kDegToRad);
     float x = p.x * t.localScale.x, y = p.y * t.localScale.y;
     return {t.localPosition.x + c * x - s * y, t.localPosition.y + s * x + c * y,
             t.localPosition.z + p.z * t.localScale.z};
@@ -89,7 +90,7 @@ void GameObject::setPosition(Vec3 world) {
     float rot = par->rotation() * kDegToRad;
     Vec3 sc = par->lossyScale();
     float dx = world.x - origin.x, dy = world.y - origin.y;
-    float c = std::cos(-rot), s = std::sin(-rot);
+    float c = sky::Cos(-rot), s = sky::Sin(-rot);
     float lx = c * dx - s * dy, ly = s * dx + c * dy;
     transform_.localPosition = {sc.x != 0 ? lx / sc.x : 0, sc.y != 0 ? ly / sc.y : 0,
                                 sc.z != 0 ? (world.z - origin.z) / sc.z : 0};
@@ -102,7 +103,7 @@ void GameObject::setRotation(float worldDegrees) {
 
 void GameObject::Translate(Vec3 offset) {
     float r = rotation() * kDegToRad;
-    float c = std::cos(r), s = std::sin(r);
+    float c = sky::Cos(r), s = sky::Sin(r);
     TranslateWorld({c * offset.x - s * offset.y, s * offset.x + c * offset.y, offset.z});
 }
 
