@@ -134,7 +134,7 @@ TEST(Verifier, ForgedAndBrokenRecordingsAreRefusedWithAReason) {
 // Verifications from several threads give each the verdict it gets alone.
 TEST(Verifier, ThreadsVerifyAtOnce) {
     std::vector<RecordedRun> runs;
-    for (int i = 0; i < 4; ++i) runs.push_back(test::RecordShortRun({"t" + std::to_string(i), 100u + i, "main"}, {8 + i}));
+    for (int i = 0; i < 4; ++i) runs.push_back(test::RecordShortRun({"t" + std::to_string(i), 100u + i, "main"}, {.taps = 8 + i}));
     std::vector<Verdict> alone, together(runs.size());
     for (auto& r : runs) alone.push_back(TheVerifier().Verify(r.recording, IssuedFor(r.ticket)));
     std::vector<std::thread> threads;

@@ -1,0 +1,69 @@
+#include "service/workers.h"
+
+#include <chrono>
+#include <iostream>
+
+#include "platform/core/safe_input.h"
+#include "service/store.h"
+#include "service/verifier.h"
+
+namespace sky::service {
+
+Workers::Workers(Store& store, const Verifier& verifier, WorkerOptions options)
+    : store_(store), verifier_(verifier), o_(std::move(options)) {}
+
+Workers::~Workers() { Stop(); }
+
+void Workers::Start() {
+    stop_ = false;
+    listener_ = std::thread([this] { Listen(); });
+    for (int i = 0; i < o_.threads; ++i) threads_.emplace_back([this] { Work(); });
+}
+
+void Workers::Stop() {
+    stop_ = true;
+    wake_.notify_all();
+    for (auto& t : threads_) t.join();
+    threads_.clear();
+    if (listener_.joinable()) listener_.join();
+}
+
+void Workers::Listen() {
+    while (!stop_) {
+        store_.WaitForWork(std::chrono::milliseconds(500));
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            ++wakeups_;
+        }
+        wake_.notify_all();
+    }
+}
+
+void Workers::Work() {
+    while (!stop_) {
+        std::optional<Job> job;
+        try {
+            job = store_.TakeJob(o_.leaseSeconds, o_.maxAttempts);
+            if (!job) store_.RetireStuck(o_.maxAttempts);
+        } catch (const std::exception& e) {
+            if (!o_.quiet) std::cerr << "skyhen-service: the queue: " << Excerpt(e.what(), 300) << "\n";
+        }
+        if (!job) {
+            // Nothing waiting: sleep until a submission is announced (or the listener's round).
+            std::unique_lock<std::mutex> lock(m_);
+            long seen = wakeups_;
+            wake_.wait_for(lock, std::chrono::seconds(2), [&] { return stop_ || wakeups_ != seen; });
+            continue;
+        }
+        Verdict v = verifier_.Verify(job->recording, {job->run, job->seed, job->mode});
+        Outcome o{v.verified, v.score, v.outcome, v.assisted, v.frames, v.reason};
+        try {
+            if (store_.Finish(*job, o, o_.name)) ++done_;
+        } catch (const std::exception& e) {
+            // The verdict is lost with the connection; the lease runs out and the run is taken again.
+            if (!o_.quiet) std::cerr << "skyhen-service: storing a verdict: " << Excerpt(e.what(), 300) << "\n";
+        }
+    }
+}
+
+}  // namespace sky::service
