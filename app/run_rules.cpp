@@ -1,7 +1,5 @@
 #include "app/run_rules.h"
 
-#include <nlohmann/json.hpp>
-
 #include "achievements/achievement_counter.h"
 #include "achievements/stored_counters.h"
 #include "menus/game_clear_system.h"
@@ -16,25 +14,13 @@
 
 namespace sky {
 
-namespace {
-
-// A reflected bool by name, false when the type has none: the flags a later version of a
-// component adds are read where it has them.
-bool Flag(const Component& c, const char* field) {
-    const FieldInfo* f = c.type() ? c.type()->field(field) : nullptr;
-    if (!f) return false;
-    Json v = f->get(c);
-    return v.is_boolean() && v.get<bool>();
-}
-}  // namespace
-
 RunOutcome GameRunOutcome(Engine& engine) {
     RunOutcome o;
     GameObject* manager = engine.world().FindByName(game::names::kGameManager).get();
     auto* gm = manager ? manager->Get<game::GameManeger>() : nullptr;
     if (!gm) return o;
     o.score = gm->Score;
-    o.assisted = Flag(*gm, "Assisted");
+    o.assisted = gm->Assisted;
     if (gm->PlayerDead) {
         o.ended = true;
         o.how = "lost";

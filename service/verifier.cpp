@@ -1,7 +1,6 @@
 #include "service/verifier.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "app/register_all.h"
 #include "app/run_rules.h"
@@ -17,14 +16,6 @@ namespace {
 
 // Frames of play a run may last: 60 minutes at the game's 60 frames a second.
 constexpr long kMaxRunFrames = static_cast<long>(kMaxRunPlaySeconds) * 60;
-
-// Until every piece of a session lives in its engine, two engines in one process share the
-// single instances of the game's survivors: verifications take turns.
-constexpr bool kEnginesStandAlone = false;
-std::mutex& Turns() {
-    static std::mutex m;
-    return m;
-}
 
 Verdict Refuse(std::string reason) {
     Verdict v;
@@ -132,14 +123,14 @@ Verdict Verifier::Verify(std::string_view text, const Issued& issued, const std:
     for (size_t i = 0; i + 1 < script.lines.size(); ++i)
         if (script.lines[i].verb == ScriptVerb::Quit) return Refuse("the recording " + LineRef(script.lines[i]) + "quits before its end");
 
-    // The run, played here.
-    std::unique_lock<std::mutex> turn(Turns(), std::defer_lock);
-    if (!kEnginesStandAlone) turn.lock();
+    // The run, played here, in an engine that holds all of its session: verifications on other
+    // threads have engines of their own, and share only the registry of types, which they read.
     EngineConfig cfg;
     cfg.contentRoot = options_.contentRoot;
     cfg.assetRoots = options_.assetRoots;
     cfg.seed = issued.seed;
     cfg.quiet = true;  // an in-memory store: nothing of the player's is at hand
+    cfg.service = "off";
     Engine engine(cfg, *registry_);
     RunReplay r = ReplayRun(engine, script, *rules_, frame);
     if (r.status == 1) return Refuse("the run's scene does not load here");

@@ -7,7 +7,7 @@
 //   Verdict d = v.Verify(body, {"9f2c...", 4242, "main"});
 //   if (d.verified) Store(d.score); else Reject(d.reason);
 //
-// Verify may be called from several threads at once: each call makes an engine of its own.
+// Verify may be called from several threads at once: each call plays in an engine of its own.
 #pragma once
 #include <cstdint>
 #include <filesystem>

@@ -89,7 +89,7 @@ build_native() {
 # Just what the test of many sessions at once needs, with ThreadSanitizer, in a folder of its own.
 build_tsan() {
   cmake -S "$root" -B "$tsan" -DSKYHEN_TESTS=ON -DSKYHEN_WERROR=ON -DSKYHEN_SANITIZE=thread >/dev/null
-  cmake --build "$tsan" -j "$jobs" --target sessions_test
+  cmake --build "$tsan" -j "$jobs" --target sessions_test verifier_test
 }
 
 build_web() {
@@ -145,6 +145,9 @@ case "$mode" in
     step "the ThreadSanitizer build" build_tsan
     step "the sessions under ThreadSanitizer" env TSAN_OPTIONS="halt_on_error=1 exitcode=66" \
       "$tsan/tests/sessions_test"
+    # Runs verified on several threads at once, as the service's workers do.
+    step "the verifier under ThreadSanitizer" env TSAN_OPTIONS="halt_on_error=1 exitcode=66" \
+      "$tsan/tests/verifier_test" --gtest_filter=Verifier.ThreadsVerifyAtOnce
     # Every file the game reads from outside, fuzzed briefly from the corpus kept in the tree.
     step "fuzzing" "$root/tests/fuzz/run" "${SKYHEN_FUZZ_SECONDS:-30}"
     # The browser version, played in headless Chromium.
