@@ -150,6 +150,8 @@ bool Cluster::Start(const fs::path& dirIn, const Options& o, std::string& error)
              << "unix_socket_permissions = 0700\n"
              << "max_connections = " << o.maxConnections << "\n";
         if (!o.durable) conf << "fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n";
+        // Under load, commits that come together share one flush of the log to the disk.
+        else conf << "commit_delay = 1000\ncommit_siblings = 4\n";
     }
     if (RunProgram(AsOwner({(bin_ / "pg_ctl").string(), "-D", data.string(), "status"}), out) != 0) {
         if (RunProgram(AsOwner({(bin_ / "pg_ctl").string(), "-D", data.string(), "-l", log.string(), "-w", "-t", "60",

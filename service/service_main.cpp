@@ -1,9 +1,11 @@
 // skyhen-service: the game's leaderboard service. `skyhen-service --help` lists the flags;
 // docs/service.md has the endpoints and how to run it behind a TLS-terminating proxy.
 #include <pthread.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace sky::service;
+
+// Database connections the request threads of one process share.
+constexpr int kMaxRequestConnections = 48;
 
 int Usage(const std::string& line) {
     std::cerr << "skyhen-service: " << line << '\n';
@@ -164,7 +169,9 @@ int Run(int argc, char** argv) {
     } else {
         std::cerr << "skyhen-service: database: " << Redacted(database) << "\n";
     }
-    std::unique_ptr<Store> store = Store::Open(database, httpThreads + workers + 1, error);
+    // Requests wait for a connection rather than each holding one: PostgreSQL's connections are
+    // dear, and several processes share its max_connections.
+    std::unique_ptr<Store> store = Store::Open(database, std::min(httpThreads, kMaxRequestConnections) + workers + 1, error);
     if (!store) {
         std::cerr << "skyhen-service: " << Redacted(error) << '\n';
         return 1;
@@ -188,11 +195,20 @@ int Run(int argc, char** argv) {
     server.set_write_timeout(10);
     Api routes(*store, api);
     routes.Mount(server);
+    // cpp-httplib listens with a backlog of 5: a burst of clients would see their connections
+    // dropped. The listening socket, seen as it is made, is given a longer queue once bound.
+    int listening = -1;
+    server.set_socket_options([&listening](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = sock;
+    });
     int bound = port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
     if (bound < 0) {
         std::cerr << "skyhen-service: --listen: cannot listen on " << sky::Excerpt(listen) << "\n";
         return 1;
     }
+    if (listening >= 0) ::listen(listening, SOMAXCONN);
     pool.Start();
     std::thread signals([&] {
         int sig = 0;

@@ -8,6 +8,8 @@
 #   tools/setup.sh web                     build the browser version into build-web/, a static
 #                                          site: serve that folder and open skyhen.html
 #   tools/setup.sh package                 build the Debian package into build/
+#   tools/setup.sh service [flags...]      build into build/, then start the leaderboard service,
+#                                          skyhen-service, with those flags (docs/service.md)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -18,9 +20,9 @@ jobs="$(nproc)"
 
 mode="${1:-}"
 case "$mode" in
-  run | test | web | package) shift ;;
+  run | test | web | package | service) shift ;;
   *)
-    echo "usage: tools/setup.sh run [skyhen flags...] | test | web | package" >&2
+    echo "usage: tools/setup.sh run [skyhen flags...] | test | web | package | service [skyhen-service flags...]" >&2
     exit 2
     ;;
 esac
@@ -78,6 +80,9 @@ browser_packages=(chromium)
 # The package, its checks (lintian among them), and the clean root the package test installs
 # it into.
 package_packages=(dpkg-dev fakeroot appstream desktop-file-utils lintian debootstrap)
+# The leaderboard service: its database (and the private cluster it runs with no --database),
+# PostgreSQL's C++ library and OpenSSL for SHA-256 (cpp-httplib is among the native packages).
+service_packages=(postgresql-15 libpqxx-dev libssl-dev)
 
 build_native() {
   local configure=(-S "$root" -B "$build" -DSKYHEN_TESTS=ON)
@@ -128,10 +133,15 @@ case "$mode" in
     need_packages "${native_packages[@]}" "${package_packages[@]}"
     build_package plain
     ;;
+  service)
+    need_packages "${native_packages[@]}" "${service_packages[@]}"
+    build_native plain
+    exec "$build/service/skyhen-service" "$@"
+    ;;
   test)
     # The fuzz targets build with clang's libFuzzer and sanitizers.
     need_packages "${native_packages[@]}" clang libclang-rt-14-dev "${package_packages[@]}" \
-      "${web_packages[@]}" "${browser_packages[@]}"
+      "${web_packages[@]}" "${browser_packages[@]}" "${service_packages[@]}"
     # Each step says how long it took, so a slow CI run shows where the time went.
     step() {
       local name="$1" started=$SECONDS

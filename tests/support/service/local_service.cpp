@@ -16,7 +16,6 @@
 #include <httplib.h>
 
 #include "service/cluster.h"
-#include "support/harness.h"
 
 extern char** environ;
 
@@ -28,29 +27,38 @@ struct LocalService::Db {
     service::Cluster cluster;
 };
 
-LocalService::LocalService() : dir_(std::make_unique<TempDir>()) {}
+LocalService::LocalService() {
+    char pattern[] = "/tmp/skyhen-service-test-XXXXXX";
+    if (::mkdtemp(pattern)) dir_ = pattern;
+}
 
 LocalService::~LocalService() {
     for (size_t i = 0; i < procs_.size(); ++i) Stop(static_cast<int>(i));
     if (db_) db_->cluster.Stop();
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
 }
 
 int LocalService::Start(const Options& o, std::string& error) {
     if (!db_) {
         // Run as root, the cluster runs as the user "postgres", which must be able to pass
         // through the test's folder.
-        ::chmod(dir_->path().c_str(), 0711);
+        if (dir_.empty()) {
+            error = "cannot make a temporary folder under /tmp";
+            return -1;
+        }
+        ::chmod(dir_.c_str(), 0711);
         db_ = std::make_unique<Db>();
         service::Cluster::Options co;
-        co.durable = false;
-        if (!db_->cluster.Start(dir_->path() / "db", co, error)) {
+        co.durable = o.durable;
+        if (!db_->cluster.Start(dir_ / "db", co, error)) {
             db_.reset();
             return -1;
         }
     }
     const int index = static_cast<int>(procs_.size());
     Process p;
-    p.log = dir_->path() / ("service-" + std::to_string(index) + ".log");
+    p.log = dir_ / ("service-" + std::to_string(index) + ".log");
     std::vector<std::string> args = {SKYHEN_BINARY_DIR "/service/skyhen-service", "--listen", "127.0.0.1:0",
                                      "--database", db_->cluster.url(), "--workers", std::to_string(o.workers),
                                      "--lease", std::to_string(o.lease)};

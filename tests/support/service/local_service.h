@@ -18,14 +18,14 @@
 
 namespace sky::test {
 
-class TempDir;
-
 class LocalService {
 public:
     struct Options {
         int workers = 2;
         int lease = 5;                    // seconds
         std::vector<std::string> flags = {};  // more of skyhen-service's flags
+        // The database syncs each commit to the disk (off: faster, and enough for a test).
+        bool durable = false;
     };
 
     LocalService();
@@ -53,7 +53,7 @@ private:
         int port = 0;
         std::filesystem::path log;
     };
-    std::unique_ptr<TempDir> dir_;
+    std::filesystem::path dir_;  // made for it, removed with it
     struct Db;
     std::unique_ptr<Db> db_;
     std::vector<Process> procs_;
