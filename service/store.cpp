@@ -100,7 +100,8 @@ const std::pair<const char*, const char*> kStatements[] = {
      R"(UPDATE runs SET status = 'rejected', reason = $3, submitted_at = now(), verified_at = now()
         WHERE id = $1 AND player = $2 AND status = 'issued' RETURNING id)"},
     {"run_owner", "SELECT player, status FROM runs WHERE id = $1"},
-    {"run_state", "SELECT status, mode, day::text, score, coalesce(reason, ''), coalesce(assisted, false) FROM runs WHERE id = $1"},
+    {"run_state",
+     "SELECT status, mode, day::text, score, coalesce(reason, ''), coalesce(assisted, false), player FROM runs WHERE id = $1"},
     {"notify", "SELECT pg_notify($1, '')"},
     {"job_take",
      R"(WITH job AS (
@@ -114,6 +115,8 @@ const std::pair<const char*, const char*> kStatements[] = {
      R"(UPDATE runs SET status = $2, score = $3, outcome = $4, assisted = $5, frames = $6, reason = $7,
           verified_by = $8, verified_at = now(), lease_until = NULL
         WHERE id = $1 AND status = 'pending' AND attempts = $9 RETURNING player, mode, day::text)"},
+    // Tickets never used (a game that asked ahead and stopped) are let go after a month.
+    {"runs_forget", "DELETE FROM runs WHERE status = 'issued' AND issued_at < now() - interval '30 days'"},
     {"jobs_retire",
      R"(UPDATE runs SET status = 'rejected', verified_at = now(), lease_until = NULL,
           reason = 'the run could not be verified: its verification stopped ' || attempts || ' times'
@@ -355,7 +358,12 @@ std::optional<RunState> Store::Run(const std::string& run) {
     s.assisted = r[0][5].as<bool>();
     if (s.status == "verified" && !s.assisted && s.score) {
         s.board = BoardOf(s.mode, s.day);
-        s.rank = w.exec_prepared("board_rank", s.board, *s.score)[0][0].as<int64_t>();
+        // Where the run's score stands among the others' bests: the player's own better best
+        // is not someone ahead of them.
+        int64_t rank = w.exec_prepared("board_rank", s.board, *s.score)[0][0].as<int64_t>();
+        pqxx::result best = w.exec_prepared("board_best", s.board, r[0][6].as<int64_t>());
+        if (!best.empty() && best[0][0].as<int>() > *s.score) --rank;
+        s.rank = rank;
     }
     return s;
 }
@@ -430,6 +438,14 @@ int Store::RetireStuck(int maxAttempts) {
     Lease l = Take();
     pqxx::work w(*l);
     pqxx::result r = w.exec_prepared("jobs_retire", maxAttempts);
+    w.commit();
+    return static_cast<int>(r.affected_rows());
+}
+
+int Store::ForgetUnusedRuns() {
+    Lease l = Take();
+    pqxx::work w(*l);
+    pqxx::result r = w.exec_prepared("runs_forget");
     w.commit();
     return static_cast<int>(r.affected_rows());
 }

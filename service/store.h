@@ -39,7 +39,7 @@ struct RunState {
     std::string reason;
     bool assisted = false;
     std::string board;    // the board it went on, "" for none
-    std::optional<int64_t> rank;  // its score's rank on that board
+    std::optional<int64_t> rank;  // its score's rank among the other players' bests there
 };
 
 struct BoardEntry {
@@ -111,6 +111,8 @@ public:
     // Refuses the runs that stopped a verifier `maxAttempts` times (a run that kills its
     // verifier must not come back for ever). Returns how many.
     int RetireStuck(int maxAttempts);
+    // Lets go of runs issued a month ago and never submitted. Returns how many.
+    int ForgetUnusedRuns();
     // Waits up to `timeout` for a submission from any process.
     void WaitForWork(std::chrono::milliseconds timeout);
 

@@ -44,7 +44,15 @@ void Workers::Work() {
         std::optional<Job> job;
         try {
             job = store_.TakeJob(o_.leaseSeconds, o_.maxAttempts);
-            if (!job) store_.RetireStuck(o_.maxAttempts);
+            if (!job) {
+                store_.RetireStuck(o_.maxAttempts);
+                // Now and then, when there is nothing else to do: the tickets never used.
+                auto now = std::chrono::steady_clock::now();
+                if (now - lastSweep_.load() > std::chrono::minutes(10)) {
+                    lastSweep_ = now;
+                    store_.ForgetUnusedRuns();
+                }
+            }
         } catch (const std::exception& e) {
             if (!o_.quiet) std::cerr << "skyhen-service: the queue: " << Excerpt(e.what(), 300) << "\n";
         }

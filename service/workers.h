@@ -4,6 +4,7 @@
 // comes first. Workers sleep until a submission is announced (LISTEN/NOTIFY), or a second.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -50,6 +51,7 @@ private:
     std::mutex m_;
     std::condition_variable wake_;
     long wakeups_ = 0;
+    std::atomic<std::chrono::steady_clock::time_point> lastSweep_{};
 };
 
 }  // namespace sky::service

@@ -166,7 +166,10 @@ TEST_F(Service, VerifiedRunsGoOnTheirBoards) {
     RunTicket again = Issue(url, a, "main");
     RecordedRun second = RecordShortRun(again, {.taps = 3});
     Submit(url, a, again.run, second.recording);
-    EXPECT_EQ(Verdict(url, again.run)["status"], "verified");
+    Json v2 = Verdict(url, again.run);
+    EXPECT_EQ(v2["status"], "verified");
+    // Its rank is among the others' bests: Ada's own better one is not ahead of her.
+    EXPECT_EQ(v2["rank"], rb.outcome.score > second.outcome.score ? 2 : 1) << v2.dump();
     EXPECT_EQ(Call(url, "GET", "/v1/boards/main/me", "", a.token).body["score"],
               std::max(ra.outcome.score, second.outcome.score));
 
