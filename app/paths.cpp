@@ -44,12 +44,12 @@ ContentPaths FindContent(const char* argv0) {
     return p;
 }
 
-fs::path DefaultDataDir() {
+fs::path DefaultDataDir(std::string_view folder) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     // The base directory rules ignore a relative XDG_DATA_HOME.
-    if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "skyhen";
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / folder;
     const char* home = std::getenv("HOME");
-    if (home && *home) return fs::path(home) / ".local" / "share" / "skyhen";
+    if (home && *home) return fs::path(home) / ".local" / "share" / folder;
     return {};
 }
 

@@ -70,7 +70,7 @@ const std::vector<Recorded>& Runs() {
 }
 
 const service::Verifier& TheVerifier() {
-    static service::Verifier v(service::BuildTreeContent());
+    static service::Verifier v(service::GameContent());
     return v;
 }
 
@@ -83,7 +83,7 @@ void BM_RunnerAlone(benchmark::State& state) {
     static bool registered = (RegisterAllComponents(registry), true);
     (void)registered;
     const RunRules rules = GameRunRules();
-    service::VerifierOptions content = service::BuildTreeContent();
+    service::VerifierOptions content = service::GameContent();
     size_t i = 0;
     long frames = 0;
     for (auto _ : state) {

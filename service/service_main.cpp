@@ -18,6 +18,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "app/paths.h"
 #include "platform/core/safe_input.h"
 #include "service/api.h"
 #include "service/cluster.h"
@@ -36,14 +37,6 @@ constexpr int kMaxRequestConnections = 48;
 int Usage(const std::string& line) {
     std::cerr << "skyhen-service: " << line << '\n';
     return 2;
-}
-
-fs::path DefaultDataDir() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "skyhen-service";
-    const char* home = std::getenv("HOME");
-    if (home && *home) return fs::path(home) / ".local" / "share" / "skyhen-service";
-    return {};
 }
 
 // A database URL fit for a log: no password, whichever way it was written.
@@ -117,7 +110,7 @@ int Run(int argc, char** argv) {
         ->check(CLI::Range(0.0, 1e6));
     cli.add_option("--trust-proxy", api.trustedProxies, "A proxy's address whose X-Forwarded-For names the client (repeat)")
         ->type_name("ADDR");
-    cli.add_option("--content", content, "Folder of the game's scenes and assets (default: the build's source tree)")
+    cli.add_option("--content", content, "Folder of the game's scenes and assets (default: where the game finds them)")
         ->type_name("DIR");
     cli.add_option("--pg-bin", pgBin, "Folder of PostgreSQL's programs (default /usr/lib/postgresql/15/bin)")->type_name("DIR");
     cli.add_flag("--quiet", quiet, "No line per request");
@@ -139,7 +132,7 @@ int Run(int argc, char** argv) {
     api.playerBurst = std::max(10.0, 4 * ratePlayer);
     api.quiet = quiet;
 
-    VerifierOptions vo = BuildTreeContent();
+    VerifierOptions vo = GameContent(argc > 0 ? argv[0] : nullptr);
     if (!content.empty()) {
         vo.contentRoot = content;
         vo.assetRoots = {content};
@@ -158,7 +151,7 @@ int Run(int argc, char** argv) {
 
     Cluster cluster;
     if (database.empty()) {
-        fs::path dir = dataDir.empty() ? DefaultDataDir() : fs::path(dataDir);
+        fs::path dir = dataDir.empty() ? sky::DefaultDataDir("skyhen-service") : fs::path(dataDir);
         if (dir.empty()) return Usage("--data: no folder given and neither XDG_DATA_HOME nor HOME is set");
         if (!cluster.Start(dir, error)) {
             std::cerr << "skyhen-service: " << error << '\n';

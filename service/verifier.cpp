@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/paths.h"
 #include "app/register_all.h"
 #include "app/run_rules.h"
 #include "platform/core/engine.h"
@@ -61,15 +62,11 @@ std::string NotPlayerInput(const ScriptLine& l) {
 
 }  // namespace
 
-VerifierOptions BuildTreeContent() {
+VerifierOptions GameContent(const char* argv0) {
+    ContentPaths found = FindContent(argv0);
     VerifierOptions o;
-#ifdef SKYHEN_SOURCE_CONTENT
-    o.contentRoot = SKYHEN_SOURCE_CONTENT;
-    o.assetRoots.push_back(SKYHEN_SOURCE_CONTENT);
-#endif
-#ifdef SKYHEN_BUILD_ASSETS
-    o.assetRoots.push_back(SKYHEN_BUILD_ASSETS);
-#endif
+    o.contentRoot = found.contentRoot;
+    o.assetRoots = found.assetRoots;
     return o;
 }
 

@@ -3,7 +3,7 @@
 // is what a RunRecorder wrote (platform/headless/run_recorder.h); the issued run is what the
 // service handed out for it.
 //
-//   Verifier v({.content = ContentRoots()});
+//   Verifier v(GameContent());
 //   Verdict d = v.Verify(body, {"9f2c...", 4242, "main"});
 //   if (d.verified) Store(d.score); else Reject(d.reason);
 //
@@ -68,7 +68,8 @@ private:
     std::unique_ptr<RunRules> rules_;
 };
 
-// Where the game's scenes and assets are found from a build tree: the defaults of the program.
-VerifierOptions BuildTreeContent();
+// The game's scenes and assets where the game itself finds them (app/paths.h): installed beside
+// the program, else the source and build trees it was built from.
+VerifierOptions GameContent(const char* argv0 = nullptr);
 
 }  // namespace sky::service

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
             return Usage("--seed: expected a whole number, got '" + Excerpt(seedText) + "'");
     }
 
-    service::VerifierOptions options = service::BuildTreeContent();
+    service::VerifierOptions options = service::GameContent(argc > 0 ? argv[0] : nullptr);
     if (!content.empty()) {
         options.contentRoot = content;
         options.assetRoots = {content};

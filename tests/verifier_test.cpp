@@ -27,7 +27,7 @@ const RecordedRun& Genuine() {
 Issued IssuedFor(const RunTicket& t) { return {t.run, t.seed, t.mode}; }
 
 const Verifier& TheVerifier() {
-    static const Verifier v(BuildTreeContent());
+    static const Verifier v(GameContent());
     return v;
 }
 
