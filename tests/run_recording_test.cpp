@@ -108,8 +108,8 @@ void PlayFromTheMenu(Session& s, const std::vector<std::pair<std::string, int>>&
     s.frames = engine.frameCount();
 }
 
-// The session's engine is gone before the fresh one starts: until engines own every piece of
-// their session, the survivors of one would take the place of the other's.
+// The session is played to its end first, then its run in an engine made for it, as the service
+// would: nothing of the session is at hand but the recording.
 TEST(RunRecording, AMidSessionRunReplaysInAFreshEngineFrameForFrame) {
     Session s;
     PlayFromTheMenu(s);
