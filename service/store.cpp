@@ -177,7 +177,9 @@ public:
     Lease(Store& s, std::unique_ptr<Connection> c) : s_(s), c_(std::move(c)) {}
     Lease(Lease&&) = default;
     ~Lease() {
-        if (c_) s_.Give(std::move(c_), std::uncaught_exceptions() > 0 && !c_->c.is_open());
+        if (!c_) return;
+        const bool broken = !c_->c.is_open();
+        s_.Give(std::move(c_), broken);
     }
     pqxx::connection& operator*() { return c_->c; }
 
@@ -241,7 +243,7 @@ Store::Lease Store::Take() {
 
 void Store::Give(std::unique_ptr<Connection> c, bool broken) {
     std::lock_guard<std::mutex> lock(m_);
-    if (broken || !c->c.is_open()) {
+    if (broken) {
         --made_;
     } else {
         idle_.push_back(std::move(c));
