@@ -9,6 +9,15 @@
 
 namespace sky::service {
 
+namespace {
+// A library's message on one line of the log.
+std::string Said(const std::exception& e) {
+    std::string what = e.what();
+    while (!what.empty() && (what.back() == '\n' || what.back() == ' ')) what.pop_back();
+    return Excerpt(what, 300);
+}
+}  // namespace
+
 Workers::Workers(Store& store, const Verifier& verifier, WorkerOptions options)
     : store_(store), verifier_(verifier), o_(std::move(options)) {}
 
@@ -54,7 +63,7 @@ void Workers::Work() {
                 }
             }
         } catch (const std::exception& e) {
-            if (!o_.quiet) std::cerr << "skyhen-service: the queue: " << Excerpt(e.what(), 300) << "\n";
+            if (!o_.quiet) std::cerr << "skyhen-service: the queue: " << Said(e) << "\n";
         }
         if (!job) {
             // Nothing waiting: sleep until a submission is announced (or the listener's round).
@@ -69,7 +78,7 @@ void Workers::Work() {
             if (store_.Finish(*job, o, o_.name)) ++done_;
         } catch (const std::exception& e) {
             // The verdict is lost with the connection; the lease runs out and the run is taken again.
-            if (!o_.quiet) std::cerr << "skyhen-service: storing a verdict: " << Excerpt(e.what(), 300) << "\n";
+            if (!o_.quiet) std::cerr << "skyhen-service: storing a verdict: " << Said(e) << "\n";
         }
     }
 }
