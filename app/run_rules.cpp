@@ -8,6 +8,7 @@
 #include "platform/core/world.h"
 #include "platform/display.h"
 #include "platform/scene_index.h"
+#include "player/player.h"
 #include "run/game_maneger.h"
 #include "run/object_names.h"
 #include "run/play_options.h"
@@ -27,9 +28,11 @@ RunOutcome GameRunOutcome(Engine& engine) {
         return o;
     }
     // Cleared once the world has stopped: the second after the clear still moves the chicken
-    // through what is left of the stage, and what it takes there counts.
-    GameObject* clear = engine.world().FindWithComponent("GameClearSystem").get();
-    auto* gc = clear ? clear->Get<game::GameClearSystem>() : nullptr;
+    // through what is left of the stage, and what it takes there counts. The stage's clear is
+    // the one the chicken answers to (the UFO stage keeps the play scene's, switched off).
+    GameObject* chicken = engine.world().FindByName(game::names::kPlayerCharacter).get();
+    auto* player = chicken ? chicken->Get<game::Player>() : nullptr;
+    auto* gc = player ? player->GameClearSystem.get() : nullptr;
     if (gc && gc->GameClear && gc->ResultSwapTimeAble && gc->ResultSwapTime <= 0) {
         o.ended = true;
         o.how = "cleared";

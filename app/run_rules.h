@@ -15,7 +15,7 @@ inline constexpr int kRulesVersion = 6;
 
 RunRules GameRunRules();
 
-// The run's state in the engine's current scene (the game manager and the stage-clear system):
+// The run's state in the engine's current scene (the game manager and the chicken's stage clear):
 // ended once the run is lost, or once the world has stopped after the stage was cleared.
 RunOutcome GameRunOutcome(Engine& engine);
 

@@ -71,10 +71,11 @@ struct Session {
     long frames = 0;
 };
 
-// The pilot plays from the menu through the headless runner, with reduced motion chosen (a
-// stored value the run reads) and any other stored values given; the ticket is armed while the
-// menu is up, as a client would once the service answered.
-void PlayFromTheMenu(Session& s, const std::vector<std::pair<std::string, int>>& stored = {}) {
+// The pilot plays from the menu (or from `scene`) through the headless runner, with reduced
+// motion chosen (a stored value the run reads) and any other stored values given; the ticket is
+// armed while the menu is up, as a client would once the service answered.
+void PlayFromTheMenu(Session& s, const std::vector<std::pair<std::string, int>>& stored = {}, int scene = 1,
+                     const std::string& mode = "main") {
     test::TempDir dir;
     Registry registry;
     RegisterAllComponents(registry);
@@ -89,11 +90,11 @@ void PlayFromTheMenu(Session& s, const std::vector<std::pair<std::string, int>>&
     for (const auto& [key, value] : stored) engine.settings().Set(key, value);
     Watch watch(engine);
     std::string error;
-    ASSERT_TRUE(watch.runs.Arm({"run-1", 20240501, "main"}, error)) << error;
+    ASSERT_TRUE(watch.runs.Arm({"run-1", 20240501, mode}, error)) << error;
 
     Autopilot pilot;
     HeadlessOptions o;
-    o.scene = 1;
+    o.scene = scene;
     o.frames = 60 * 60 * 20;
     o.beforeFrame = [&](Engine& e) { pilot.BeforeFrame(e); };
     o.afterFrame = [&](Engine&) { return !watch.ended; };
@@ -139,6 +140,21 @@ TEST(RunRecording, AMidSessionRunReplaysInAFreshEngineFrameForFrame) {
     // Another seed plays another run from the same input.
     Played other = Replay(run.recording, 20240502);
     EXPECT_NE(other.hashes, s.hashes);
+}
+
+// The UFO stage's run ends when its stage is cleared and the world has stopped (its scene keeps
+// the play scene's stage clear, switched off: the run follows the chicken's own).
+TEST(RunRecording, AClearedStageEndsItsRun) {
+    Session s;
+    PlayFromTheMenu(s, {}, 3, "ufo");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(s.run.problem, "");
+    EXPECT_EQ(s.run.outcome.how, "cleared");
+    Played p = Replay(s.run.recording, 20240501);
+    EXPECT_TRUE(p.replay.ended);
+    EXPECT_EQ(p.replay.outcome.how, "cleared");
+    EXPECT_EQ(p.replay.outcome.score, s.run.outcome.score);
+    EXPECT_EQ(p.hashes, s.hashes);
 }
 
 }  // namespace
