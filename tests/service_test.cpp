@@ -12,6 +12,7 @@
 
 #include <pqxx/pqxx>
 
+#include "service/cluster.h"
 #include "service/secrets.h"
 #include "support/runs.h"
 #include "support/service/local_service.h"
@@ -71,6 +72,31 @@ protected:
     LocalService svc;
     std::string url;
 };
+
+// What an operator types wrong is named, with what was expected, and nothing starts.
+TEST(ServiceFlags, MistakesAreNamedAndNothingStarts) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string said;
+    } cases[] = {
+        {{"--listen", "nowhere"}, "skyhen-service: --listen: expected HOST:PORT, got 'nowhere'"},
+        {{"--listen", "127.0.0.1:99999"}, "skyhen-service: --listen: expected HOST:PORT, got '127.0.0.1:99999'"},
+        {{"--workers", "-1"}, "skyhen-service: --workers: Value -1 not in range 0 to 256"},
+        {{"--lease", "0"}, "skyhen-service: --lease: Value 0 not in range 1 to 3600"},
+        {{"--frobnicate"}, "skyhen-service: The following argument was not expected: --frobnicate"},
+        {{"--content", "/nonexistent"}, "skyhen-service: --content: '/nonexistent/config/games_service.json' "},
+        {{"--database", "host=/nonexistent user=nobody password=hunter2"}, "skyhen-service: database: host=/nonexistent user=nobody password=***"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {SKYHEN_BINARY_DIR "/service/skyhen-service"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string out;
+        int status = service::RunProgram(argv, out);
+        EXPECT_NE(status, 0) << c.args[0];
+        EXPECT_EQ(out.rfind(c.said, 0), 0u) << out;
+        EXPECT_EQ(out.find("hunter2"), std::string::npos) << "a password reached the log: " << out;
+    }
+}
 
 TEST_F(Service, AccountsAreMadeOnFirstContactAndOnlyAHashOfTheTokenIsKept) {
     ASSERT_NO_FATAL_FAILURE(Start());
