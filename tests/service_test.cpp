@@ -218,6 +218,18 @@ TEST_F(Service, VerifiedRunsGoOnTheirBoards) {
     EXPECT_EQ(Call(url, "GET", "/v1/boards/ufo").body["entries"].size(), 1u);
     EXPECT_EQ(Call(url, "GET", "/v1/boards/main").body["entries"].size(), 2u);
 
+    // A run played at the assist speed is verified and goes on no board.
+    RunTicket helped = Issue(url, b, "main");
+    RecordedRun slow = RecordShortRun(helped, {.taps = 30, .assistSpeed = true});
+    EXPECT_TRUE(slow.outcome.assisted);
+    Submit(url, b, helped.run, slow.recording);
+    Json vh = Verdict(url, helped.run);
+    EXPECT_EQ(vh["status"], "verified") << vh.dump();
+    EXPECT_TRUE(vh["board"].is_null());
+    EXPECT_TRUE(vh["rank"].is_null());
+    EXPECT_EQ(vh["reason"], "help was used in the run: it goes on no board");
+    EXPECT_EQ(Call(url, "GET", "/v1/boards/main/me", "", b.token).body["score"], rb.outcome.score);
+
     for (const char* bad : {"/v1/boards/main?limit=0", "/v1/boards/main?limit=101", "/v1/boards/main?limit=ten"})
         EXPECT_EQ(Call(url, "GET", bad).status, 400) << bad;
     EXPECT_EQ(Call(url, "GET", "/v1/boards/hard").status, 404);

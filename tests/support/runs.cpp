@@ -5,6 +5,7 @@
 #include "app/run_rules.h"
 #include "platform/core/settings_store.h"
 #include "run/game_maneger.h"
+#include "run/play_options.h"
 #include "support/harness.h"
 
 namespace sky::test {
@@ -12,6 +13,7 @@ namespace sky::test {
 RecordedRun RecordShortRun(const RunTicket& ticket, const ShortRun& how) {
     Harness h;
     if (how.tutorialSeen) h.engine().settings().Set(game::GameManeger::kTutorialKey, 1);
+    if (how.assistSpeed) h.engine().settings().Set(game::play_options::kAssistSpeedKey, 1);
     RunRecorder runs(h.engine(), GameRunRules());
     std::string error;
     if (!runs.Arm(ticket, error)) {

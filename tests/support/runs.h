@@ -12,6 +12,7 @@ struct ShortRun {
     int taps = 12;        // taps of the jump control, one every `every` frames after the count
     int every = 45;
     bool tutorialSeen = true;  // stored, so the run starts with the count
+    bool assistSpeed = false;  // the assist speed chosen: an assisted run
 };
 
 // Plays one run of the ticket's mode to its end (the chicken falls once the taps stop) and
