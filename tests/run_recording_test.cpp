@@ -142,6 +142,21 @@ TEST(RunRecording, AMidSessionRunReplaysInAFreshEngineFrameForFrame) {
     EXPECT_NE(other.hashes, s.hashes);
 }
 
+// A session that starts in the play scene itself (the headless game's --scene 2) records its
+// first run from the scene's load as well.
+TEST(RunRecording, ARunFromTheSessionsFirstSceneReplaysFrameForFrame) {
+    Session s;
+    PlayFromTheMenu(s, {}, 2, "main");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(s.run.problem, "");
+    EXPECT_EQ(s.run.frames, s.frames);
+    Played p = Replay(s.run.recording, 20240501);
+    EXPECT_EQ(p.replay.outcome.score, s.run.outcome.score);
+    ASSERT_EQ(p.hashes.size(), s.hashes.size());
+    for (size_t f = 0; f < p.hashes.size(); ++f)
+        ASSERT_EQ(p.hashes[f], s.hashes[f]) << "the replay parts from the session at run frame " << f;
+}
+
 // The UFO stage's run ends when its stage is cleared and the world has stopped (its scene keeps
 // the play scene's stage clear, switched off: the run follows the chicken's own).
 TEST(RunRecording, AClearedStageEndsItsRun) {
