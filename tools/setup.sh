@@ -165,6 +165,10 @@ case "$mode" in
     step "the browser test" python3 "$root/tests/web/browser_test.py" "$web"
     # One run verified by the browser build under Node.js and natively, frame for frame alike.
     step "the verifier in WebAssembly" python3 "$root/tests/web/verifier_test.py" "$build" "$web"
+    # The browser build as a client of the leaderboard service, on another origin (CORS): a run
+    # recorded in WebAssembly, verified by the service to the score the page played.
+    step "the browser against the service" python3 "$root/tests/web/service_test.py" "$web" --real \
+      --start-service "'$build/service/skyhen-service' --listen 127.0.0.1:0 --data '{data}' --cors-origin {origin} --quiet"
     # The Debian package, installed into a clean Debian 12 and played there.
     step "the package" sh -c 'cd "$1" && cpack -G DEB' sh "$build"
     # debootstrap and chroot need root: as another user the test runs through sudo.

@@ -12,14 +12,17 @@ it is lost, the service replays it, and the result screen shows its place on the
 real service it checks that the board's score for the player is the score the browser played.
 
 --start-service runs COMMAND (a shell command line) that starts a service and prints its base
-address as the first line of its output; the test stops it at the end. With --service, the
-service is already running at URL. The page and the Chromium driving it are those of
+address (the first http:// or https:// address on a line of its output); the test stops it at
+the end. In COMMAND, {origin} stands for the page's origin (for the service's CORS) and {data}
+for a fresh folder the test removes afterwards. With --service, the service is already running
+at URL. The page and the Chromium driving it are those of
 browser_test.py beside this file.
 """
 import argparse
 import base64
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -41,7 +44,7 @@ def service_get(base, path, token=None, timeout=5):
 
 
 def start_service(command):
-    """Runs COMMAND in a session of its own; its first line of output is the service's address."""
+    """Runs COMMAND in a session of its own; the first address it prints is the service's."""
     proc = subprocess.Popen(command, shell=True, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                             start_new_session=True, text=True)
     deadline = time.monotonic() + 120
@@ -51,9 +54,9 @@ def start_service(command):
             if proc.poll() is not None:
                 raise bt.Failure(f"the service command ended ({proc.returncode}) without an address: {command}")
             continue
-        line = line.strip()
-        if line.startswith("http://") or line.startswith("https://"):
-            return proc, line.rstrip("/")
+        found = re.search(r"https?://[^\s]+", line)
+        if found:
+            return proc, found.group(0).rstrip("/")
     raise bt.Failure(f"the service command printed no address within 120 s: {command}")
 
 
@@ -117,14 +120,16 @@ def main():
             with open(os.path.join(args.keep, name), "wb") as f:
                 f.write(base64.b64decode(data))
 
+    service_data = tempfile.mkdtemp(prefix="skyhen-service-")
     try:
+        server = bt.serve(site)
+        page_origin = f"http://127.0.0.1:{server.server_address[1]}"
         if args.start_service:
-            service_proc, service = start_service(args.start_service)
+            command = args.start_service.replace("{origin}", page_origin).replace("{data}", service_data)
+            service_proc, service = start_service(command)
         else:
             service = args.service.rstrip("/")
         service_get(service, "/v1/health")
-        server = bt.serve(site)
-        page_origin = f"http://127.0.0.1:{server.server_address[1]}"
         if page_origin == service:
             raise bt.Failure("the page and the service share an origin: the test would not exercise CORS")
         url = f"{page_origin}/skyhen.html?service={urllib.request.quote(service, safe=':/')}"
@@ -185,6 +190,7 @@ def main():
             server.shutdown()
         stop_service(service_proc)
         shutil.rmtree(profile, ignore_errors=True)
+        shutil.rmtree(service_data, ignore_errors=True)
 
     for c in checks:
         print("service test: " + c)
