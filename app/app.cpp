@@ -18,11 +18,13 @@
 #include "app/paths.h"
 #include "app/service_runs.h"
 #include "app/register_all.h"
+#include "app/signals.h"
 #include "app/web_host.h"
 #include "platform/core/engine.h"
 #include "platform/core/remote_games_service.h"
 #include "platform/core/safe_input.h"
 #include "platform/core/settings_lock.h"
+#include "platform/core/settings_store.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/headless/run_recorder.h"
 #include "platform/headless/runner.h"
@@ -373,10 +375,13 @@ int Run(int argc, char** argv) {
     EngineConfig cfg;
     cfg.contentRoot = content.contentRoot;
     cfg.assetRoots = content.assetRoots;
-    cfg.dataDir = c.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(c.dataDir);
     // A run plays from the stored values its recording names, in a store of its own: the
     // player's own progress is neither read nor written.
-    if (replayHeader.isRun()) cfg.dataDir.clear();
+    if (!replayHeader.isRun()) {
+        auto dataDir = ChooseDataDir(c.dataDir);
+        if (!dataDir) return 1;
+        cfg.dataDir = *dataDir;
+    }
     // A window (and the browser) plays new random numbers each launch; a headless run is the
     // same run each time unless told otherwise. A recording keeps the seed it was played with.
     cfg.seed = c.seed.value_or(c.headless ? 1 : LaunchSeed());
@@ -399,6 +404,7 @@ int Run(int argc, char** argv) {
     Registry registry;
     RegisterAllComponents(registry);
     Engine engine(cfg, registry);
+    engine.settings().SetLock(&lock);
     if (replayHeader.isRun()) {
         EngineScope scope(engine);
         ApplyRunHeader(engine, replayHeader);
@@ -412,10 +418,11 @@ int RunSkyhen(int argc, char** argv) {
     // A file size limit (ulimit -f) must refuse a write, which the settings store survives,
     // rather than kill the game with the session unsaved.
     ::signal(SIGXFSZ, SIG_IGN);
+    CatchStopSignals();
     // The runtime reports its faults without exceptions; this only keeps a library's surprise
     // (a file system error, memory running out) from ending the program without a word.
     try {
-        return Run(argc, argv);
+        return EndAfterSignal(Run(argc, argv));
     } catch (const std::exception& e) {
         std::cerr << "skyhen: stopped by an internal error: " << e.what() << '\n';
         return 1;

@@ -56,9 +56,15 @@ LocalGamesService::LocalGamesService(SettingsStore& store, bool failSignIn,
     : store_(store), failSignIn_(failSignIn) {
     LoadConfig(configFile);
     LoadStored();
+    // A data folder deleted while the game runs comes back with the progress reported so far.
+    store_.AddFreshFileHook(this, [this] {
+        MakeTables();
+        for (auto& [id, r] : reports_) Store(r);
+        for (auto& [board, score] : scores_) StoreScore(board, score);
+    });
 }
 
-LocalGamesService::~LocalGamesService() = default;
+LocalGamesService::~LocalGamesService() { store_.RemoveFreshFileHooks(this); }
 
 void LocalGamesService::LoadConfig(const std::filesystem::path& file) {
     if (file.empty()) return;
@@ -126,7 +132,7 @@ void LocalGamesService::WarnStoreOnce(const std::string& why) {
          "); it is kept for this session only");
 }
 
-void LocalGamesService::LoadStored() {
+void LocalGamesService::MakeTables() {
     sqlite3* db = store_.handle();
     if (!db) return;
     char* msg = nullptr;
@@ -138,6 +144,13 @@ void LocalGamesService::LoadStored() {
                           nullptr, nullptr, &msg);
     if (rc != SQLITE_OK) WarnStoreOnce(msg ? msg : sqlite3_errstr(rc));
     sqlite3_free(msg);
+}
+
+void LocalGamesService::LoadStored() {
+    sqlite3* db = store_.handle();
+    if (!db) return;
+    MakeTables();
+
 
     if (SqliteStmt q(db, "SELECT id, progress, first_report, last_report FROM games_achievements"); q) {
         while (sqlite3_step(q.get()) == SQLITE_ROW) {
@@ -252,6 +265,10 @@ void LocalGamesService::ReportScore(const std::string& board, long long score) {
     auto it = scores_.find(board);
     if (it != scores_.end() && it->second >= score) return;
     scores_[board] = score;
+    StoreScore(board, score);
+}
+
+void LocalGamesService::StoreScore(const std::string& board, long long score) {
     sqlite3* db = store_.handle();
     if (!db) return;
     SqliteStmt q(db,

@@ -70,10 +70,12 @@ private:
         std::function<void(bool)> done;
     };
     void LoadConfig(const std::filesystem::path& file);
+    void MakeTables();
     void LoadStored();
     long Now() const;  // frame counter used to put answers on a later frame
     void Queue(bool success, bool signIn, std::function<void(bool)> done);
     void Store(const AchievementReport& r);
+    void StoreScore(const std::string& board, long long score);
 
     SettingsStore& store_;
     bool failSignIn_;

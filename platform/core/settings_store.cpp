@@ -4,10 +4,16 @@
 // file refuses it, the list is kept and tried again later, and once more when the store closes.
 // Nothing here throws, and a file that is only busy, read-only or on a full disk is never
 // replaced: the game plays on with what it could read and says so once on stderr.
+//
+// The write-ahead log is kept short (checkpointed every 32 pages and cut back to 128 KB after),
+// so the room a session needs on disk stays about the same however long it plays: a nearly full
+// disk keeps what a roomy one keeps.
 #include "platform/core/settings_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
@@ -16,6 +22,7 @@
 #include <system_error>
 
 #include "platform/core/safe_input.h"
+#include "platform/core/settings_lock.h"
 
 namespace sky {
 
@@ -29,6 +36,16 @@ constexpr int kPatientMs = 3000;
 // During play a locked file must not hold up a frame.
 constexpr int kPlayMs = 10;
 constexpr auto kRetryPause = std::chrono::seconds(1);
+// However a file is laid out, reading it never takes longer than this, nor more rows or longer
+// texts than these; the game's own store holds a few dozen short rows.
+constexpr int kReadMs = 2000;
+constexpr long kMostRows = 100000;
+constexpr int kLongestText = 1 << 20;
+// The log: checkpointed once it holds this many pages, and cut back to this size after.
+constexpr int kCheckpointPages = 32;
+constexpr int kLogBytes = 128 * 1024;
+// The one table the game makes, as SQLite keeps its text.
+constexpr const char* kSettingsTable = "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL)";
 
 std::string Quoted(const fs::path& p) { return "'" + Excerpt(p.string(), 200) + "'"; }
 
@@ -79,22 +96,23 @@ Health CheckIntegrity(sqlite3* db, std::string& why) {
     return IsCorruption(rc) ? Health::Corrupt : IsBusy(rc) ? Health::Busy : Health::Failed;
 }
 
-// A name beside `file` that no existing file has: settings.db.broken-<unix time>[-n].
-fs::path BrokenName(const fs::path& file) {
+// A name beside `file` that no existing file has: settings.db.<why>-<unix time>[-n].
+fs::path AsideName(const fs::path& file, const char* why) {
     long long now = std::chrono::duration_cast<std::chrono::seconds>(
                         std::chrono::system_clock::now().time_since_epoch())
                         .count();
-    std::string base = file.string() + ".broken-" + std::to_string(now);
+    std::string base = file.string() + "." + why + "-" + std::to_string(now);
     fs::path candidate = base;
     std::error_code ec;
     for (int n = 1; fs::exists(fs::symlink_status(candidate, ec)); ++n) candidate = base + "-" + std::to_string(n);
     return candidate;
 }
 
-// Moves a corrupt database and its write-ahead log aside. Returns the new name of the
+// Moves a database and its write-ahead log aside, as settings.db.broken-<time> when it is
+// corrupt, settings.db.foreign-<time> when it is laid out otherwise. Returns the new name of the
 // database, or an empty path when it could not be moved.
-fs::path MoveAside(const fs::path& file, std::string& why) {
-    fs::path target = BrokenName(file);
+fs::path MoveAside(const fs::path& file, std::string& why, const char* kind = "broken") {
+    fs::path target = AsideName(file, kind);
     std::error_code ec;
     fs::rename(file, target, ec);
     if (ec) {
@@ -134,7 +152,79 @@ sqlite3* OpenFile(const fs::path& file, int flags, std::string& why) {
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kPatientMs);
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kLongestText);
+    // Nothing in a file may run functions with side effects on the game's behalf.
+    Exec(db, "PRAGMA trusted_schema=OFF");
     return db;
+}
+
+// Stops any statement on `db` that runs past `ms` milliseconds, for as long as it lives (a view
+// in a hostile file can recurse without end).
+class TimeLimit {
+public:
+    TimeLimit(sqlite3* db, int ms) : db_(db), until_(Clock::now() + std::chrono::milliseconds(ms)) {
+        sqlite3_progress_handler(db_, 1000, &TimeLimit::Over, this);
+    }
+    ~TimeLimit() { sqlite3_progress_handler(db_, 0, nullptr, nullptr); }
+    TimeLimit(const TimeLimit&) = delete;
+    TimeLimit& operator=(const TimeLimit&) = delete;
+
+private:
+    static int Over(void* self) {
+        auto* t = static_cast<TimeLimit*>(self);
+        return Clock::now() > t->until_ ? 1 : 0;
+    }
+    sqlite3* db_;
+    Clock::time_point until_;
+};
+
+bool IsTooMuch(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_INTERRUPT || primary == SQLITE_TOOBIG || primary == SQLITE_NOMEM;
+}
+
+// What stopped a read, in the player's words where it was one of the limits above.
+std::string TooMuchWhy(int rc, sqlite3* db) {
+    switch (rc & 0xff) {
+    case SQLITE_INTERRUPT: return "reading it takes longer than " + std::to_string(kReadMs / 1000) + " s";
+    case SQLITE_TOOBIG: return "it holds a text longer than " + std::to_string(kLongestText >> 20) + " MiB";
+    default: return sqlite3_errmsg(db);
+    }
+}
+
+// How the file differs from the game's own layout, in a few words; empty when it does not. The
+// game makes one table, `settings` (the games service adds tables of its own beside it), and
+// never a view or a trigger: a trigger would act on every write, and a view is not a place to
+// keep values in (it may never end).
+std::string Foreign(sqlite3* db) {
+    std::string what;
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA encoding", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW) {
+        auto* enc = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+        if (enc && std::string_view(enc) != "UTF-8") what = std::string("its text is in ") + enc;
+    }
+    sqlite3_finalize(q);
+    if (!what.empty()) return what;
+    q = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT type, name, sql FROM sqlite_schema WHERE type IN ('view', 'trigger') "
+                           "OR name = 'settings' ORDER BY type = 'table', rowid",
+                           -1, &q, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(q);
+        return {};  // the reads that follow say what is wrong
+    }
+    while (what.empty() && sqlite3_step(q) == SQLITE_ROW) {
+        auto text = [q](int i) {
+            auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q, i));
+            return std::string(t ? t : "");
+        };
+        std::string type = text(0), name = text(1);
+        if (type == "trigger") what = "a trigger '" + Excerpt(name, 40) + "'";
+        else if (type == "view") what = "a view '" + Excerpt(name, 40) + "'";
+        else if (type != "table" || text(2) != kSettingsTable) what = "a settings table of another shape";
+    }
+    sqlite3_finalize(q);
+    return what;
 }
 
 // "file:" URI of a path, for SQLite's read-only and immutable opening modes.
@@ -170,11 +260,16 @@ SettingsStore::SettingsStore(const fs::path& dataDir, bool quiet) : quiet_(quiet
         loaded_ = true;
         return;
     }
-    file_ = dataDir / "settings.db";
+    dir_ = dataDir;
+    file_ = FileIn(dataDir);
+    dirFd_ = ::open(dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 
     std::string why;
     switch (Open(why)) {
     case Opened::Ok:
+        // Values carried over from a file that was moved aside go into the fresh one now.
+        if (!pending_.empty()) TryFlush(true);
+        break;
     case Opened::Refused: break;
     case Opened::Locked:
         faulted_ = true;
@@ -196,10 +291,13 @@ SettingsStore::SettingsStore(const fs::path& dataDir, bool quiet) : quiet_(quiet
 }
 
 SettingsStore::~SettingsStore() {
+    // A folder deleted while the game ran gets this session's values back.
+    WatchFolder();
     if (!pending_.empty() && !TryFlush(true))
         Warn("could not save settings to " + Quoted(file_) + " (" + Excerpt(lastWhy_) +
              "); this session's changes are lost");
     Close();
+    if (dirFd_ >= 0) ::close(dirFd_);
 }
 
 void SettingsStore::Warn(const std::string& line) const {
@@ -234,7 +332,11 @@ SettingsStore::Opened SettingsStore::Open(std::string& why) {
     if (!db) return ReadOnlyFallback() ? Opened::Unwritable : Opened::Unreadable;
 
     std::string problem;
-    Health health = CheckIntegrity(db, problem);
+    Health health;
+    {
+        TimeLimit limit(db, kReadMs);
+        health = CheckIntegrity(db, problem);
+    }
     if (health == Health::Corrupt) {
         sqlite3_close_v2(db);
         std::string moveWhy;
@@ -254,25 +356,51 @@ SettingsStore::Opened SettingsStore::Open(std::string& why) {
     }
     if (health != Health::Good) {
         why = problem;
-        sqlite3_close_v2(db);
-        bool read = ReadOnlyFallback();
-        if (health == Health::Busy) return Opened::Locked;
-        return read ? Opened::Unwritable : Opened::Unreadable;
+        // A file too slow to even check is not checked again at every retry: what can be read
+        // of it in time is kept, and it is moved aside.
+        if (IsTooMuch(sqlite3_extended_errcode(db))) {
+            Opened o = Adopt(db, "it takes too long to check", db, why);
+            if (o != Opened::Ok) return o;
+        } else {
+            sqlite3_close_v2(db);
+            bool read = ReadOnlyFallback();
+            if (health == Health::Busy) return Opened::Locked;
+            return read ? Opened::Unwritable : Opened::Unreadable;
+        }
+    }
+
+    std::string foreign;
+    {
+        TimeLimit limit(db, kReadMs);
+        foreign = Foreign(db);
+    }
+    if (!foreign.empty()) {
+        Opened o = Adopt(db, foreign, db, why);
+        if (o != Opened::Ok) return o;
     }
 
     // WAL keeps each write cheap and survives a killed process; NORMAL sync is enough with it.
     // Either may be refused (read-only file, odd file system): the store still works.
     Exec(db, "PRAGMA journal_mode=WAL");
     Exec(db, "PRAGMA synchronous=NORMAL");
+    Exec(db, ("PRAGMA wal_autocheckpoint=" + std::to_string(kCheckpointPages)).c_str());
+    Exec(db, ("PRAGMA journal_size_limit=" + std::to_string(kLogBytes)).c_str());
     std::string createWhy;
     Exec(db, "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL)", &createWhy);
-    if (!ReadValues(db, why)) {
+    Read read = ReadValues(db, why);
+    if (read == Read::TooMuch) {
+        std::string tooMuch = why;
+        Opened o = Adopt(db, tooMuch, db, why);
+        if (o != Opened::Ok) return o;
+        read = ReadValues(db, why);
+    }
+    if (read != Read::Ok) {
         bool busy = IsBusy(sqlite3_extended_errcode(db));
         if (!createWhy.empty()) why = createWhy;
         sqlite3_close_v2(db);
-        bool read = ReadOnlyFallback();
+        bool readOnly = ReadOnlyFallback();
         if (busy) return Opened::Locked;
-        return read ? Opened::Unwritable : Opened::Unreadable;
+        return readOnly ? Opened::Unwritable : Opened::Unreadable;
     }
     if (sqlite3_db_readonly(db, "main") == 1) {
         // Readable, not writable: keep the values, reopen when there is something to save.
@@ -285,18 +413,65 @@ SettingsStore::Opened SettingsStore::Open(std::string& why) {
     return Opened::Ok;
 }
 
-bool SettingsStore::ReadValues(sqlite3* db, std::string& why) {
+// A file that is a database, but not laid out as the game's own: its values (what can be read
+// of them in time) are kept, the file is moved aside as it is, and a fresh one takes its place,
+// into which those values go with the session's first save. `db` is the file, open (or null
+// when it is already closed); `fresh` the new one on success.
+SettingsStore::Opened SettingsStore::Adopt(sqlite3* db, const std::string& what, sqlite3*& fresh, std::string& why) {
+    fresh = nullptr;
+    std::string readWhy;
+    Read read = Read::Failed;
+    size_t before = cache_.size();
+    if (db) {
+        read = ReadValues(db, readWhy);
+        sqlite3_close_v2(db);
+    }
+    size_t carried = read == Read::Ok ? cache_.size() - before : 0;
+    std::string moveWhy;
+    fs::path aside = MoveAside(file_, moveWhy, "foreign");
+    if (aside.empty()) {
+        // Where it cannot be moved it is only read: the game plays with its values and writes
+        // nothing into it.
+        refused_ = true;
+        loaded_ = true;
+        why = what;
+        Warn("settings file " + Quoted(file_) + " is not laid out as the game's own (" + Excerpt(what) +
+             ") and could not be moved aside (" + moveWhy + "); playing with " +
+             (read == Read::Ok ? "its values" : "no values from it") + ", settings are kept for this session only");
+        return Opened::Refused;
+    }
+    std::string values = read == Read::Ok
+                             ? "carried its " + std::to_string(carried) + " value" + (carried == 1 ? "" : "s") +
+                                   " over to fresh settings"
+                             : "started fresh settings (its values could not be read: " + Excerpt(readWhy) + ")";
+    Warn("settings file " + Quoted(file_) + " is not laid out as the game's own (" + Excerpt(what) + "); moved it to " +
+         Quoted(aside) + " and " + values);
+    // The fresh file gets every value the session holds; what the old one held that the game
+    // could not use stays there.
+    unusable_.clear();
+    for (auto& [key, v] : cache_) pending_.try_emplace(key, Pending{v, false});
+    fresh_ = true;
+    fresh = OpenFile(file_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why);
+    return fresh ? Opened::Ok : Opened::Unreadable;
+}
+
+SettingsStore::Read SettingsStore::ReadValues(sqlite3* db, std::string& why) {
+    TimeLimit limit(db, kReadMs);
     sqlite3_stmt* all = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &all, nullptr) != SQLITE_OK) {
-        why = sqlite3_errmsg(db);
+    if (int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &all, nullptr); rc != SQLITE_OK) {
+        why = TooMuchWhy(rc, db);
         sqlite3_finalize(all);
-        return false;
+        return IsTooMuch(rc) ? Read::TooMuch : Read::Failed;
     }
     std::map<std::string, int> read;
     std::vector<std::string> bad;
+    std::set<std::string> unusable;
+    long rows = 0;
     int rc;
     while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
-        auto* k = static_cast<const char*>(sqlite3_column_blob(all, 0));
+        if (++rows > kMostRows) break;
+        // As UTF-8 text whatever the file's encoding; a key may hold any bytes, NUL included.
+        auto* k = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
         if (!k) continue;  // a row with no key cannot be asked for
         std::string key(k, static_cast<size_t>(sqlite3_column_bytes(all, 0)));
         const char* wrong = nullptr;
@@ -319,14 +494,20 @@ bool SettingsStore::ReadValues(sqlite3* db, std::string& why) {
         }
         if (wrong) {
             if (shown.empty()) shown = wrong;
-            if (unusable_.insert(key).second) bad.push_back("'" + Excerpt(key, 40) + "' (" + shown + ")");
+            if (!unusable_.count(key) && unusable.insert(key).second)
+                bad.push_back("'" + Excerpt(key, 40) + "' (" + shown + ")");
         }
     }
     sqlite3_finalize(all);
-    if (rc != SQLITE_DONE) {
-        why = sqlite3_errmsg(db);
-        return false;
+    if (rows > kMostRows) {
+        why = "it holds more than " + std::to_string(kMostRows) + " settings";
+        return Read::TooMuch;
     }
+    if (rc != SQLITE_DONE) {
+        why = TooMuchWhy(rc, db);
+        return IsTooMuch(rc) ? Read::TooMuch : Read::Failed;
+    }
+    unusable_.insert(unusable.begin(), unusable.end());
     // What this session wrote before the file could be read stays; a counter keeps the higher.
     for (auto& [key, v] : read) {
         auto p = pending_.find(key);
@@ -347,7 +528,7 @@ bool SettingsStore::ReadValues(sqlite3* db, std::string& why) {
              "; left in the file, and the game uses its own default" + (many ? "s" : "") + " instead");
     }
     loaded_ = true;
-    return true;
+    return Read::Ok;
 }
 
 bool SettingsStore::ReadOnlyFallback() {
@@ -359,7 +540,8 @@ bool SettingsStore::ReadOnlyFallback() {
         if (!db) continue;
         sqlite3_busy_timeout(db, 200);
         std::string readWhy;
-        bool ok = ReadValues(db, readWhy);
+        // A file not laid out as the game's own is read for its values only, as here.
+        bool ok = ReadValues(db, readWhy) == Read::Ok;
         sqlite3_close_v2(db);
         if (ok) {
             // Provisional: the file is read again, and merged, once it can be opened properly.
@@ -370,6 +552,55 @@ bool SettingsStore::ReadOnlyFallback() {
     return false;
 }
 
+// The data folder (or the store's file in it) deleted while the game runs: the session's
+// values would go with the deleted file. The folder is made again, locked, and every value the
+// session holds saved into a fresh file there. A folder moved elsewhere is said once, and the
+// store saves on into it where it went. False when nothing can be saved for now.
+bool SettingsStore::WatchFolder() {
+    if (dirFd_ < 0 || refused_) return true;
+    fs::path now;
+    SettingsLock::Folder fate = FolderFate(dirFd_, dir_, &now);
+    int fileMoved = 0;
+    if (fate == SettingsLock::Folder::Same && db_)
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &fileMoved);
+    if (fate == SettingsLock::Folder::Same && !fileMoved) return true;
+    // Its files are no longer where the store opened them: closing must not remove, by name,
+    // what another game may have made there since (SQLite deletes its log by name when the last
+    // user closes the database).
+    if (db_) {
+        int keep = 1;
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+    }
+    if (fate == SettingsLock::Folder::Moved) {
+        if (!folderNoted_)
+            Warn("the data folder " + Quoted(dir_) + " was moved" + (now.empty() ? "" : " to " + Quoted(now)) +
+                 " or replaced while the game ran; saving on into the folder where it went");
+        folderNoted_ = true;
+        return true;
+    }
+    Close();
+    bool folderGone = fate == SettingsLock::Folder::Deleted;
+    std::error_code ec;
+    fs::create_directories(dir_, ec);
+    if (folderGone) {
+        ::close(dirFd_);
+        dirFd_ = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    std::string lockWhy;
+    if (folderGone && lock_ && !lock_->Relock(lockWhy)) {
+        refused_ = true;
+        Warn("the data folder " + Quoted(dir_) +
+             " was deleted while the game ran, and another game uses the one made in its place; this session's "
+             "progress is kept in memory only");
+        return false;
+    }
+    for (auto& [key, v] : cache_) pending_.try_emplace(key, Pending{v, false});
+    fresh_ = true;
+    Warn(std::string(folderGone ? "the data folder " + Quoted(dir_) : "settings file " + Quoted(file_)) +
+         " was deleted while the game ran; saving this session's progress there again");
+    retryAfter_ = {};
+    return true;
+}
 int SettingsStore::Get(const std::string& key, int defaultValue) const {
     auto it = cache_.find(key);
     return it == cache_.end() ? defaultValue : it->second;
@@ -412,6 +643,7 @@ bool SettingsStore::TryFlush(bool patient, bool ignorePause) {
     auto now = Clock::now();
     if (!patient && !ignorePause && now < retryAfter_) return false;
     retryAfter_ = now + kRetryPause;  // cleared again when this try succeeds
+    if (!WatchFolder() || refused_) return pending_.empty();
 
     if (!db_) {
         std::string why;
@@ -430,12 +662,47 @@ bool SettingsStore::TryFlush(bool patient, bool ignorePause) {
     }
     sqlite3_busy_timeout(db_, patient ? kPatientMs : kPlayMs);
 
+    std::string why;
+    long written = 0;
+    int rc = WritePending(why, written);
+    if ((rc & 0xff) == SQLITE_FULL) {
+        // The disk has no room for the log to grow: copy the log into the database, so that the
+        // next write starts the log again at its beginning, in the room it already has.
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+        written = 0;
+        rc = WritePending(why, written);
+    }
+    if (rc != SQLITE_OK) {
+        lastWhy_ = why;
+        int primary = rc & 0xff;
+        // A file that went read-only or away is opened afresh on the next try.
+        if (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) Close();
+        Fault("could not save settings to " + Quoted(file_) + " (" + Excerpt(why) +
+              "); keeping this session's changes in memory and trying again");
+        return false;
+    }
+    writes_ += written;
+    pending_.clear();
+    retryAfter_ = {};
+    if (fresh_) {
+        fresh_ = false;
+        auto hooks = hooks_;  // a copy: a hook may add or remove hooks
+        for (auto& [owner, hook] : hooks) hook();
+    }
+    if (faulted_) {
+        faulted_ = false;
+        Warn("settings saved to " + Quoted(file_) + " after all; nothing was lost");
+    }
+    return true;
+}
+
+// Writes every held value in one transaction; rolled back whole when any of it fails.
+int SettingsStore::WritePending(std::string& why, long& written) {
     auto prepare = [this](sqlite3_stmt*& s, const char* sql) {
         if (!s) sqlite3_prepare_v2(db_, sql, -1, &s, nullptr);
         return s;
     };
     int rc = Exec(db_, "BEGIN IMMEDIATE");
-    long written = 0;
     for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it) {
         const auto& [key, p] = *it;
         sqlite3_stmt* s =
@@ -460,27 +727,10 @@ bool SettingsStore::TryFlush(bool patient, bool ignorePause) {
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
     }
-    std::string why;
     if (rc == SQLITE_OK) rc = Exec(db_, "COMMIT", &why);
     else why = sqlite3_errmsg(db_);
-    if (rc != SQLITE_OK) {
-        if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
-        lastWhy_ = why;
-        int primary = rc & 0xff;
-        // A file that went read-only or away is opened afresh on the next try.
-        if (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) Close();
-        Fault("could not save settings to " + Quoted(file_) + " (" + Excerpt(why) +
-              "); keeping this session's changes in memory and trying again");
-        return false;
-    }
-    writes_ += written;
-    pending_.clear();
-    retryAfter_ = {};
-    if (faulted_) {
-        faulted_ = false;
-        Warn("settings saved to " + Quoted(file_) + " after all; nothing was lost");
-    }
-    return true;
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+    return rc;
 }
 
 std::vector<std::pair<std::string, int>> SettingsStore::All() const {

@@ -2,6 +2,7 @@
 #pragma once
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -14,14 +15,19 @@ struct sqlite3_stmt;
 
 namespace sky {
 
+class SettingsLock;
+
 class SettingsStore {
 public:
     // Opens (or creates) <dataDir>/settings.db; an empty dataDir gives a store for this session
     // only. The file is moved aside (never deleted) and a fresh one started only when SQLite
-    // finds it corrupt or not a database. Anything else that goes wrong (the file is locked, the
-    // disk is full, the folder is read-only) keeps the values that could be read, holds the
-    // session's writes in memory and retries them, with one line on stderr. A symbolic link in
-    // place of the file is never followed: nothing is read or written through it.
+    // finds it corrupt or not a database, or when it is not laid out as the game's own (a view
+    // or a trigger in it, another text encoding, a `settings` table of another shape, or more
+    // than it takes to read in time): then the values it holds are carried over to the fresh
+    // one. Anything else that goes wrong (the file is locked, the disk is full, the folder is
+    // read-only) keeps the values that could be read, holds the session's writes in memory and
+    // retries them, with one line on stderr. A symbolic link in place of the file is never
+    // followed: nothing is read or written through it.
     explicit SettingsStore(const std::filesystem::path& dataDir, bool quiet = false);
     // Tries once more, waiting a little for a lock, to save what is still held in memory.
     ~SettingsStore();
@@ -43,6 +49,17 @@ public:
     bool Flush(bool waitForLock = true);
     std::vector<std::pair<std::string, int>> All() const;  // sorted by key
 
+    // The lock this session holds on the data folder: when the folder is deleted while the game
+    // runs, the store makes it again and locks it before it saves there.
+    void SetLock(SettingsLock* lock) { lock_ = lock; }
+    // Runs `hook` whenever the store starts a fresh file in place of one that went (the folder
+    // deleted while the game ran), once the session's values are in it: for the tables other
+    // platform parts keep in the same file, which they make and fill again. Removed by owner.
+    void AddFreshFileHook(const void* owner, std::function<void()> hook) { hooks_.push_back({owner, std::move(hook)}); }
+    void RemoveFreshFileHooks(const void* owner) { std::erase_if(hooks_, [owner](auto& h) { return h.first == owner; }); }
+
+    static std::filesystem::path FileIn(const std::filesystem::path& dataDir) { return dataDir / "settings.db"; }
+
     bool persistent() const { return db_ != nullptr; }  // connected to its file for writing
     long writes() const { return writes_; }  // rows actually written since opening
     std::size_t unsaved() const { return pending_.size(); }  // writes held in memory
@@ -55,17 +72,27 @@ private:
         bool raise = false;
     };
     enum class Opened { Ok, Locked, Unwritable, Unreadable, Refused };
+    enum class Read { Ok, Failed, TooMuch };
 
     void Write(const std::string& key, std::optional<int> value, bool raise);
     bool TryFlush(bool patient, bool ignorePause = false);
+    int WritePending(std::string& why, long& written);
     Opened Open(std::string& why);
-    bool ReadValues(sqlite3* db, std::string& why);
+    Opened Adopt(sqlite3* db, const std::string& what, sqlite3*& fresh, std::string& why);
+    Read ReadValues(sqlite3* db, std::string& why);
     bool ReadOnlyFallback();
+    bool WatchFolder();
     void Close();
     void Warn(const std::string& line) const;
     void Fault(const std::string& line);
 
+    std::filesystem::path dir_;
     std::filesystem::path file_;
+    int dirFd_ = -1;            // the data folder as it was opened, to tell when it goes
+    bool folderNoted_ = false;  // its move was said
+    SettingsLock* lock_ = nullptr;
+    bool fresh_ = false;  // a fresh file took the place of one that went: the hooks are due
+    std::vector<std::pair<const void*, std::function<void()>>> hooks_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* setStmt_ = nullptr;
     sqlite3_stmt* raiseStmt_ = nullptr;

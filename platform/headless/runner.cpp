@@ -21,7 +21,9 @@
 #include "platform/core/safe_input.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/state_hash.h"
+#include "platform/core/stop_signal.h"
 #include "platform/core/world.h"
+#include "platform/core/write_guard.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/headless/script.h"
 #include "platform/reflect.h"
@@ -161,6 +163,12 @@ private:
         case ScriptVerb::Dump: return Dump(l, frame);
         case ScriptVerb::Shot: {
             if (!o_.shot) return "shot: not available in this build";
+            // Never onto a file the session keeps or reads.
+            auto guarded = StoreFiles(e_.config().dataDir);
+            guarded.push_back({o_.script, "the --script file"});
+            guarded.push_back({o_.replay, "the --replay file"});
+            if (auto clash = WriteClash(l.file, guarded); !clash.empty())
+                return "shot: " + clash + "; write the picture to another file";
             std::string why;
             if (!o_.shot(l.file, why)) return "shot: " + (why.empty() ? "cannot write " + Q(l.file) : why);
             return {};
@@ -419,6 +427,8 @@ int PlayFrames(Engine& engine, const HeadlessOptions& o, LineFeed& feed, Session
     std::string error;
     frame = 0;
     while (frame < limit) {
+        // Told to stop from outside (a signal): end here, as a quit does, saving on the way out.
+        if (StopRequested()) break;
         session.dt = kStep;
         // The pilot acts first, where a replay of its recording puts its lines.
         if (o.beforeFrame) o.beforeFrame(engine);

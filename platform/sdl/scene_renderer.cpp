@@ -10,6 +10,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/world.h"
+#include "platform/core/write_guard.h"
 #include "platform/games_service.h"
 #include "platform/render.h"
 #include "platform/sdl/overlays.h"
@@ -711,10 +712,13 @@ bool SavePng(SDL_Renderer* renderer, int w, int h, const std::string& file, std:
             auto* row = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(s->pixels) + y * s->pitch);
             for (int x = 0; x < s->w; ++x) row[x] |= 0xff000000u;
         }
-    if (ok && IMG_SavePNG(s, file.c_str()) != 0) {
-        ok = false;
-        error = "cannot write '" + file + "' (" + IMG_GetError() + ")";
-    }
+    // Beside the target first: a picture cut short never takes the name of a finished one.
+    if (ok)
+        ok = WriteBeside(file, error, [s, &file](const std::string& temp, std::string& why) {
+            if (IMG_SavePNG(s, temp.c_str()) == 0) return true;
+            why = "cannot write '" + file + "' (" + IMG_GetError() + ")";
+            return false;
+        });
     SDL_FreeSurface(s);
     return ok;
 }

@@ -18,7 +18,10 @@
 #include <SDL.h>
 
 #include "platform/core/engine.h"
+#include "platform/core/settings_store.h"
+#include "platform/core/stop_signal.h"
 #include "platform/core/trigger_system.h"
+#include "platform/core/write_guard.h"
 #include "platform/core/world.h"
 #include "platform/display.h"
 #include "platform/float_text.h"
@@ -285,10 +288,16 @@ bool Window::Open() {
     composer_ = std::make_unique<FrameComposer>(renderer_);
     SDL_ShowWindow(window_);
     GuardAgainstWindowLoss(window_);
+    SaveOnDisplayLoss([this] {
+        e_.ApplicationQuit();
+        if (recorder_.isOpen()) recorder_.Finish(e_.frameCount());
+        e_.settings().Flush();
+    });
     return true;
 }
 
 void Window::Close() {
+    SaveOnDisplayLoss(nullptr);  // from here on the session is saved, or being ended
     composer_.reset();
     scene_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -401,8 +410,9 @@ void Window::TakeScreenshot() {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
     fs::path file = dir / (std::string("skyhen-") + stamp + ".png");
     for (int n = 2; fs::exists(file, ec); ++n) file = dir / (std::string("skyhen-") + stamp + "-" + std::to_string(n) + ".png");
-    std::string error;
-    if (SavePng(renderer_, scene_->outputWidth(), scene_->outputHeight(), file.string(), error)) {
+    // (A screenshots folder linked into the data folder must not lead it onto the store.)
+    std::string error = WriteClash(file, StoreFiles(e_.config().dataDir));
+    if (error.empty() && SavePng(renderer_, scene_->outputWidth(), scene_->outputHeight(), file.string(), error)) {
         std::cerr << "skyhen: screenshot saved to " << file.string() << "\n";
         Toast("Screenshot saved");
     } else {
@@ -642,6 +652,7 @@ void Window::PollEvents() {
         std::cerr << "skyhen: the window was destroyed from outside; quitting\n";
         over_ = true;
     }
+    if (StopRequested()) over_ = true;  // a signal: end as a closed window does
 }
 
 // The game frames due at this step; a replay's lines go in before each of its frames. False when

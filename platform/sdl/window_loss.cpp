@@ -5,6 +5,10 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <utility>
 
 namespace sky::sdl {
 
@@ -18,6 +22,23 @@ ErrorHandler previous = nullptr;
 Display* display = nullptr;
 int (*sync)(Display*, Bool) = nullptr;
 std::atomic<bool> lost{false};
+
+std::function<void()> saveOnLoss;
+
+// The connection to the X server is gone (the server was killed or crashed, an ssh tunnel
+// dropped). Xlib ends the program as soon as this returns, and nothing can be drawn again: the
+// session is saved here, as a quit saves it, and the game ends with one line.
+int OnXIOError(Display*) {
+    static bool once = false;
+    if (once) std::_Exit(1);  // lost again while saving: nothing more can be done
+    once = true;
+    if (saveOnLoss) saveOnLoss();
+    std::cout.flush();
+    std::cerr << "skyhen: lost the connection to the display; the game saved and ended\n";
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
 
 int OnXError(Display* display, XErrorEvent* e) {
     // Once the window is gone, whatever SDL still asks of it fails too: all of it is expected.
@@ -42,7 +63,9 @@ void GuardAgainstWindowLoss(SDL_Window* window) {
     void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
     if (!xlib) return;
     using SetHandler = ErrorHandler (*)(ErrorHandler);
+    using SetIOHandler = int (*(*)(int (*)(Display*)))(Display*);
     auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"));
+    auto setIO = reinterpret_cast<SetIOHandler>(dlsym(xlib, "XSetIOErrorHandler"));
     sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(xlib, "XSync"));
     dlclose(xlib);  // still loaded: SDL holds it
     if (!set) return;
@@ -50,6 +73,7 @@ void GuardAgainstWindowLoss(SDL_Window* window) {
     display = info.info.x11.display;
     ErrorHandler before = set(OnXError);
     if (before != OnXError) previous = before;
+    if (setIO) setIO(OnXIOError);
 #else
     (void)window;
 #endif
@@ -60,6 +84,14 @@ void SettleWindowLoss() {
     // Once only: the display is closed soon after, and the window may be closed again later.
     if (lost.load() && display && sync) sync(display, False);
     display = nullptr;
+#endif
+}
+
+void SaveOnDisplayLoss(std::function<void()> save) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    saveOnLoss = std::move(save);
+#else
+    (void)save;
 #endif
 }
 
