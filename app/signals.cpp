@@ -18,7 +18,7 @@ struct StopSignal {
 };
 constexpr StopSignal kStopSignals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
 
-void OnStopSignal(int sig) {
+[[maybe_unused]] void OnStopSignal(int sig) {
     if (StopRequested()) {
         // Asked again while the game saves: now, as the signal would have without the game.
         ::signal(sig, SIG_DFL);

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -196,6 +197,52 @@ TEST(CrashSafety, KillingTheGameNeverLowersAStoredValue) {
     EXPECT_GE(roundsThatSaved, 100) << "the sessions must save before they are killed";
 }
 
+// The signals that ask a program to end (kill, Ctrl-C, a closed terminal or dropped ssh
+// session, Ctrl-\) end the game as quitting does: the run's counters, kept in memory until the
+// run is left, are saved first, and the game then ends as the signal says.
+struct StopCase {
+    int signal;
+    const char* name;
+};
+const StopCase kStopCases[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
+
+// Plays `args` on a data folder that has seen the tutorial, sends `sig` once the run has begun
+// (its best score is stored as it rises), and checks what the game saved and said on its way out.
+void StopsWithTheRunSaved(const StopCase& c, std::vector<std::string> args, const std::vector<std::string>& env = {}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::filesystem::path data = dir.path() / "data";
+    {
+        SettingsStore seed(data, true);
+        seed.Set("TutorialTime", 1);
+    }
+    args.insert(args.end(), {"--data-dir", data.string()});
+    auto game = test::StartGame(dir.path(), args, {}, env);
+    auto stored = [&] {
+        auto v = test::StoredValues(data);
+        return std::map<std::string, long long>(v.begin(), v.end());
+    };
+    for (int i = 0; i < 600 && !stored().count("High Score"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(stored().count("High Score")) << "the run never started";
+    ASSERT_FALSE(stored().count("JumpCountA"));
+    ::kill(game.pid, c.signal);
+    auto r = test::WaitGame(game);
+    if (c.signal == SIGQUIT) {
+        EXPECT_EQ(r.status, 128 + SIGQUIT) << "no core dump for a saved game: " << r.err;
+    } else {
+        EXPECT_EQ(r.signal, c.signal) << "ends as the signal does, for the shell that waits: " << r.err;
+    }
+    EXPECT_NE(r.err.find(std::string("skyhen: ended by ") + c.name + ", saving first"), std::string::npos) << r.err;
+    EXPECT_TRUE(stored().count("JumpCountA")) << "the run's counters are saved on the way out";
+    EXPECT_EQ(test::IntegrityOf(data / "settings.db"), "ok");
+}
+
+TEST(CrashSafety, StopSignalsSaveTheHeadlessRun) {
+    for (const StopCase& c : kStopCases)
+        StopsWithTheRunSaved(c, {"--headless", "--scene", "2", "--autoplay", "--frames", "10000000"});
+}
+
 #ifdef SKYHEN_TEST_X11
 // An X server of the test's own (Xvfb), stopped when the test ends.
 class XServer {
@@ -224,10 +271,17 @@ public:
     }
     ~XServer() {
         if (display_) XCloseDisplay(display_);
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
+        Kill(SIGTERM);
+    }
+    // Ends the server at once, as a crash would (its clients lose their connection).
+    void Kill(int sig = SIGKILL) {
+        if (pid_ <= 0) return;
+        kill(pid_, sig);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        // The test's own connection is as dead as the game's: closing it would only make Xlib
+        // end the test. It is left as it is.
+        if (sig == SIGKILL) display_ = nullptr;
     }
     Display* display() const { return display_; }
     const std::string& name() const { return name_; }
@@ -311,6 +365,52 @@ TEST(CrashSafety, WindowDestroyedFromOutsideEndsTheGameWithItsSave) {
     EXPECT_EQ(r.err.find("X Error"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("destroyed from outside"), std::string::npos) << r.err;
     EXPECT_TRUE(stored().count("JumpCountA")) << "the run's counters are saved on the way out";
+}
+
+TEST(CrashSafety, StopSignalsSaveTheRunInTheWindow) {
+    XServer x;
+    if (!x.display()) GTEST_SKIP() << "no X server to test with (Xvfb)";
+    for (const StopCase& c : kStopCases)
+        StopsWithTheRunSaved(c, {"--scene", "2", "--autoplay"},
+                             {"DISPLAY=" + x.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                              "ASAN_OPTIONS=detect_leaks=0"});
+}
+
+// The X server going away (killed, crashed, an ssh tunnel dropped) ends the game through Xlib,
+// which cannot be lived through: the game saves first, and says so in one line.
+TEST(CrashSafety, LostDisplayConnectionSavesBeforeTheGameEnds) {
+    auto x = std::make_unique<XServer>();
+    if (!x->display()) GTEST_SKIP() << "no X server to test with (Xvfb)";
+    TempDir dir;
+    std::filesystem::path data = dir.path() / "data";
+    {
+        SettingsStore seed(data, true);
+        seed.Set("TutorialTime", 1);
+    }
+    auto game = test::StartGame(dir.path(), {"--scene", "2", "--autoplay", "--data-dir", data.string()}, {},
+                                {"DISPLAY=" + x->name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                 "ASAN_OPTIONS=detect_leaks=0"});
+    auto stored = [&] {
+        auto v = test::StoredValues(data);
+        return std::map<std::string, long long>(v.begin(), v.end());
+    };
+    for (int i = 0; i < 600 && !stored().count("High Score"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(stored().count("High Score")) << "the run never started";
+    ASSERT_FALSE(stored().count("JumpCountA"));
+    x->Kill();
+    std::atomic<bool> ended{false};
+    std::thread guard([&ended, pid = game.pid] {
+        for (int i = 0; i < 200 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!ended) kill(pid, SIGKILL);
+    });
+    auto r = test::WaitGame(game);
+    ended = true;
+    guard.join();
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "skyhen: lost the connection to the display; the game saved and ended\n");
+    EXPECT_TRUE(stored().count("JumpCountA")) << "the run's counters are saved before the game ends";
+    EXPECT_EQ(test::IntegrityOf(data / "settings.db"), "ok");
 }
 #endif
 

@@ -7,7 +7,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <vector>
@@ -356,6 +359,133 @@ TEST(SettingsStore, LockedFileIsWaitedForAndNeverMovedAside) {
     }
 }
 
+// A file made with SQLite by hand (or by a hostile user): `sql` runs on a fresh database.
+void MakeDatabase(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* msg = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg);
+    std::string why = msg ? msg : "";
+    sqlite3_free(msg);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << why;
+}
+
+std::vector<fs::path> ForeignFiles(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (auto& e : fs::directory_iterator(dir)) {
+        std::string name = e.path().filename().string();
+        if (name.rfind("settings.db.foreign-", 0) == 0 && name.find("-wal") == std::string::npos &&
+            name.find("-shm") == std::string::npos)
+            out.push_back(e.path());
+    }
+    return out;
+}
+
+std::string SchemaOf(const fs::path& file) {
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        sqlite3_exec(
+            db, "SELECT type || ' ' || name FROM sqlite_schema ORDER BY name",
+            [](void* o, int, char** v, char**) {
+                *static_cast<std::string*>(o) += std::string(v[0] ? v[0] : "") + ";";
+                return 0;
+            },
+            &out, nullptr);
+    sqlite3_close(db);
+    return out;
+}
+
+// A database the game did not lay out: a view or a trigger in it, another text encoding, a
+// `settings` table without the key or with a check on the values. Read as it is, each would hang
+// the start, count every session from 0, wipe the values at the first write or never save. It
+// is moved aside as it is, with one line, and its values live on in a fresh file of the game's
+// own, where the session saves; a view that never ends is given up on in a few seconds.
+TEST(SettingsStore, StoreNotLaidOutAsTheGamesOwnIsMovedAsideWithItsValues) {
+    const std::string rows = "INSERT INTO %T VALUES('High Score', 500), ('TutorialTime', 1), ('JumpCountA', 40);";
+    auto with = [&rows](const std::string& table) {
+        std::string r = rows;
+        r.replace(r.find("%T"), 2, table);
+        return r;
+    };
+    const std::string own = "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL);";
+    struct Case {
+        const char* what;
+        std::string sql;
+        const char* said;
+        bool values;  // the values can be read
+    };
+    const Case cases[] = {
+        {"a view", "CREATE TABLE kept(key TEXT PRIMARY KEY, value INTEGER NOT NULL);" + with("kept") +
+                       "CREATE VIEW settings AS SELECT key, value FROM kept;",
+         "a view 'settings'", true},
+        {"a recursive view",
+         "CREATE VIEW settings AS WITH RECURSIVE r(key, value) AS (SELECT 'a', 1 UNION ALL "
+         "SELECT key || 'a', value + 1 FROM r) SELECT key, value FROM r;",
+         "a view 'settings'", false},
+        {"a trigger that wipes the values",
+         own + with("settings") + "CREATE TRIGGER wipe AFTER UPDATE ON settings BEGIN DELETE FROM settings; END;",
+         "a trigger 'wipe'", true},
+        {"UTF-16", "PRAGMA encoding = 'UTF-16le';" + own + with("settings"), "its text is in UTF-16le", true},
+        {"no primary key", "CREATE TABLE settings(key TEXT, value INTEGER);" + with("settings"),
+         "a settings table of another shape", true},
+        {"a check on the values",
+         "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL CHECK (value < 1000));" +
+             with("settings"),
+         "a settings table of another shape", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::path file = dir.path() / "settings.db";
+        MakeDatabase(file, c.sql);
+        std::string bytes = ReadFile(file);
+
+        testing::internal::CaptureStderr();
+        auto t0 = std::chrono::steady_clock::now();
+        {
+            SettingsStore s(dir.path());
+            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            EXPECT_LT(seconds, 10.0) << "opening must not hang";
+            EXPECT_TRUE(s.persistent());
+            EXPECT_EQ(s.Get("High Score", 0), c.values ? 500 : 0);
+            s.Raise("High Score", 2000);
+            s.Raise("JumpCountA", 41);
+        }
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Lines(err), 1) << err;
+        EXPECT_NE(err.find(file.string()), std::string::npos) << err;
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+
+        auto aside = ForeignFiles(dir.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadFile(aside[0]), bytes) << "the file is kept as it was";
+        EXPECT_EQ(SchemaOf(file), "table settings;index sqlite_autoindex_settings_1;") << "the fresh file is the game's own";
+        SettingsStore again(dir.path(), true);
+        EXPECT_EQ(again.Get("High Score", 0), 2000);
+        EXPECT_EQ(again.Get("JumpCountA", 0), 41);
+        EXPECT_EQ(again.Get("TutorialTime", 0), c.values ? 1 : 0) << "carried over";
+        EXPECT_EQ(ForeignFiles(dir.path()).size(), 1u) << "and not moved again";
+    }
+}
+
+// However much the file holds, the store reads no more than a game's worth of it, and the log
+// beside it stays short: a checkpoint every 32 pages, cut back to 128 KB.
+TEST(SettingsStore, LogStaysShortHoweverLongTheSession) {
+    TempDir dir;
+    SettingsStore s(dir.path(), true);
+    std::uintmax_t longest = 0;
+    for (int i = 0; i < 3000; ++i) {
+        s.Raise("High Score", i);
+        s.Set("Key" + std::to_string(i % 40), i);
+        std::error_code ec;
+        longest = std::max(longest, fs::file_size(dir.path() / "settings.db-wal", ec));
+    }
+    EXPECT_GT(longest, 0u);
+    EXPECT_LE(longest, 160u * 1024) << "the log grew to " << longest << " bytes";
+}
+
 // The run's counter and the holder of the totals both save the same keys when a run is left,
 // the holder last; right after an achievement pass the holder's copy is capped at the top
 // threshold (HitCount 100, JumpCountA 10000). That copy must not lower the stored totals.
@@ -531,6 +661,191 @@ TEST(SavedProgress, SecondGameOnTheSameFolderIsRefused) {
     auto third = test::RunGame(f.dir.path(), f.Args("3000"));
     EXPECT_EQ(third.status, 0) << third.err;
     EXPECT_GT(f.Stored()["JumpCountA"], afterFirst);
+}
+
+// The lock is held on the data folder itself: taking away or replacing skyhen.lock while a game
+// runs lets no second game in.
+TEST(SavedProgress, LockIsHeldOnTheFolderNotOnTheLockFile) {
+    PlayedFolder f;
+    auto first = test::StartGame(f.dir.path(), f.Args("10000000"));
+    std::string held;
+    for (int i = 0; i < 400 && held != std::to_string(first.pid) + "\n"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        held = ReadFile(f.data / "skyhen.lock");
+    }
+    fs::path lock = f.data / "skyhen.lock";
+    const std::pair<const char*, std::function<void()>> tampers[] = {
+        {"removed", [&] { fs::remove(lock); }},
+        {"a symbolic link", [&] { fs::create_symlink(f.dir.path() / "elsewhere", lock); }},
+        {"another file", [&] {
+             fs::remove(lock);
+             std::ofstream(lock) << "1\n";
+         }},
+    };
+    for (auto& [what, tamper] : tampers) {
+        SCOPED_TRACE(what);
+        tamper();
+        auto second = test::RunGame(f.dir.path(), f.Args());
+        EXPECT_EQ(second.status, 1) << second.err;
+        EXPECT_NE(second.err.find("is already using the data folder '" + f.data.string() + "'"), std::string::npos)
+            << second.err;
+        EXPECT_EQ(test::LineCount(second.err), 1) << second.err;
+    }
+    ::kill(first.pid, SIGTERM);
+    auto one = test::WaitGame(first);
+    EXPECT_EQ(one.signal, SIGTERM) << one.err;
+}
+
+// The data folder deleted, or moved, while a game runs: said in one line, and nothing of the
+// session is lost. A deleted folder is made again, locked again (a second game is refused
+// there) and given every value the session holds; a moved one is saved into where it went.
+TEST(SavedProgress, FolderDeletedOrMovedWhilePlayingIsSaidAndKeepsTheProgress) {
+    for (bool deleted : {true, false}) {
+        SCOPED_TRACE(deleted ? "deleted" : "moved");
+        PlayedFolder f({{"TutorialTime", 1}, {"LifeItemCount", 7}});
+        fs::path moved = f.dir.path() / "moved";
+        auto game = test::StartGame(f.dir.path(), f.Args("10000000"));
+        auto stored = [](const fs::path& data) {
+            auto v = test::StoredValues(data);
+            return std::map<std::string, long long>(v.begin(), v.end());
+        };
+        for (int i = 0; i < 400 && !stored(f.data).count("High Score"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(stored(f.data).count("High Score")) << "the run never started";
+        long long best = 0;
+        if (deleted) {
+            fs::remove_all(f.data);
+            // The best score rises as the run goes: the next write finds the folder gone.
+            for (int i = 0; i < 500 && !stored(f.data).count("High Score"); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            best = stored(f.data)["High Score"];
+            auto second = test::RunGame(f.dir.path(), f.Args());
+            EXPECT_EQ(second.status, 1) << "the folder made again is locked again: " << second.err;
+        } else {
+            fs::rename(f.data, moved);
+            best = stored(moved)["High Score"];
+            for (int i = 0; i < 500 && stored(moved)["High Score"] == best; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ::kill(game.pid, SIGTERM);
+        auto r = test::WaitGame(game);
+        EXPECT_EQ(r.signal, SIGTERM) << r.err;
+        EXPECT_EQ(test::LineCount(r.err), 2) << r.err;  // the folder, and the signal
+        EXPECT_NE(r.err.find(deleted ? "was deleted while the game ran" : "was moved to '" + moved.string() + "'"),
+                  std::string::npos)
+            << r.err;
+        auto values = stored(deleted ? f.data : moved);
+        EXPECT_GT(values["High Score"], 0);
+        EXPECT_GE(values["High Score"], best);
+        EXPECT_EQ(values["TutorialTime"], 1);
+        EXPECT_EQ(values["LifeItemCount"], 7) << "read at the start, kept through the loss";
+        EXPECT_GT(values["JumpCountA"], 0) << "the run's counters are saved on the way out";
+        EXPECT_NE(SchemaOf(deleted ? f.data / "settings.db" : moved / "settings.db").find("games_achievements"),
+                  std::string::npos);
+        EXPECT_EQ(fs::exists(f.data), deleted);
+    }
+}
+
+// `shot` writes a picture; never over the store, its log or index, the lock, or the script it
+// runs from, however the path is spelled or linked.
+TEST(SavedProgress, ShotNeverWritesOverTheStore) {
+    PlayedFolder f;
+    const auto before = f.Stored();
+    fs::create_symlink(f.data / "settings.db", f.dir.path() / "link.png");
+    fs::create_hard_link(f.data / "settings.db", f.dir.path() / "hard.png");
+    const std::pair<std::string, std::string> cases[] = {
+        {"data/settings.db", "a settings file of the data folder"},
+        {"./data/../data/settings.db-wal", "a settings file of the data folder"},
+        {"link.png", "a settings file of the data folder"},
+        {"hard.png", "a settings file of the data folder"},
+        {"data/skyhen.lock", "the lock file of the data folder"},
+        {"shot.txt", "the --script file"},
+    };
+    fs::path script = f.dir.path() / "shot.txt";
+    for (auto& [target, what] : cases) {
+        SCOPED_TRACE(target);
+        std::ofstream(script) << "5 shot " << target << "\n";
+        auto r = test::RunGame(f.dir.path(), {"--headless", "--scene", "2", "--script", "shot.txt", "--data-dir", "data"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "skyhen: shot.txt:1: shot: '" + target + "' is " + what +
+                             "; write the picture to another file\n");
+        auto after = f.Stored();
+        for (auto& [key, value] : before) EXPECT_EQ(after[key], value) << key;
+        EXPECT_EQ(test::IntegrityOf(f.data / "settings.db"), "ok");
+    }
+    std::ofstream(script) << "5 shot picture.png\n";
+    auto ok = test::RunGame(f.dir.path(), {"--headless", "--scene", "2", "--script", "shot.txt", "--data-dir", "data"});
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(ReadFile(f.dir.path() / "picture.png").substr(1, 3), "PNG");
+}
+
+// A disk with little room left: the short log lets a session there keep what the same session
+// keeps on a roomy disk. With almost no room the game says it could not save, and what was
+// stored stays. (tmpfs file systems of a set size, in a mount namespace of the test's own.)
+TEST(SavedProgress, NearlyFullDiskKeepsWhatARoomyOneKeeps) {
+    if (geteuid() != 0 || unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "making a small disk needs root and a mount namespace";
+    TempDir dir;
+    // A disk of 4 MB with `room` bytes free, holding a data folder with a stored best score.
+    auto disk = [&](const char* name, std::uintmax_t room) {
+        fs::path mountPoint = dir.path() / name;
+        fs::create_directory(mountPoint);
+        EXPECT_EQ(mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=4m"), 0);
+        fs::path data = mountPoint / "data";
+        { SettingsStore seed(data, true); seed.Set("TutorialTime", 1); seed.Set("LifeItemCount", 7); }
+        std::uintmax_t free = fs::space(mountPoint).available;
+        if (free > room) {
+            std::ofstream fill(mountPoint / "fill", std::ios::binary);
+            std::string block(4096, 'x');
+            for (std::uintmax_t n = 0; n + block.size() <= free - room; n += block.size()) fill << block;
+        }
+        return data;
+    };
+    fs::path roomy = disk("roomy", 4u << 20), tight = disk("tight", 400u << 10), full = disk("full", 24u << 10);
+    auto play = [&](const fs::path& data) {
+        return test::RunGame(dir.path(), {"--headless", "--scene", "2", "--autoplay", "--seed", "3", "--frames",
+                                          "20000", "--data-dir", data.string()});
+    };
+    auto stored = [](const fs::path& data) {
+        auto v = test::StoredValues(data);
+        return std::map<std::string, long long>(v.begin(), v.end());
+    };
+    auto a = play(roomy), b = play(tight), c = play(full);
+    EXPECT_EQ(a.err, "");
+    EXPECT_EQ(b.err, "");
+    EXPECT_GT(stored(roomy)["High Score"], 1000);
+    EXPECT_GT(stored(roomy)["JumpCountA"], 0);
+    EXPECT_EQ(stored(tight), stored(roomy));
+
+    fs::remove(dir.path() / "full" / "fill");  // room to read it back
+    EXPECT_EQ(c.status, 0) << c.err;
+    EXPECT_NE(c.err.find("could not save settings to '" + (full / "settings.db").string() + "'"), std::string::npos)
+        << c.err;
+    EXPECT_LE(test::LineCount(c.err), 3) << c.err;
+    EXPECT_EQ(stored(full)["TutorialTime"], 1);
+    EXPECT_EQ(stored(full)["LifeItemCount"], 7);
+    for (const char* name : {"roomy", "tight", "full"}) umount((dir.path() / name).c_str());
+}
+
+// With no home folder at all (a bare environment, a user without one), the game says so and
+// stops, instead of playing a session it cannot keep.
+TEST(SavedProgress, NoHomeFolderIsOneLineAndAFailure) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the game as a user with no home folder";
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms::all);
+    auto r = test::RunGame(dir.path(), {"--headless", "--scene", "1", "--frames", "3"}, [] {
+        unsetenv("HOME");
+        unsetenv("XDG_DATA_HOME");
+        // nobody: the home folder on record is /nonexistent.
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
+    });
+    if (r.status == 125 || r.status == 126 || r.status == 127) GTEST_SKIP() << "cannot run the game as nobody here";
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(test::LineCount(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("skyhen: no folder to keep progress in: neither XDG_DATA_HOME nor HOME is set"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
 }
 
 }  // namespace
