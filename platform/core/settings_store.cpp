@@ -12,9 +12,13 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <limits>
@@ -42,8 +46,8 @@ constexpr int kReadMs = 2000;
 constexpr long kMostRows = 100000;
 constexpr int kLongestText = 1 << 20;
 // The log: checkpointed once it holds this many pages, and cut back to this size after.
-constexpr int kCheckpointPages = 32;
-constexpr int kLogBytes = 128 * 1024;
+[[maybe_unused]] constexpr int kCheckpointPages = 32;
+[[maybe_unused]] constexpr int kLogBytes = 128 * 1024;
 // The one table the game makes, as SQLite keeps its text.
 constexpr const char* kSettingsTable = "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL)";
 
@@ -288,6 +292,7 @@ SettingsStore::SettingsStore(const fs::path& dataDir, bool quiet) : quiet_(quiet
              "); playing without its values, keeping this session's changes in memory and trying again");
         break;
     }
+    TakePageCopy();
 }
 
 SettingsStore::~SettingsStore() {
@@ -379,12 +384,21 @@ SettingsStore::Opened SettingsStore::Open(std::string& why) {
         if (o != Opened::Ok) return o;
     }
 
+#ifdef __EMSCRIPTEN__
+    // In a browser the file lives in the page's memory and the page copies it to IndexedDB
+    // between frames, when no transaction is open (tools/web/pre.js): no log is needed to survive
+    // a crash, and the one file is all there is to copy. (A store an earlier page kept in WAL
+    // mode is brought out of it here, its log folded in.)
+    Exec(db, "PRAGMA journal_mode=MEMORY");
+    Exec(db, "PRAGMA synchronous=OFF");
+#else
     // WAL keeps each write cheap and survives a killed process; NORMAL sync is enough with it.
     // Either may be refused (read-only file, odd file system): the store still works.
     Exec(db, "PRAGMA journal_mode=WAL");
     Exec(db, "PRAGMA synchronous=NORMAL");
     Exec(db, ("PRAGMA wal_autocheckpoint=" + std::to_string(kCheckpointPages)).c_str());
     Exec(db, ("PRAGMA journal_size_limit=" + std::to_string(kLogBytes)).c_str());
+#endif
     std::string createWhy;
     Exec(db, "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL)", &createWhy);
     Read read = ReadValues(db, why);
@@ -614,6 +628,65 @@ void SettingsStore::Raise(const std::string& key, int value) { Write(key, value,
 
 void SettingsStore::Delete(const std::string& key) { Write(key, std::nullopt, false); }
 
+// The browser page's second copy of the values (tools/web/pre.js keeps it in localStorage,
+// written before the call returns): handed every value at each change, and taken back at start
+// for what IndexedDB did not have. Nothing outside a browser.
+void SettingsStore::CopyToPage() {
+#ifdef __EMSCRIPTEN__
+    if (file_.empty()) return;
+    if (batchDepth_ > 0) {
+        copyDue_ = true;  // once, when the batch ends
+        return;
+    }
+    copyDue_ = false;
+    std::string lines;
+    for (auto& [key, v] : cache_) {
+        if (key.find('\n') != std::string::npos) continue;
+        lines += raised_.count(key) ? "R " : "S ";
+        lines += std::to_string(v) + " " + key + "\n";
+    }
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"  // EM_ASM's own $0
+    EM_ASM({ if (Module['skyhenMirror']) Module['skyhenMirror'](UTF8ToString($0)); }, lines.c_str());
+#pragma clang diagnostic pop
+#endif
+}
+
+void SettingsStore::TakePageCopy() {
+#ifdef __EMSCRIPTEN__
+    if (file_.empty()) return;
+    std::string lines = emscripten_run_script_string("Module['skyhenMirrorLines'] || ''");
+    int changed = 0;
+    BeginBatch();
+    for (size_t at = 0; at < lines.size();) {
+        size_t end = lines.find('\n', at);
+        if (end == std::string::npos) end = lines.size();
+        std::string line = lines.substr(at, end - at);
+        at = end + 1;
+        // "R|S <value> <key>"
+        size_t space = line.find(' ', 2);
+        if (line.size() < 4 || (line[0] != 'R' && line[0] != 'S') || line[1] != ' ' || space == std::string::npos)
+            continue;
+        int v = 0;
+        const char* digits = line.data() + 2;
+        const char* last = line.data() + space;
+        auto parsed = std::from_chars(digits, last, v);
+        if (parsed.ec != std::errc() || parsed.ptr != last) continue;
+        std::string key = line.substr(space + 1);
+        bool raise = line[0] == 'R';
+        if (raise) raised_.insert(key);
+        int before = Get(key, 0);
+        bool had = Has(key);
+        Write(key, v, raise);
+        changed += !had || Get(key, 0) != before;
+    }
+    EndBatch();
+    if (changed > 0)
+        Warn("took " + std::to_string(changed) + " value" + (changed == 1 ? "" : "s") +
+             " from the page's second copy of the progress, which IndexedDB did not hold");
+#endif
+}
+
 void SettingsStore::Write(const std::string& key, std::optional<int> value, bool raise) {
     auto it = cache_.find(key);
     if (value) {
@@ -623,6 +696,8 @@ void SettingsStore::Write(const std::string& key, std::optional<int> value, bool
         if (it == cache_.end() && loaded_) return;
         if (it != cache_.end()) cache_.erase(it);
     }
+    if (raise) raised_.insert(key);
+    CopyToPage();
     // A value the game cannot read is left in the file; the session keeps its own.
     if (file_.empty() || refused_ || unusable_.count(key)) return;
     pending_[key] = Pending{value, raise};
@@ -633,7 +708,9 @@ void SettingsStore::BeginBatch() { ++batchDepth_; }
 
 void SettingsStore::EndBatch() {
     if (batchDepth_ == 0) return;  // unbalanced call: nothing is open
-    if (--batchDepth_ == 0 && !pending_.empty()) TryFlush(false);
+    if (--batchDepth_ > 0) return;
+    if (copyDue_) CopyToPage();
+    if (!pending_.empty()) TryFlush(false);
 }
 
 bool SettingsStore::Flush(bool waitForLock) { return TryFlush(waitForLock, true); }

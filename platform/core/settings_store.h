@@ -82,6 +82,8 @@ private:
     Read ReadValues(sqlite3* db, std::string& why);
     bool ReadOnlyFallback();
     bool WatchFolder();
+    void CopyToPage();
+    void TakePageCopy();
     void Close();
     void Warn(const std::string& line) const;
     void Fault(const std::string& line);
@@ -100,12 +102,14 @@ private:
     std::map<std::string, int> cache_;
     std::map<std::string, Pending> pending_;
     std::set<std::string> unusable_;  // stored values the game cannot use: left as they are
+    std::set<std::string> raised_;    // keys written by the raise-only rule
     bool loaded_ = false;             // the file's values are in the cache
     bool refused_ = false;            // never to be opened (a link, not a file)
     bool faulted_ = false;            // the last try failed and was reported
     std::string lastWhy_;
     std::chrono::steady_clock::time_point retryAfter_{};
     int batchDepth_ = 0;
+    bool copyDue_ = false;  // the page's copy is behind: values changed inside a batch
     long writes_ = 0;
     bool quiet_ = false;
 };

@@ -1,9 +1,10 @@
 // The page around the game: a tap-to-start screen (browsers let sound begin only after a tap),
-// progress kept in IndexedDB, and the game held while the tab is hidden.
+// saved progress in IndexedDB, and the game held while the tab is hidden.
 //
-// The settings database lives in /data, a folder backed by IndexedDB. It is read back before
-// the game starts, and written out shortly after the game writes to it and when the page is
-// hidden or closed, so a reload right after a best score keeps it.
+// The settings database lives in /data. How it is kept (see "saved progress" below): one tab at
+// a time plays and writes; every change goes to IndexedDB as it is made, and a small second copy
+// of the values goes to localStorage at once, so a reload right after a best score, a tab closed
+// mid-run or a database the browser lost keeps it; a read that failed is never written over.
 
 var SKYHEN_DATA = '/data';
 
@@ -21,7 +22,7 @@ Module['arguments'] = ['--data-dir', SKYHEN_DATA];
   function show(text) { if (statusEl) statusEl.textContent = text; }
 
   Module['setStatus'] = function (text) {
-    if (ready || !text) return;
+    if (ready || !text || pausedElsewhere) return;
     // "Downloading data... (1234/5678)" from the loader: say it in a percentage.
     var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
     show(m ? 'Loading… ' + Math.floor(100 * m[1] / m[2]) + ' %' : 'Loading…');
@@ -35,40 +36,284 @@ Module['arguments'] = ['--data-dir', SKYHEN_DATA];
     if (hintEl) hintEl.textContent = 'Reload the page to play again.';
   };
 
-  // ---- the data folder ----------------------------------------------------------------
-  var syncing = false, again = false, flushTimer = 0;
-  function flush() {
-    if (flushTimer) { clearTimeout(flushTimer); flushTimer = 0; }
-    if (syncing) { again = true; return; }
-    syncing = true;
-    FS.syncfs(false, function (err) {
-      syncing = false;
-      if (err) console.warn('skyhen: progress could not be saved to IndexedDB: ' + err);
-      Module['flushes'] = (Module['flushes'] || 0) + 1;
-      if (again) { again = false; flush(); }
-    });
+  // ---- saved progress ----------------------------------------------------------------------
+  // IndexedDB holds the files of /data in the layout of Emscripten's IDBFS (database '/data',
+  // store 'FILE_DATA', one record per path), so progress saved by earlier versions of the page is
+  // read as it was. The page writes it itself rather than through FS.syncfs, whose write comes
+  // only after two reads of the database and so is lost to a reload made just after a change.
+  var DB_NAME = SKYHEN_DATA, DB_VERSION = 21, DB_STORE = 'FILE_DATA';
+  var MIRROR_KEY = 'skyhen-progress', LOCK_NAME = 'skyhen-progress';
+  var data = {
+    db: null,
+    readFailed: false,   // the saved progress could not be read: nothing is written this visit
+    dirty: {},           // paths written since they were last put into IndexedDB
+    due: false,          // a write is queued for the end of this task
+    writing: false,      // a transaction is on its way
+    retry: 0,
+    generation: 0,       // counts the copies; IndexedDB's record and the second copy carry it
+    warned: {},
+  };
+  function warnOnce(what, line) {
+    if (data.warned[what]) return;
+    data.warned[what] = true;
+    console.warn('skyhen: ' + line);
   }
-  Module['flushData'] = flush;
-  // True when every write the game made is in IndexedDB.
-  Module['dataSaved'] = function () { return !flushTimer && !syncing && !again; };
+
+  function openDatabase(done) {
+    var req;
+    try {
+      req = indexedDB.open(DB_NAME, DB_VERSION);
+    } catch (e) {
+      return done(e);
+    }
+    req.onupgradeneeded = function () {
+      var db = req.result, files;
+      files = db.objectStoreNames.contains(DB_STORE) ? req.transaction.objectStore(DB_STORE)
+                                                     : db.createObjectStore(DB_STORE);
+      if (!files.indexNames.contains('timestamp')) files.createIndex('timestamp', 'timestamp', { unique: false });
+    };
+    req.onsuccess = function () { done(null, req.result); };
+    req.onerror = function (e) { e.preventDefault(); done(req.error || new Error('IndexedDB refused to open')); };
+    req.onblocked = function () { done(new Error('IndexedDB is held by an older version of the page')); };
+  }
+
+  // Reads every saved file into /data; `done(error, {generation, found})`.
+  function readSaved(db, done) {
+    var records = [], finished = false;
+    function finish(err, result) { if (!finished) { finished = true; done(err, result); } }
+    try {
+      var tx = db.transaction([DB_STORE], 'readonly');
+      var cursorReq = tx.objectStore(DB_STORE).openCursor();
+      cursorReq.onsuccess = function () {
+        var cursor = cursorReq.result;
+        if (!cursor) return;
+        records.push([String(cursor.primaryKey), cursor.value]);
+        cursor.continue();
+      };
+      tx.onerror = function (e) { e.preventDefault(); finish(tx.error || new Error('reading IndexedDB failed')); };
+      tx.onabort = function () { finish(tx.error || new Error('reading IndexedDB was cut short')); };
+      tx.oncomplete = function () {
+        var result = { generation: 0, found: false };
+        try {
+          // Folders before the files in them.
+          records.sort(function (x, y) { return x[0].length - y[0].length; });
+          records.forEach(function (r) {
+            var path = r[0], entry = r[1];
+            if (path.indexOf(SKYHEN_DATA + '/') !== 0 || !entry || typeof entry.mode !== 'number') return;
+            if (FS.isDir(entry.mode)) {
+              FS.mkdirTree(path, entry.mode);
+              return;
+            }
+            if (!FS.isFile(entry.mode) || !(entry.contents instanceof Uint8Array)) return;
+            FS.writeFile(path, entry.contents);
+            FS.chmod(path, entry.mode);
+            if (entry.timestamp instanceof Date) FS.utime(path, entry.timestamp.getTime(), entry.timestamp.getTime());
+            if (path === SKYHEN_DATA + '/settings.db') {
+              result.found = true;
+              result.generation = entry.skyhenGeneration || 0;
+            }
+          });
+        } catch (e) {
+          return finish(e);
+        }
+        finish(null, result);
+      };
+    } catch (e) {
+      finish(e);
+    }
+  }
+
+  // Puts what changed into IndexedDB: at once when nothing is on its way, else as soon as the
+  // write before it is done. Never on a timer, never only when the page is hidden.
+  function writeSaved() {
+    data.due = false;
+    if (data.readFailed || !data.db || data.writing) return;
+    var paths = Object.keys(data.dirty);
+    if (!paths.length) return;
+    data.dirty = {};
+    var tx;
+    try {
+      tx = data.db.transaction([DB_STORE], 'readwrite');
+      var files = tx.objectStore(DB_STORE);
+      paths.forEach(function (path) {
+        var stat = null;
+        try { stat = FS.stat(path); } catch (e) { /* removed */ }
+        if (stat && FS.isFile(stat.mode)) {
+          var entry = { timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path) };
+          if (path === SKYHEN_DATA + '/settings.db') entry.skyhenGeneration = data.generation;
+          files.put(entry, path);
+        } else if (!stat) {
+          files.delete(path);
+        }
+      });
+    } catch (e) {
+      return failed(paths, e);
+    }
+    data.writing = true;
+    tx.oncomplete = function () {
+      data.writing = false;
+      Module['saves'] = (Module['saves'] || 0) + 1;
+      if (data.warned.write) {
+        data.warned.write = false;
+        console.log('skyhen: progress saved to IndexedDB after all');
+      }
+      writeSaved();
+    };
+    tx.onerror = function (e) { e.preventDefault(); };
+    tx.onabort = function () { data.writing = false; failed(paths, tx.error); };
+    // Sent to the browser now rather than when this task ends.
+    if (tx.commit) tx.commit();
+  }
+
+  // A refused write (a full disk, the browser's quota): the files stay due and are tried again;
+  // the second copy holds the values meanwhile.
+  function failed(paths, err) {
+    paths.forEach(function (p) { data.dirty[p] = true; });
+    warnOnce('write', 'progress could not be saved to IndexedDB (' + (err && (err.name || err.message) || err) +
+             '); trying again, and keeping a copy of the values in the meantime');
+    if (!data.retry) data.retry = setTimeout(function () { data.retry = 0; writeSaved(); }, 1000);
+  }
+
   function touched(path) {
     // FS.truncate is handed a node by ftruncate, a path by the others.
     if (path && typeof path === 'object' && path.parent) path = FS.getPath(path);
     if (typeof path !== 'string' || path.indexOf(SKYHEN_DATA + '/') !== 0) return;
-    // One write to IndexedDB for the writes of a frame or two.
-    if (!flushTimer) flushTimer = setTimeout(flush, 100);
+    // The lock means nothing in a browser; a rollback journal lives only inside a write.
+    if (path === SKYHEN_DATA + '/skyhen.lock' || /-journal$/.test(path)) return;
+    data.dirty[path] = true;
+    if (data.due) return;
+    data.due = true;
+    // The end of the task that wrote: the whole frame's writes, with no transaction open.
+    Promise.resolve().then(writeSaved);
   }
+  Module['flushData'] = writeSaved;
+  // True when every write the game made is in IndexedDB.
+  Module['dataSaved'] = function () {
+    return !!data.db && !data.readFailed && !data.writing && !data.due && !Object.keys(data.dirty).length;
+  };
+
+  // The second copy: the store (platform/core/settings_store.cpp) hands over all its values at
+  // every change, one "R|S <value> <key>" line each (R: a value that only goes up). Kept in
+  // localStorage, which is written before the call returns.
+  Module['skyhenMirror'] = function (lines) {
+    if (data.readFailed) return;
+    data.generation++;
+    try {
+      localStorage.setItem(MIRROR_KEY, JSON.stringify({ v: 1, generation: data.generation, lines: lines }));
+    } catch (e) {
+      // An old copy must not stand for newer progress.
+      try { localStorage.removeItem(MIRROR_KEY); } catch (e2) { /* nothing to do */ }
+      warnOnce('mirror', 'the second copy of the progress could not be kept (' + (e.name || e) + ')');
+    }
+  };
+  // What the store takes from the second copy at start: all of it when it is newer than what
+  // IndexedDB held (a write that did not finish, a database the browser lost), otherwise only the
+  // values that only go up.
+  function readMirror(saved) {
+    var copy = null;
+    try { copy = JSON.parse(localStorage.getItem(MIRROR_KEY) || 'null'); } catch (e) { copy = null; }
+    if (!copy || copy.v !== 1 || typeof copy.lines !== 'string') return '';
+    data.generation = Math.max(saved.generation, copy.generation || 0);
+    if ((copy.generation || 0) > saved.generation) return copy.lines;
+    return copy.lines.split('\n').filter(function (l) { return l.charAt(0) === 'R'; }).join('\n');
+  }
+
+  // ---- one tab at a time ----------------------------------------------------------------------
+  // Two tabs would each work on their own copy of /data and write it back whole: the later one
+  // would lower the other's best score. So one tab plays; another says where the game is and
+  // takes over when that tab closes. The Web Locks API where the page has it (a secure origin);
+  // else tabs hold an election over a BroadcastChannel.
+  function holdForever() { return new Promise(function () {}); }
+  function claimTab(then) {
+    if (navigator.locks && navigator.locks.request) {
+      navigator.locks.request(LOCK_NAME, { ifAvailable: true }, function (lock) {
+        if (lock) { then(); return holdForever(); }
+        waitingElsewhere();
+        navigator.locks.request(LOCK_NAME, function () { then(); return holdForever(); });
+      });
+      return;
+    }
+    if (typeof BroadcastChannel !== 'function') return then();  // nothing to tell other tabs by
+    var channel = new BroadcastChannel(LOCK_NAME);
+    var me = Math.random().toString(36).slice(2), state = 'asking', claimedAt = 0, answered = false;
+    channel.onmessage = function (e) {
+      var m = e.data || {};
+      if (state === 'holding') {
+        if (m.type === 'who' || m.type === 'claim') channel.postMessage({ type: 'here' });
+      } else if (m.type === 'here') {
+        answered = true;
+      } else if (m.type === 'claim' && state === 'claiming') {
+        // Two claims at once: the earlier one (then the smaller name) has it.
+        if (m.at < claimedAt || (m.at === claimedAt && m.id < me)) answered = true;
+      } else if (m.type === 'bye' && state === 'waiting') {
+        ask();
+      }
+    };
+    function wait() {
+      state = 'waiting';
+      waitingElsewhere();
+      setTimeout(function () { if (state === 'waiting') ask(); }, 2000);  // a tab that crashed says nothing
+    }
+    function ask() {
+      state = 'asking';
+      answered = false;
+      channel.postMessage({ type: 'who' });
+      setTimeout(function () {
+        if (answered) return wait();
+        state = 'claiming';
+        claimedAt = Date.now();
+        channel.postMessage({ type: 'claim', id: me, at: claimedAt });
+        setTimeout(function () {
+          if (answered) return wait();
+          state = 'holding';
+          addEventListener('pagehide', function () { channel.postMessage({ type: 'bye' }); });
+          then();
+        }, 250);
+      }, 250);
+    }
+    ask();
+  }
+
+  var pausedElsewhere = false;
+  function waitingElsewhere() {
+    if (pausedElsewhere) return;
+    pausedElsewhere = true;
+    show('Skyhen is open in another tab');
+    if (hintEl) hintEl.textContent = 'This one is paused, and carries on here when that tab closes';
+  }
+
+  function loadSaved(done) {
+    openDatabase(function (err, db) {
+      if (err) return readFailed(err, done);
+      readSaved(db, function (err, saved) {
+        if (err) return readFailed(err, done);
+        data.db = db;
+        Module['skyhenMirrorLines'] = readMirror(saved);
+        done();
+      });
+    });
+  }
+  // What could not be read is not written over: this visit plays, and saves nothing.
+  function readFailed(err, done) {
+    data.readFailed = true;
+    console.warn('skyhen: saved progress could not be read from IndexedDB (' + (err && (err.name || err.message) || err) +
+                 '); nothing is saved this visit, so that it is not written over');
+    notice = 'Your saved progress could not be read, so this visit will not save over it';
+    done();
+  }
+  var notice = '';
 
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function () {
     FS.mkdir(SKYHEN_DATA);
-    FS.mount(IDBFS, {}, SKYHEN_DATA);
     addRunDependency('skyhen-data');
-    FS.syncfs(true, function (err) {
-      if (err) console.warn('skyhen: saved progress could not be read from IndexedDB: ' + err);
-      removeRunDependency('skyhen-data');
+    claimTab(function () {
+      loadSaved(function () {
+        pausedElsewhere = false;
+        removeRunDependency('skyhen-data');
+      });
     });
-    // Every write, rename and removal in the data folder asks for a flush.
+    // Every write, rename and removal in the data folder is a change to keep.
     ['write', 'rename', 'unlink', 'truncate', 'ftruncate'].forEach(function (name) {
       var original = FS[name];
       FS[name] = function (a, b) {
@@ -85,15 +330,14 @@ Module['arguments'] = ['--data-dir', SKYHEN_DATA];
     });
   });
 
-  addEventListener('pagehide', function () { if (started) flush(); });
+  // A hidden page or one going away: the game hears it as a lost screen (a live run pauses and
+  // saves its counters), and those writes go out with the rest.
+  function leaving() { if (started && Module['_skyhen_hidden']) Module['_skyhen_hidden'](); }
+  addEventListener('pagehide', leaving);
   document.addEventListener('visibilitychange', function () {
-    if (!started) return;
-    if (document.hidden) {
-      // The browser stops the frame loop of a hidden tab: let the game hear that it lost the
-      // screen first (it pauses a run), then keep its progress.
-      if (Module['_skyhen_hidden']) Module['_skyhen_hidden']();
-      flush();
-    }
+    // The browser stops the frame loop of a hidden tab: let the game hear that it lost the
+    // screen first (it pauses a run).
+    if (document.hidden) leaving();
   });
 
   // ---- sharp where the device keeps up ------------------------------------------------------
@@ -159,7 +403,7 @@ Module['arguments'] = ['--data-dir', SKYHEN_DATA];
 
   // The game ended (its own quit, from the menu): the start screen offers a fresh one.
   Module['onGameEnded'] = function (status) {
-    flush();
+    writeSaved();
     ready = false;
     startEl.classList.remove('hidden');
     show(status === 0 ? 'Thanks for playing' : 'The game could not start');
@@ -171,5 +415,6 @@ Module['arguments'] = ['--data-dir', SKYHEN_DATA];
     ready = true;
     Module['readyAt'] = performance.now();
     show('Tap to play');
+    if (notice && hintEl) hintEl.textContent = notice;
   };
 })();

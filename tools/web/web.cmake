@@ -179,7 +179,7 @@ function(skyhen_web_page target)
     # Debian's emcc 3.1.6 breaks when it minifies the page (htmlmin is called wrongly).
     -sMINIFY_HTML=0
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16777216 -sTOTAL_STACK=1048576
-    -lidbfs.js -sFORCE_FILESYSTEM=1
+    -sFORCE_FILESYSTEM=1
     "--js-library=${CMAKE_SOURCE_DIR}/tools/web/library_skyhen.js"
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['skyhen_sdl_audio_helpers']"
     "-sEXPORTED_RUNTIME_METHODS=['callMain','ccall']"
