@@ -11,8 +11,8 @@ sound starts; taps through the opening and the menu to a run; holds the wing but
 chicken hovers) and lets go (it rises); checks that the game runs 60 of its frames a second of
 real time however many animation frames the browser calls; hides the page (the run pauses);
 resumes with a mouse click; holds Space; reloads and checks that the best score survived; then
-cuts the network and checks that the game comes up and plays from the service worker's cache.
-It measures what the page really fetched (bytes on the wire, compressed) in its first 10 s
+cuts the network and checks that the game comes up and plays from the service worker's cache;
+then plays the saved-progress cases of storage_cases.py (two tabs, reloads, closed tabs). It measures what the page really fetched (bytes on the wire, compressed) in its first 10 s
 and in all. It drives Chromium through the DevTools protocol on a pipe (no driver program), and
 reads the game through the page's test hook (Module.probe).
 
@@ -32,6 +32,8 @@ import sys
 import tempfile
 import threading
 import time
+
+import storage_cases
 
 # What the page may fetch in its first 10 seconds, compressed (the start screen, the tap, the
 # opening; this test taps on through the menu into a run within them), and the whole game: every
@@ -764,6 +766,10 @@ def main():
         if whole > WHOLE_GAME_CEILING:
             raise Failure(f"the whole game is {whole / 1e6:.2f} MB compressed, more than the "
                           f"{WHOLE_GAME_CEILING / 1e6:.1f} MB it may")
+        # Saved progress: two tabs, a reload right after a best score, a tab closed mid-run, ...
+        failure = storage_cases.run(sys.modules[__name__], chromium, url, checks)
+        if failure:
+            raise Failure(failure)
     except Failure as e:
         failed = str(e)
     finally:
