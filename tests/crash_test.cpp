@@ -16,7 +16,6 @@
 #include <chrono>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -91,8 +90,13 @@ TEST(CrashSafety, TruncatedStoreIsMovedAsideAndTheGameGoesOn) {
         for (int i = 0; i < 200; ++i) s.Set("Key" + std::to_string(i), i);
     }
     auto file = dir.path() / "settings.db";
-    auto size = std::filesystem::file_size(file);
-    std::filesystem::resize_file(file, size / 3);
+    // A third of the pages it holds (the file itself is given room beyond them): the header's
+    // page count, bytes 28-31, big-endian.
+    unsigned char header[32] = {};
+    std::ifstream(file, std::ios::binary).read(reinterpret_cast<char*>(header), sizeof header);
+    std::uintmax_t pages = (header[28] << 24) | (header[29] << 16) | (header[30] << 8) | header[31];
+    ASSERT_GE(pages, 3u);
+    std::filesystem::resize_file(file, pages * 4096 / 3);
     std::filesystem::remove(dir.path() / "settings.db-wal");
     SettingsStore s(dir.path(), true);
     EXPECT_TRUE(s.persistent());
@@ -206,36 +210,59 @@ struct StopCase {
 };
 const StopCase kStopCases[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
 
-// Plays `args` on a data folder that has seen the tutorial, sends `sig` once the run has begun
-// (its best score is stored as it rises), and checks what the game saved and said on its way out.
-void StopsWithTheRunSaved(const StopCase& c, std::vector<std::string> args, const std::vector<std::string>& env = {}) {
-    SCOPED_TRACE(c.name);
+// A data folder that has seen the tutorial, and the game playing a run on it, started with
+// `args` (and --data-dir). Begin() returns once the run is under way: its best score is stored
+// as it rises, the run's counters only when the run is left or the game quits.
+struct RunUnderWay {
     TempDir dir;
     std::filesystem::path data = dir.path() / "data";
-    {
-        SettingsStore seed(data, true);
-        seed.Set("TutorialTime", 1);
+    test::GameChild game;
+
+    bool Begin(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
+        {
+            SettingsStore seed(data, true);
+            seed.Set("TutorialTime", 1);
+        }
+        args.insert(args.end(), {"--data-dir", data.string()});
+        game = test::StartGame(dir.path(), args, {}, env);
+        for (int i = 0; i < 1500 && !Stored().count("High Score"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return Stored().count("High Score") && !Stored().count("JumpCountA");
     }
-    args.insert(args.end(), {"--data-dir", data.string()});
-    auto game = test::StartGame(dir.path(), args, {}, env);
-    auto stored = [&] {
+    std::map<std::string, long long> Stored() const {
         auto v = test::StoredValues(data);
-        return std::map<std::string, long long>(v.begin(), v.end());
-    };
-    for (int i = 0; i < 600 && !stored().count("High Score"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(stored().count("High Score")) << "the run never started";
-    ASSERT_FALSE(stored().count("JumpCountA"));
-    ::kill(game.pid, c.signal);
-    auto r = test::WaitGame(game);
+        return {v.begin(), v.end()};
+    }
+    // The game must end by itself; one that hangs is killed after 10 s (and fails the test).
+    test::GameResult End() const {
+        std::atomic<bool> ended{false};
+        std::thread guard([&ended, pid = game.pid] {
+            for (int i = 0; i < 200 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!ended) kill(pid, SIGKILL);
+        });
+        auto r = test::WaitGame(game);
+        ended = true;
+        guard.join();
+        return r;
+    }
+};
+
+// Sends `c.signal` once the run is under way, and checks what the game saved and said.
+void StopsWithTheRunSaved(const StopCase& c, const std::vector<std::string>& args,
+                          const std::vector<std::string>& env = {}) {
+    SCOPED_TRACE(c.name);
+    RunUnderWay run;
+    ASSERT_TRUE(run.Begin(args, env)) << "the run never started";
+    ::kill(run.game.pid, c.signal);
+    auto r = run.End();
     if (c.signal == SIGQUIT) {
         EXPECT_EQ(r.status, 128 + SIGQUIT) << "no core dump for a saved game: " << r.err;
     } else {
         EXPECT_EQ(r.signal, c.signal) << "ends as the signal does, for the shell that waits: " << r.err;
     }
     EXPECT_NE(r.err.find(std::string("skyhen: ended by ") + c.name + ", saving first"), std::string::npos) << r.err;
-    EXPECT_TRUE(stored().count("JumpCountA")) << "the run's counters are saved on the way out";
-    EXPECT_EQ(test::IntegrityOf(data / "settings.db"), "ok");
+    EXPECT_TRUE(run.Stored().count("JumpCountA")) << "the run's counters are saved on the way out";
+    EXPECT_EQ(test::IntegrityOf(run.data / "settings.db"), "ok");
 }
 
 TEST(CrashSafety, StopSignalsSaveTheHeadlessRun) {
@@ -314,103 +341,56 @@ private:
     Display* display_ = nullptr;
 };
 
+// The game's window on `x`, with no sound card. (A sanitizer build would fail it on leaks of the
+// desktop's libraries.)
+std::vector<std::string> WindowEnv(const XServer& x) {
+    return {"DISPLAY=" + x.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
+}
+
 // Destroying the window from outside (a task manager, `xdotool windowclose`) ends the game as
 // closing it does: status 0 and the quit-time save, not Xlib's error dump and status 1.
 TEST(CrashSafety, WindowDestroyedFromOutsideEndsTheGameWithItsSave) {
     XServer x;
     if (!x.display()) GTEST_SKIP() << "no X server to test with (Xvfb)";
-    TempDir dir;
-    std::filesystem::path data = dir.path() / "data";
-    {
-        SettingsStore seed(data, true);
-        seed.Set("TutorialTime", 1);
-    }
-    auto game = test::StartGame(dir.path(), {"--scene", "2", "--autoplay", "--data-dir", data.string()}, {},
-                                // (A sanitizer build would fail it on leaks of the desktop's libraries.)
-                                {"DISPLAY=" + x.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                                 "ASAN_OPTIONS=detect_leaks=0"});
+    RunUnderWay run;
+    ASSERT_TRUE(run.Begin({"--scene", "2", "--autoplay"}, WindowEnv(x))) << "the run never started";
     ::Window w = 0;
-    for (int i = 0; i < 300 && !w; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        w = x.WindowOf(game.pid);
+    for (int i = 0; i < 100 && !w; ++i) {
+        w = x.WindowOf(run.game.pid);
+        if (!w) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (!w) {
-        kill(game.pid, SIGKILL);
-        auto r = test::WaitGame(game);
-        FAIL() << "the game's window never appeared: " << r.err;
+        kill(run.game.pid, SIGKILL);
+        FAIL() << "the game's window was not found: " << test::WaitGame(run.game).err;
     }
-    // Once the run is under way its best score is stored as it rises; the run's counters are
-    // stored only when it is left, or when the game quits.
-    auto stored = [&] {
-        auto v = test::StoredValues(data);
-        return std::map<std::string, long long>(v.begin(), v.end());
-    };
-    for (int i = 0; i < 300 && !stored().count("High Score"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(stored().count("High Score")) << "the run never started";
-    ASSERT_FALSE(stored().count("JumpCountA"));
     XDestroyWindow(x.display(), w);
     XSync(x.display(), False);
-
-    // It must end by itself; a game that hangs is stopped after a while and fails the test.
-    std::atomic<bool> ended{false};
-    std::thread guard([&ended, pid = game.pid] {
-        for (int i = 0; i < 200 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!ended) kill(pid, SIGKILL);
-    });
-    auto r = test::WaitGame(game);
-    ended = true;
-    guard.join();
+    auto r = run.End();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("X Error"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("destroyed from outside"), std::string::npos) << r.err;
-    EXPECT_TRUE(stored().count("JumpCountA")) << "the run's counters are saved on the way out";
+    EXPECT_TRUE(run.Stored().count("JumpCountA")) << "the run's counters are saved on the way out";
 }
 
 TEST(CrashSafety, StopSignalsSaveTheRunInTheWindow) {
     XServer x;
     if (!x.display()) GTEST_SKIP() << "no X server to test with (Xvfb)";
-    for (const StopCase& c : kStopCases)
-        StopsWithTheRunSaved(c, {"--scene", "2", "--autoplay"},
-                             {"DISPLAY=" + x.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                              "ASAN_OPTIONS=detect_leaks=0"});
+    for (const StopCase& c : kStopCases) StopsWithTheRunSaved(c, {"--scene", "2", "--autoplay"}, WindowEnv(x));
 }
 
 // The X server going away (killed, crashed, an ssh tunnel dropped) ends the game through Xlib,
 // which cannot be lived through: the game saves first, and says so in one line.
 TEST(CrashSafety, LostDisplayConnectionSavesBeforeTheGameEnds) {
-    auto x = std::make_unique<XServer>();
-    if (!x->display()) GTEST_SKIP() << "no X server to test with (Xvfb)";
-    TempDir dir;
-    std::filesystem::path data = dir.path() / "data";
-    {
-        SettingsStore seed(data, true);
-        seed.Set("TutorialTime", 1);
-    }
-    auto game = test::StartGame(dir.path(), {"--scene", "2", "--autoplay", "--data-dir", data.string()}, {},
-                                {"DISPLAY=" + x->name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                                 "ASAN_OPTIONS=detect_leaks=0"});
-    auto stored = [&] {
-        auto v = test::StoredValues(data);
-        return std::map<std::string, long long>(v.begin(), v.end());
-    };
-    for (int i = 0; i < 600 && !stored().count("High Score"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(stored().count("High Score")) << "the run never started";
-    ASSERT_FALSE(stored().count("JumpCountA"));
-    x->Kill();
-    std::atomic<bool> ended{false};
-    std::thread guard([&ended, pid = game.pid] {
-        for (int i = 0; i < 200 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!ended) kill(pid, SIGKILL);
-    });
-    auto r = test::WaitGame(game);
-    ended = true;
-    guard.join();
+    XServer x;
+    if (!x.display()) GTEST_SKIP() << "no X server to test with (Xvfb)";
+    RunUnderWay run;
+    ASSERT_TRUE(run.Begin({"--scene", "2", "--autoplay"}, WindowEnv(x))) << "the run never started";
+    x.Kill();
+    auto r = run.End();
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.err, "skyhen: lost the connection to the display; the game saved and ended\n");
-    EXPECT_TRUE(stored().count("JumpCountA")) << "the run's counters are saved before the game ends";
-    EXPECT_EQ(test::IntegrityOf(data / "settings.db"), "ok");
+    EXPECT_TRUE(run.Stored().count("JumpCountA")) << "the run's counters are saved before the game ends";
+    EXPECT_EQ(test::IntegrityOf(run.data / "settings.db"), "ok");
 }
 #endif
 

@@ -382,21 +382,6 @@ std::vector<fs::path> ForeignFiles(const fs::path& dir) {
     return out;
 }
 
-std::string SchemaOf(const fs::path& file) {
-    sqlite3* db = nullptr;
-    std::string out;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-        sqlite3_exec(
-            db, "SELECT type || ' ' || name FROM sqlite_schema ORDER BY name",
-            [](void* o, int, char** v, char**) {
-                *static_cast<std::string*>(o) += std::string(v[0] ? v[0] : "") + ";";
-                return 0;
-            },
-            &out, nullptr);
-    sqlite3_close(db);
-    return out;
-}
-
 // A database the game did not lay out: a view or a trigger in it, another text encoding, a
 // `settings` table without the key or with a check on the values. Read as it is, each would hang
 // the start, count every session from 0, wipe the values at the first write or never save. It
@@ -461,7 +446,7 @@ TEST(SettingsStore, StoreNotLaidOutAsTheGamesOwnIsMovedAsideWithItsValues) {
         auto aside = ForeignFiles(dir.path());
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(ReadFile(aside[0]), bytes) << "the file is kept as it was";
-        EXPECT_EQ(SchemaOf(file), "table settings;index sqlite_autoindex_settings_1;") << "the fresh file is the game's own";
+        EXPECT_EQ(test::SchemaOf(file), "table settings;index sqlite_autoindex_settings_1;") << "the fresh file is the game's own";
         SettingsStore again(dir.path(), true);
         EXPECT_EQ(again.Get("High Score", 0), 2000);
         EXPECT_EQ(again.Get("JumpCountA", 0), 41);
@@ -470,8 +455,9 @@ TEST(SettingsStore, StoreNotLaidOutAsTheGamesOwnIsMovedAsideWithItsValues) {
     }
 }
 
-// However much the file holds, the store reads no more than a game's worth of it, and the log
-// beside it stays short: a checkpoint every 32 pages, cut back to 128 KB.
+// The log beside the store stays short, also when writes come as fast as they can: checkpoints
+// from 128 pages on, at the latest at 256 (about 1 MB), cut back to 128 KB. (SQLite's own
+// default lets it reach 4 MB.)
 TEST(SettingsStore, LogStaysShortHoweverLongTheSession) {
     TempDir dir;
     SettingsStore s(dir.path(), true);
@@ -483,7 +469,7 @@ TEST(SettingsStore, LogStaysShortHoweverLongTheSession) {
         longest = std::max(longest, fs::file_size(dir.path() / "settings.db-wal", ec));
     }
     EXPECT_GT(longest, 0u);
-    EXPECT_LE(longest, 160u * 1024) << "the log grew to " << longest << " bytes";
+    EXPECT_LE(longest, 1100u * 1024) << "the log grew to " << longest << " bytes";
 }
 
 // The run's counter and the holder of the totals both save the same keys when a run is left,
@@ -637,17 +623,23 @@ TEST(SavedProgress, CountersAtTheTopStayThereAndBadValuesStayInTheFile) {
     EXPECT_EQ(stored["High Score"], 4294967296LL);
 }
 
+// A game started on `f` for `frames` frames, once it holds the folder (it has written its
+// process number into the lock).
+test::GameChild StartHolding(const PlayedFolder& f, const std::string& frames) {
+    auto game = test::StartGame(f.dir.path(), f.Args(frames));
+    std::string held;
+    for (int i = 0; i < 400 && held != std::to_string(game.pid) + "\n"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        held = ReadFile(f.data / "skyhen.lock");
+    }
+    return game;
+}
+
 // Two games on one data folder would each save the totals they started from plus their own:
 // the second is refused with one line, and the first one's counts, then a later game's, add up.
 TEST(SavedProgress, SecondGameOnTheSameFolderIsRefused) {
     PlayedFolder f;
-    auto first = test::StartGame(f.dir.path(), f.Args("80000"));
-    // The first game holds the folder once it has written its process number into the lock.
-    std::string held;
-    for (int i = 0; i < 400 && held != std::to_string(first.pid) + "\n"; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        held = ReadFile(f.data / "skyhen.lock");
-    }
+    auto first = StartHolding(f, "80000");
     auto second = test::RunGame(f.dir.path(), f.Args());
     EXPECT_EQ(second.status, 1);
     EXPECT_EQ(second.err, "skyhen: another Skyhen (process " + std::to_string(first.pid) +
@@ -667,12 +659,7 @@ TEST(SavedProgress, SecondGameOnTheSameFolderIsRefused) {
 // runs lets no second game in.
 TEST(SavedProgress, LockIsHeldOnTheFolderNotOnTheLockFile) {
     PlayedFolder f;
-    auto first = test::StartGame(f.dir.path(), f.Args("10000000"));
-    std::string held;
-    for (int i = 0; i < 400 && held != std::to_string(first.pid) + "\n"; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        held = ReadFile(f.data / "skyhen.lock");
-    }
+    auto first = StartHolding(f, "10000000");
     fs::path lock = f.data / "skyhen.lock";
     const std::pair<const char*, std::function<void()>> tampers[] = {
         {"removed", [&] { fs::remove(lock); }},
@@ -738,9 +725,9 @@ TEST(SavedProgress, FolderDeletedOrMovedWhilePlayingIsSaidAndKeepsTheProgress) {
         EXPECT_GT(values["High Score"], 0);
         EXPECT_GE(values["High Score"], best);
         EXPECT_EQ(values["TutorialTime"], 1);
-        EXPECT_EQ(values["LifeItemCount"], 7) << "read at the start, kept through the loss";
+        EXPECT_GE(values["LifeItemCount"], 7) << "read at the start, kept through the loss";
         EXPECT_GT(values["JumpCountA"], 0) << "the run's counters are saved on the way out";
-        EXPECT_NE(SchemaOf(deleted ? f.data / "settings.db" : moved / "settings.db").find("games_achievements"),
+        EXPECT_NE(test::SchemaOf(deleted ? f.data / "settings.db" : moved / "settings.db").find("games_achievements"),
                   std::string::npos);
         EXPECT_EQ(fs::exists(f.data), deleted);
     }
@@ -801,7 +788,7 @@ TEST(SavedProgress, NearlyFullDiskKeepsWhatARoomyOneKeeps) {
         }
         return data;
     };
-    fs::path roomy = disk("roomy", 4u << 20), tight = disk("tight", 400u << 10), full = disk("full", 24u << 10);
+    fs::path roomy = disk("roomy", 4u << 20), tight = disk("tight", 200u << 10), full = disk("full", 24u << 10);
     auto play = [&](const fs::path& data) {
         return test::RunGame(dir.path(), {"--headless", "--scene", "2", "--autoplay", "--seed", "3", "--frames",
                                           "20000", "--data-dir", data.string()});

@@ -5,9 +5,10 @@
 // Nothing here throws, and a file that is only busy, read-only or on a full disk is never
 // replaced: the game plays on with what it could read and says so once on stderr.
 //
-// The write-ahead log is kept short (checkpointed every 32 pages and cut back to 128 KB after),
-// so the room a session needs on disk stays about the same however long it plays: a nearly full
-// disk keeps what a roomy one keeps.
+// The write-ahead log is kept short (checkpointed from 128 pages on, off the frame, and cut back
+// to 128 KB after), so the room a session needs on disk stays the same however long it plays;
+// and where the disk has no room for it to grow, it is checkpointed and started again in the
+// room it has: a nearly full disk keeps what a roomy one keeps.
 #include "platform/core/settings_store.h"
 
 #include <fcntl.h>
@@ -19,11 +20,14 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <condition_variable>
 #include <cstdio>
 #include <iostream>
 #include <limits>
+#include <mutex>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "platform/core/safe_input.h"
 #include "platform/core/settings_lock.h"
@@ -46,8 +50,10 @@ constexpr int kReadMs = 2000;
 constexpr long kMostRows = 100000;
 constexpr int kLongestText = 1 << 20;
 // The log: checkpointed once it holds this many pages, and cut back to this size after.
-[[maybe_unused]] constexpr int kCheckpointPages = 32;
+[[maybe_unused]] constexpr int kCheckpointPages = 128;
 [[maybe_unused]] constexpr int kLogBytes = 128 * 1024;
+// The file is given room in steps of this much (the game's store takes about 28 KB).
+[[maybe_unused]] constexpr int kFileRoom = 64 * 1024;
 // The one table the game makes, as SQLite keeps its text.
 constexpr const char* kSettingsTable = "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL)";
 
@@ -162,6 +168,18 @@ sqlite3* OpenFile(const fs::path& file, int flags, std::string& why) {
     return db;
 }
 
+// How the game's connection waits for a lock another connection holds for a moment (the
+// checkpoint's thread, a reader): in steps of a tenth of a millisecond, up to `ms` in all.
+// SQLite's own wait sleeps 1, 2, then 5 ms between tries, which a frame notices.
+int WaitBriefly(void* wait, int tries) {
+    auto* w = static_cast<LockWait*>(wait);
+    auto now = Clock::now();
+    if (tries == 0) w->since = now;
+    if (now - w->since >= std::chrono::milliseconds(w->ms)) return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    return 1;
+}
+
 // Stops any statement on `db` that runs past `ms` milliseconds, for as long as it lives (a view
 // in a hostile file can recurse without end).
 class TimeLimit {
@@ -249,6 +267,86 @@ std::string FileUri(const fs::path& p, const char* query) {
 
 }  // namespace
 
+// Copies the write-ahead log into the database once it holds kCheckpointPages pages, on a
+// thread and a connection of its own. A checkpoint waits for the disk (it syncs the file), which
+// in the frame would hold up the game for milliseconds every few dozen writes; done here, the
+// game's writes go on meanwhile, and the next one after it starts the log again at its
+// beginning, cut back to kLogBytes. Only when the log reaches twice that (writes faster than
+// the disk) does the writer checkpoint itself. Without the thread's connection, SQLite
+// checkpoints by itself after the write that fills the log.
+class Checkpointer {
+public:
+    // `game` is the store's connection, whose commits are counted; `own` a second connection
+    // to the same file, used only by the thread from now on.
+    Checkpointer(sqlite3* game, sqlite3* own) : game_(game), own_(own) {
+        sqlite3_wal_hook(game_, &Checkpointer::Committed, this);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~Checkpointer() {
+        sqlite3_wal_hook(game_, nullptr, nullptr);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+        if (keepLog_) {
+            int on = 1;
+            sqlite3_file_control(own_, "main", SQLITE_FCNTL_PERSIST_WAL, &on);
+        }
+        sqlite3_close_v2(own_);
+    }
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+
+    // Closing must not remove the log by name: the folder went while the game ran.
+    void KeepLog() { keepLog_ = true; }
+    // Waits for a checkpoint asked for to finish.
+    void Settle() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return !due_ && !busy_; });
+    }
+
+private:
+    static int Committed(void* self, sqlite3* game, const char* name, int pages) {
+        auto* c = static_cast<Checkpointer*>(self);
+        if (pages >= 2 * kCheckpointPages) {
+            // Writes come faster than the disk takes them (a headless run, a slow disk): the log
+            // would grow on while the thread checkpoints. Here, once, and the next write starts
+            // the log again.
+            c->Settle();
+            sqlite3_wal_checkpoint_v2(game, name, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+        } else if (pages >= kCheckpointPages) {
+            std::lock_guard<std::mutex> lock(c->mutex_);
+            c->due_ = true;
+            c->wake_.notify_one();
+        }
+        return SQLITE_OK;
+    }
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return due_ || stop_; });
+            if (stop_) return;
+            due_ = false;
+            busy_ = true;
+            lock.unlock();
+            sqlite3_wal_checkpoint_v2(own_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+            busy_ = false;
+            done_.notify_all();
+        }
+    }
+
+    sqlite3* game_;
+    sqlite3* own_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    bool due_ = false, busy_ = false, stop_ = false;
+    bool keepLog_ = false;  // the game's thread only
+};
+
 SettingsStore::SettingsStore(const fs::path& dataDir, bool quiet) : quiet_(quiet) {
     // No folder asked for: a store for this session only (tests, throwaway runs).
     if (dataDir.empty()) {
@@ -297,7 +395,7 @@ SettingsStore::SettingsStore(const fs::path& dataDir, bool quiet) : quiet_(quiet
 
 SettingsStore::~SettingsStore() {
     // A folder deleted while the game ran gets this session's values back.
-    WatchFolder();
+    WatchFolder(true);
     if (!pending_.empty() && !TryFlush(true))
         Warn("could not save settings to " + Quoted(file_) + " (" + Excerpt(lastWhy_) +
              "); this session's changes are lost");
@@ -316,6 +414,7 @@ void SettingsStore::Fault(const std::string& line) {
 }
 
 void SettingsStore::Close() {
+    checkpointer_.reset();
     for (sqlite3_stmt** s : {&setStmt_, &raiseStmt_, &deleteStmt_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
@@ -423,7 +522,32 @@ SettingsStore::Opened SettingsStore::Open(std::string& why) {
         return Opened::Unwritable;
     }
     db_ = db;
-    sqlite3_busy_timeout(db_, kPlayMs);
+    lockWait_.ms = kPlayMs;
+    sqlite3_busy_handler(db_, &WaitBriefly, &lockWait_);
+#if !defined(__EMSCRIPTEN__)
+    // Room on disk for the file to take in what the log holds, taken now while there is some:
+    // a checkpoint then never needs more, so a disk that fills up later can still have the log
+    // copied in and started again in the room it has. (A fresh file's first pages go from the log
+    // to the file first, so that the room is added to a file that has them.)
+    sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    int chunk = kFileRoom;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_CHUNK_SIZE, &chunk);
+    std::error_code sizeError;
+    if (fs::file_size(file_, sizeError) > 0 && !sizeError) {
+        sqlite3_int64 room = kFileRoom;
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_SIZE_HINT, &room);
+    }
+    // Opened now, while it is the same file as the game's connection (the folder may move).
+    std::string ignored;
+    if (sqlite3* own = OpenFile(file_, SQLITE_OPEN_READWRITE, ignored)) {
+        sqlite3_busy_timeout(own, kPlayMs);
+        // A connection learns that the file keeps a log when it first reads it.
+        if (Exec(own, "SELECT count(*) FROM sqlite_schema") == SQLITE_OK)
+            checkpointer_ = std::make_unique<Checkpointer>(db_, own);
+        else
+            sqlite3_close_v2(own);
+    }
+#endif
     return Opened::Ok;
 }
 
@@ -570,8 +694,12 @@ bool SettingsStore::ReadOnlyFallback() {
 // values would go with the deleted file. The folder is made again, locked, and every value the
 // session holds saved into a fresh file there. A folder moved elsewhere is said once, and the
 // store saves on into it where it went. False when nothing can be saved for now.
-bool SettingsStore::WatchFolder() {
+bool SettingsStore::WatchFolder(bool atOnce) {
     if (dirFd_ < 0 || refused_) return true;
+    // A few system calls: not at every write of a frame, four times a second at most.
+    auto t = Clock::now();
+    if (!atOnce && t - folderCheckedAt_ < std::chrono::milliseconds(250)) return true;
+    folderCheckedAt_ = t;
     fs::path now;
     SettingsLock::Folder fate = FolderFate(dirFd_, dir_, &now);
     int fileMoved = 0;
@@ -584,6 +712,7 @@ bool SettingsStore::WatchFolder() {
     if (db_) {
         int keep = 1;
         sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+        if (checkpointer_) checkpointer_->KeepLog();
     }
     if (fate == SettingsLock::Folder::Moved) {
         if (!folderNoted_)
@@ -737,15 +866,12 @@ bool SettingsStore::TryFlush(bool patient, bool ignorePause) {
             return true;
         }
     }
-    sqlite3_busy_timeout(db_, patient ? kPatientMs : kPlayMs);
+    lockWait_.ms = patient ? kPatientMs : kPlayMs;
 
     std::string why;
     long written = 0;
     int rc = WritePending(why, written);
-    if ((rc & 0xff) == SQLITE_FULL) {
-        // The disk has no room for the log to grow: copy the log into the database, so that the
-        // next write starts the log again at its beginning, in the room it already has.
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    if ((rc & 0xff) == SQLITE_FULL && MakeRoom()) {
         written = 0;
         rc = WritePending(why, written);
     }
@@ -771,6 +897,12 @@ bool SettingsStore::TryFlush(bool patient, bool ignorePause) {
         Warn("settings saved to " + Quoted(file_) + " after all; nothing was lost");
     }
     return true;
+}
+
+bool SettingsStore::MakeRoom() {
+    if (!db_) return false;
+    if (checkpointer_) checkpointer_->Settle();
+    return sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr) == SQLITE_OK;
 }
 
 // Writes every held value in one transaction; rolled back whole when any of it fails.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,6 +17,13 @@ struct sqlite3_stmt;
 namespace sky {
 
 class SettingsLock;
+class Checkpointer;
+
+// How long the store's connection waits for a lock, and since when (settings_store.cpp).
+struct LockWait {
+    int ms = 0;
+    std::chrono::steady_clock::time_point since{};
+};
 
 class SettingsStore {
 public:
@@ -60,6 +68,10 @@ public:
 
     static std::filesystem::path FileIn(const std::filesystem::path& dataDir) { return dataDir / "settings.db"; }
 
+    // The disk refused to let the log grow: copies the log into the file so that the next write
+    // starts it again in the room it has. False when that could not be done.
+    bool MakeRoom();
+
     bool persistent() const { return db_ != nullptr; }  // connected to its file for writing
     long writes() const { return writes_; }  // rows actually written since opening
     std::size_t unsaved() const { return pending_.size(); }  // writes held in memory
@@ -81,7 +93,7 @@ private:
     Opened Adopt(sqlite3* db, const std::string& what, sqlite3*& fresh, std::string& why);
     Read ReadValues(sqlite3* db, std::string& why);
     bool ReadOnlyFallback();
-    bool WatchFolder();
+    bool WatchFolder(bool atOnce = false);
     void CopyToPage();
     void TakePageCopy();
     void Close();
@@ -93,6 +105,9 @@ private:
     int dirFd_ = -1;            // the data folder as it was opened, to tell when it goes
     bool folderNoted_ = false;  // its move was said
     SettingsLock* lock_ = nullptr;
+    LockWait lockWait_;
+    std::unique_ptr<Checkpointer> checkpointer_;  // copies the log into the file, off the frame
+    std::chrono::steady_clock::time_point folderCheckedAt_{};
     bool fresh_ = false;  // a fresh file took the place of one that went: the hooks are due
     std::vector<std::pair<const void*, std::function<void()>>> hooks_;
     sqlite3* db_ = nullptr;

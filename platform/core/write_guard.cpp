@@ -51,22 +51,28 @@ std::string WriteClash(const fs::path& target, const std::vector<GuardedFile>& g
     return {};
 }
 
-bool WriteBeside(const fs::path& target, std::string& error,
-                 const std::function<bool(const std::string& file, std::string& error)>& write) {
+fs::path TempBeside(const fs::path& target, std::string& error) {
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         error = "'" + Excerpt(target.string(), 200) + "' is not a regular file";
-        return false;
+        return {};
     }
     fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         error = "cannot write '" + Excerpt(target.string(), 200) + "' (" + std::strerror(errno) + ")";
-        return false;
+        return {};
     }
     ::fchmod(fd, 0644);
     ::close(fd);
+    return temp;
+}
+
+bool WriteBeside(const fs::path& target, std::string& error,
+                 const std::function<bool(const std::string& file, std::string& error)>& write) {
+    fs::path temp = TempBeside(target, error);
+    if (temp.empty()) return false;
     if (!write(temp, error)) {
         ::unlink(temp.c_str());
         return false;

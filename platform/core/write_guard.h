@@ -23,6 +23,11 @@ std::vector<GuardedFile> StoreFiles(const std::filesystem::path& dataDir);
 // Empty when `target` may be written; otherwise "'<target>' is <what>".
 std::string WriteClash(const std::filesystem::path& target, const std::vector<GuardedFile>& guarded);
 
+// Makes a new empty file beside `target` (".<name>.XXXXXX", mode 0644) for a write that takes
+// the target's name when it is done. Empty, with `error` set, when `target` is not a regular
+// file or nothing can be made there.
+std::filesystem::path TempBeside(const std::filesystem::path& target, std::string& error);
+
 // Writes a file through `write`, which is handed a new file beside `target` to fill; it takes
 // the target's name only when `write` succeeds, so a failed or interrupted write never leaves a
 // torn file there, and a link at the target is replaced rather than written through. False,

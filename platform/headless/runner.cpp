@@ -535,23 +535,11 @@ void Recorder::StopListening() {
 }
 
 bool Recorder::Open(const std::filesystem::path& file, const RecordingHeader& header, std::string& error) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        error = "'" + Excerpt(file.string(), 200) + "' is not a regular file";
-        return false;
-    }
     // The recording goes to a file of its own beside the target and takes the target's name
     // only when it is complete, so a session that stops early never leaves a torn file there.
     // (A crash leaves the partial recording in that hidden file, beside the target.)
-    std::filesystem::path dir = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-    std::string pattern = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        error = "cannot write '" + Excerpt(file.string(), 200) + "' (" + std::strerror(errno) + ")";
-        return false;
-    }
-    ::fchmod(fd, 0644);
-    ::close(fd);
+    std::string pattern = TempBeside(file, error).string();
+    if (pattern.empty()) return false;
     out_.open(pattern, std::ios::out | std::ios::trunc);
     if (!out_) {
         error = "cannot write '" + Excerpt(file.string(), 200) + "' (" + std::strerror(errno) + ")";

@@ -102,36 +102,48 @@ std::vector<std::pair<std::string, long long>> StoredValues(const fs::path& data
 }
 
 namespace {
-std::string IntegrityWith(const fs::path& file, int flags, int& code) {
+
+// The first column of every row `sql` gives on `file` opened with `flags`, each followed by
+// `separator`; `code` is SQLite's answer.
+std::string FirstColumn(const fs::path& file, int flags, const char* sql, const char* separator, int& code) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         code = sqlite3_errcode(db);
         sqlite3_close(db);
         return "cannot open";
     }
-    std::string result;
+    std::pair<std::string, const char*> out{"", separator};
     char* error = nullptr;
     code = sqlite3_exec(
-        db, "PRAGMA integrity_check",
+        db, sql,
         [](void* o, int, char** values, char**) {
-            *static_cast<std::string*>(o) += values[0] ? values[0] : "";
+            auto* into = static_cast<std::pair<std::string, const char*>*>(o);
+            into->first += std::string(values[0] ? values[0] : "") + into->second;
             return 0;
         },
-        &result, &error);
-    if (code != SQLITE_OK) result = std::string("cannot check: ") + (error ? error : sqlite3_errmsg(db));
+        &out, &error);
+    if (code != SQLITE_OK) out.first = std::string("cannot read: ") + (error ? error : sqlite3_errmsg(db));
     sqlite3_free(error);
     sqlite3_close(db);
-    return result;
+    return out.first;
 }
+
 }  // namespace
 
 std::string IntegrityOf(const fs::path& file) {
     int code = SQLITE_OK;
-    std::string result = IntegrityWith(file, SQLITE_OPEN_READONLY, code);
+    std::string result = FirstColumn(file, SQLITE_OPEN_READONLY, "PRAGMA integrity_check", "", code);
     // A writer killed in the middle of a change leaves a journal that only a writable connection
     // may roll back, as the game's next start does: check the file as that start would find it.
-    if ((code & 0xff) == SQLITE_READONLY) result = IntegrityWith(file, SQLITE_OPEN_READWRITE, code);
+    if ((code & 0xff) == SQLITE_READONLY)
+        result = FirstColumn(file, SQLITE_OPEN_READWRITE, "PRAGMA integrity_check", "", code);
     return result;
+}
+
+std::string SchemaOf(const fs::path& file) {
+    int code = SQLITE_OK;
+    return FirstColumn(file, SQLITE_OPEN_READONLY, "SELECT type || ' ' || name FROM sqlite_schema ORDER BY name", ";",
+                       code);
 }
 
 }  // namespace sky::test

@@ -42,5 +42,7 @@ int LineCount(const std::string& text);
 std::vector<std::pair<std::string, long long>> StoredValues(const std::filesystem::path& dataDir);
 // SQLite's integrity check of a database file: "ok" when it is sound.
 std::string IntegrityOf(const std::filesystem::path& file);
+// What a database file holds, as "<type> <name>;" for each table, index, view and trigger.
+std::string SchemaOf(const std::filesystem::path& file);
 
 }  // namespace sky::test

@@ -99,8 +99,22 @@ def open_game(case, url, before_scripts="", seed_tutorial=True):
     return page
 
 
-def status_of(page):
-    return page.js("document.getElementById('status').textContent")
+def play_a_run(case, url):
+    """A tab that played a run until its best score was stored and written to IndexedDB."""
+    page = open_game(case, url)
+    case.h.tap_through_to_a_run(page)
+    best = wait_for_best(page, 0)
+    page.wait("Module.dataSaved()", "the data folder to be written to IndexedDB", 10)
+    return page, best
+
+
+def saved_progress(case, url):
+    """What the origin keeps, read from a page that is not the game: IndexedDB's settings.db
+    record and the second copy in localStorage."""
+    page = same_origin(case, url)
+    saved = saved_in_indexeddb(page), page.js(f"localStorage.getItem('{MIRROR_KEY}')")
+    page.send("Page.close")
+    return saved
 
 
 def two_tabs(case, url, checks, label):
@@ -183,10 +197,7 @@ def tab_closed_mid_run(case, url, checks):
 
 
 def lost_database(case, url, checks):
-    page = open_game(case, url)
-    case.h.tap_through_to_a_run(page)
-    best = wait_for_best(page, 0)
-    page.wait("Module.dataSaved()", "the data folder to be written to IndexedDB", 10)
+    page, best = play_a_run(case, url)
     # IndexedDB refuses the writes from here on: the second copy still takes them.
     page.js("IDBObjectStore.prototype.put = function () { throw new DOMException('the disk is full', 'QuotaExceededError'); }")
     best = wait_for_best(page, best)
@@ -217,16 +228,9 @@ def lost_database(case, url, checks):
 
 
 def failed_read(case, url, checks):
-    page = open_game(case, url)
-    case.h.tap_through_to_a_run(page)
-    best = wait_for_best(page, 0)
-    page.wait("Module.dataSaved()", "the data folder to be written to IndexedDB", 10)
+    page, best = play_a_run(case, url)
     page.send("Page.close")
-
-    probe = same_origin(case, url)
-    saved = saved_in_indexeddb(probe)
-    copy = probe.js(f"localStorage.getItem('{MIRROR_KEY}')")
-    probe.send("Page.close")
+    saved, copy = saved_progress(case, url)
 
     blind = case.page(NO_INDEXEDDB)
     case.h.load(blind, url)
@@ -236,10 +240,7 @@ def failed_read(case, url, checks):
     played = wait_for_best(blind, 0)
     blind.send("Page.close")
 
-    probe = same_origin(case, url)
-    saved_after = saved_in_indexeddb(probe)
-    copy_after = probe.js(f"localStorage.getItem('{MIRROR_KEY}')")
-    probe.send("Page.close")
+    saved_after, copy_after = saved_progress(case, url)
     checks.append(f"a failed read: the page said {hint!r}, played to {played}, and left IndexedDB "
                   f"({'unchanged' if saved_after == saved else 'CHANGED'}) and the second copy "
                   f"({'unchanged' if copy_after == copy else 'CHANGED'}) as they were; best {best} stays")
