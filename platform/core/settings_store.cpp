@@ -331,7 +331,17 @@ private:
             due_ = false;
             busy_ = true;
             lock.unlock();
-            sqlite3_wal_checkpoint_v2(own_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            int logged = 0, copied = 0;
+            int rc = sqlite3_wal_checkpoint_v2(own_, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+            // All of it copied: the next write starts the log again, and waits for the disk once
+            // to do so (the log's header is synced). That write is made here, of a value as it
+            // stands, so that the game's own next write does not wait. A game's write under way
+            // takes it over.
+            if (rc == SQLITE_OK && logged > 0 && copied == logged &&
+                Exec(own_, "BEGIN IMMEDIATE") == SQLITE_OK) {
+                Exec(own_, "UPDATE settings SET value = value WHERE rowid = (SELECT min(rowid) FROM settings)");
+                if (Exec(own_, "COMMIT") != SQLITE_OK) Exec(own_, "ROLLBACK");
+            }
             lock.lock();
             busy_ = false;
             done_.notify_all();
@@ -542,6 +552,8 @@ SettingsStore::Opened SettingsStore::Open(std::string& why) {
     if (sqlite3* own = OpenFile(file_, SQLITE_OPEN_READWRITE, ignored)) {
         sqlite3_busy_timeout(own, kPlayMs);
         // A connection learns that the file keeps a log when it first reads it.
+        Exec(own, "PRAGMA synchronous=NORMAL");
+        Exec(own, ("PRAGMA journal_size_limit=" + std::to_string(kLogBytes)).c_str());
         if (Exec(own, "SELECT count(*) FROM sqlite_schema") == SQLITE_OK)
             checkpointer_ = std::make_unique<Checkpointer>(db_, own);
         else

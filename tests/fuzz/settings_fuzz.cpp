@@ -1,6 +1,7 @@
 // The settings file from untrusted bytes (a damaged disk, another program's file, a hand edit):
 // opening, reading, writing and closing the store must never crash, and the store must always
-// answer with its values. A file SQLite calls corrupt is moved aside, never deleted.
+// answer with its values. A file SQLite calls corrupt, or one not laid out as the game's own, is
+// moved aside, never deleted.
 #include <unistd.h>
 
 #include <cstdint>
@@ -45,10 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (store.Has("JumpCountA")) __builtin_trap();
         store.Flush(false);
     }
-    // What was there is still there: in place, or moved aside as broken.
+    // What was there is still there: in place, or moved aside as broken or not the game's own.
     bool kept = fs::exists(dir / "settings.db", ec);
-    for (auto& e : fs::directory_iterator(dir, ec))
-        kept = kept || e.path().filename().string().rfind("settings.db.broken-", 0) == 0;
+    for (auto& e : fs::directory_iterator(dir, ec)) {
+        std::string name = e.path().filename().string();
+        kept = kept || name.rfind("settings.db.broken-", 0) == 0 || name.rfind("settings.db.foreign-", 0) == 0;
+    }
     if (!kept) __builtin_trap();
     return 0;
 }
