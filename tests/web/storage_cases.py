@@ -13,10 +13,14 @@ on another's progress:
 - a tab closed mid-run keeps the jumps of that run;
 - a database the browser lost is rebuilt from the second copy in localStorage, and writes that
   IndexedDB refused are made good from it at the next start;
-- after a read that failed, the page writes nothing over what it could not read.
+- after a read that failed, the page writes nothing over what it could not read;
+- the progress an earlier version of the page left (IDBFS's records, the values in the log) is
+  read, and the log folded in.
 """
 import json
+import os
 import shutil
+import sqlite3
 import tempfile
 import time
 
@@ -253,6 +257,49 @@ def failed_read(case, url, checks):
     return None
 
 
+def earlier_page(case, url, checks):
+    # The store with its log, as the page before this one left them: in IDBFS's records (some of
+    # them with their bytes in an Int8Array), the values still in the log.
+    folder = tempfile.mkdtemp(prefix="skyhen-earlier-")
+    try:
+        db = sqlite3.connect(os.path.join(folder, "settings.db"))
+        db.execute("PRAGMA journal_mode=WAL")
+        db.execute("CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL)")
+        db.execute("INSERT INTO settings VALUES('High Score', 4321), ('TutorialTime', 1), ('JumpCountA', 77)")
+        db.commit()
+        files = {}
+        for name in ("settings.db", "settings.db-wal"):
+            with open(os.path.join(folder, name), "rb") as f:
+                files["/data/" + name] = list(f.read())
+        db.close()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    if not files["/data/settings.db-wal"]:
+        return "could not make a store whose values are in its log"
+    other = same_origin(case, url)
+    put = other.js("new Promise(done => { const q = indexedDB.open('/data', 21);"
+                   " q.onupgradeneeded = () => q.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');"
+                   " q.onsuccess = () => { const t = q.result.transaction('FILE_DATA', 'readwrite');"
+                   f" const files = {json.dumps(files)};"
+                   " for (const p in files) t.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 33188,"
+                   " contents: Int8Array.from(files[p])}, p);"
+                   " t.oncomplete = () => { q.result.close(); done('put'); }; t.onabort = () => done('refused'); }; })")
+    other.send("Page.close")
+    page = open_game(case, url, seed_tutorial=False)
+    values = stored(page)
+    page.wait("Module.dataSaved()", "the data folder to be written to IndexedDB", 10)
+    records = page.js("new Promise(done => { const q = indexedDB.open('/data', 21); q.onsuccess = () => {"
+                      " const k = q.result.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();"
+                      " k.onsuccess = () => { q.result.close(); done(k.result); }; }; })")
+    checks.append(f"an earlier page's progress ({put}, its values in the log): read as {values}; "
+                  f"IndexedDB now holds {records}")
+    if values.get("High Score") != 4321 or values.get("JumpCountA") != 77:
+        return f"an earlier page's progress was not read ({values})"
+    if "/data/settings.db-wal" in records:
+        return "the earlier page's log was left in IndexedDB after it was folded in"
+    return None
+
+
 def run(helpers, chromium, url, checks):
     cases = [
         ("two tabs, Web Locks", lambda c: two_tabs(c, url, checks, "Web Locks")),
@@ -261,6 +308,7 @@ def run(helpers, chromium, url, checks):
         ("a tab closed mid-run", lambda c: tab_closed_mid_run(c, url, checks)),
         ("a lost database", lambda c: lost_database(c, url, checks)),
         ("a failed read", lambda c: failed_read(c, url, checks)),
+        ("an earlier page's progress", lambda c: earlier_page(c, url, checks)),
     ]
     for name, case in cases:
         with Case(helpers, chromium) as c:
@@ -275,7 +323,6 @@ def run(helpers, chromium, url, checks):
 
 if __name__ == "__main__":
     # These cases alone: storage_cases.py SITE (browser_test.py SITE runs them with the rest).
-    import os
     import sys
 
     import browser_test

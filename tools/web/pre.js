@@ -90,7 +90,7 @@ Module['arguments'] = ['--data-dir', SKYHEN_DATA];
         records.push([String(cursor.primaryKey), cursor.value]);
         cursor.continue();
       };
-      tx.onerror = function (e) { e.preventDefault(); finish(tx.error || new Error('reading IndexedDB failed')); };
+      tx.onerror = function () { finish(tx.error || new Error('reading IndexedDB failed')); };
       tx.onabort = function () { finish(tx.error || new Error('reading IndexedDB was cut short')); };
       tx.oncomplete = function () {
         var result = { generation: 0, found: false };
@@ -104,8 +104,10 @@ Module['arguments'] = ['--data-dir', SKYHEN_DATA];
               FS.mkdirTree(path, entry.mode);
               return;
             }
-            if (!FS.isFile(entry.mode) || !(entry.contents instanceof Uint8Array)) return;
-            FS.writeFile(path, entry.contents);
+            // IDBFS kept some files' bytes as an Int8Array.
+            var bytes = entry.contents;
+            if (!FS.isFile(entry.mode) || !ArrayBuffer.isView(bytes)) return;
+            FS.writeFile(path, new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength));
             FS.chmod(path, entry.mode);
             if (entry.timestamp instanceof Date) FS.utime(path, entry.timestamp.getTime(), entry.timestamp.getTime());
             if (path === SKYHEN_DATA + '/settings.db') {
@@ -147,6 +149,8 @@ Module['arguments'] = ['--data-dir', SKYHEN_DATA];
         }
       });
     } catch (e) {
+      // Nothing of a write cut short is kept: all of it goes again.
+      try { if (tx) tx.abort(); } catch (e2) { /* already over */ }
       return failed(paths, e);
     }
     data.writing = true;
@@ -159,7 +163,8 @@ Module['arguments'] = ['--data-dir', SKYHEN_DATA];
       }
       writeSaved();
     };
-    tx.onerror = function (e) { e.preventDefault(); };
+    // A refused put aborts the whole transaction (its error is not held back), and all of it is
+    // tried again.
     tx.onabort = function () { data.writing = false; failed(paths, tx.error); };
     // Sent to the browser now rather than when this task ends.
     if (tx.commit) tx.commit();
@@ -329,6 +334,10 @@ Module['arguments'] = ['--data-dir', SKYHEN_DATA];
       };
     });
   });
+
+  // A page brought back from the browser's back-forward cache may have been taken over by
+  // another tab meanwhile: it starts again, and asks for the game anew.
+  addEventListener('pageshow', function (e) { if (e.persisted) location.reload(); });
 
   // A hidden page or one going away: the game hears it as a lost screen (a live run pauses and
   // saves its counters), and those writes go out with the rest.
