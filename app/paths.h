@@ -18,8 +18,8 @@ struct ContentPaths {
 ContentPaths FindContent(const char* argv0);
 
 // $XDG_DATA_HOME/<folder>, else $HOME/.local/share/<folder> (each only when absolute); empty when
-// neither can be known. The
-// game keeps its data in "skyhen", the leaderboard service its database in "skyhen-service".
+// neither can be known. The game keeps its data in "skyhen", the leaderboard service its
+// database in "skyhen-service".
 std::filesystem::path DefaultDataDir(std::string_view folder = "skyhen");
 
 // Where the player's data goes: `given` (--data-dir) when set; else $XDG_DATA_HOME/skyhen, else
