@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 #include <random>
 #include <utility>
 
@@ -486,8 +487,10 @@ void RemoteGamesService::RunEnded(const std::optional<IssuedRun>& ticket, const 
     }
     SqliteStmt q(store().handle(),
                  "INSERT OR IGNORE INTO service_runs(url, run, mode, recording, local_score, state, score, rank, "
-                 "reason, made) VALUES(?1, ?2, ?3, ?4, ?5, 'queued', 0, 0, '', strftime('%s','now'))");
-    q.Bind(1, url_).Bind(2, ticket->run).Bind(3, ticket->mode).Bind(4, recording).Bind(5, localScore);
+                 "reason, made) VALUES(?1, ?2, ?3, ?4, ?5, 'queued', 0, 0, '', ?6)");
+    // The time comes from here: the browser's SQLite is built without its date functions.
+    q.Bind(1, url_).Bind(2, ticket->run).Bind(3, ticket->mode).Bind(4, recording).Bind(5, localScore)
+        .Bind(6, static_cast<long long>(std::time(nullptr)));
     if (q.Step() != SQLITE_DONE) {
         // The disk refused it: it can still go now, but would not outlive the session.
         WarnStoreOnce(sqlite3_errmsg(store().handle()));
