@@ -9,7 +9,7 @@
 // for it drawn at the size it needs, and copies that canvas into its texture. A picture asked
 // for before its image is made is drawn as nothing and asked for again the next frame.
 (function () {
-  var pictures = {};  // name: {w, h, colour} or {w, h, image, ready}
+  var pictures = {};  // name: {w, h, colour} or {w, h, image, ready, started}
   var scratch = null;
 
   function pack() {
@@ -20,10 +20,13 @@
     });
   }
 
-  // Made one after the other (a browser parses each SVG on the page's own thread; the ones the
-  // game needs first should not wait behind the rest).
+  // Every picture is known from the moment the pack is read (so the game never takes one that
+  // is still to be made for one that does not exist); its image is made one after the other (a
+  // browser parses each SVG on the page's own thread; the ones the game needs first should not
+  // wait behind the rest).
   function image(name, entry) {
-    var p = pictures[name] = { w: entry.w, h: entry.h, image: null, ready: false };
+    var p = pictures[name];
+    p.started = true;
     return new Promise(function (resolve) {
       var img = new Image();
       var source = URL.createObjectURL(new Blob([entry.svg], { type: 'image/svg+xml' }));
@@ -35,16 +38,34 @@
       // A drawing the browser refuses is left out: the game draws its placeholder and says so.
       img.onerror = function () {
         delete pictures[name];
+        URL.revokeObjectURL(source);
         console.warn('skyhen: the picture ' + name + ' cannot be drawn by this browser');
         resolve();
       };
       img.src = source;
     });
   }
-  function inTurn(names, art) {
-    return names.reduce(function (before, name) {
-      return before.then(function () { return image(name, art.pictures[name]); });
-    }, Promise.resolve());
+
+  // The pictures still to be made, in the order they are wanted; one the game asks for before
+  // its turn goes to the front.
+  var queue = [];
+  function wanted(name) {
+    var i = queue.indexOf(name);
+    if (i > 0) {
+      queue.splice(i, 1);
+      queue.unshift(name);
+    }
+  }
+  // n lanes taking the next picture of the queue until it is empty.
+  function lanes(art, n) {
+    function lane() {
+      if (!queue.length) return Promise.resolve();
+      var name = queue.shift();
+      return image(name, art.pictures[name]).then(lane);
+    }
+    var parts = [];
+    for (var i = 0; i < n; i++) parts.push(lane());
+    return Promise.all(parts);
   }
 
   var started = performance.now();
@@ -52,23 +73,23 @@
     var drawings = [];
     for (var name in art.pictures) {
       var entry = art.pictures[name];
-      if (entry.svg === undefined) pictures[name] = { w: entry.w, h: entry.h, colour: entry.colour };
-      else drawings.push(name);
+      if (entry.svg === undefined) {
+        pictures[name] = { w: entry.w, h: entry.h, colour: entry.colour };
+      } else {
+        pictures[name] = { w: entry.w, h: entry.h, image: null, ready: false, started: false };
+        drawings.push(name);
+      }
     }
     var order = (art.order || []).filter(function (n) { return drawings.indexOf(n) >= 0; });
     drawings.forEach(function (n) { if (order.indexOf(n) < 0) order.push(n); });
     // Without a first list (the floor program's pack) the start waits for every picture.
     var first = art.first ? order.filter(function (n) { return art.first.indexOf(n) >= 0; }) : order;
     var rest = order.filter(function (n) { return first.indexOf(n) < 0; });
-    // Each list in turn, a few at a time.
-    function lanes(names, n) {
-      var parts = [];
-      for (var i = 0; i < n; i++) parts.push(inTurn(names.filter(function (_, k) { return k % n === i; }), art));
-      return Promise.all(parts);
-    }
-    return lanes(first, 4).then(function () {
+    queue = first.slice();
+    return lanes(art, 4).then(function () {
       Module['artFirstMs'] = performance.now() - started;
-      lanes(rest, 2).then(function () { Module['artReadyMs'] = performance.now() - started; });
+      queue = rest;
+      lanes(art, 2).then(function () { Module['artReadyMs'] = performance.now() - started; });
     });
   }).then(function () {}, function (err) {
     // Without its art the game still plays, drawing placeholders, and the page says why.
@@ -89,6 +110,7 @@
     var p = pictures[name];
     if (!p) return null;
     if (p.colour !== undefined) return [p.w, p.h, p.colour];
+    if (!p.ready && !p.started) wanted(name);
     return [p.w, p.h, p.ready ? -1 : -2];
   };
 
