@@ -16,6 +16,23 @@
 
 namespace sky::sdl {
 
+namespace {
+// A stream of this build's decoder over `path`, if it holds what the mixer plays as stored.
+template <class Stream>
+[[maybe_unused]] std::unique_ptr<PcmStream> OpenChecked(const std::string& path, OggInfo& info, std::string& error) {
+    auto stream = std::make_unique<Stream>();
+    if (!stream->Open(path, info)) {
+        error = "not an Ogg Vorbis file";
+        return nullptr;
+    }
+    if (info.rate != SoftMixer::kRate || (info.channels != 1 && info.channels != 2)) {
+        error = "not 44100 Hz mono or stereo";
+        return nullptr;
+    }
+    return stream;
+}
+}  // namespace
+
 #if SKYHEN_HAVE_VORBISFILE
 namespace {
 class OggStream : public PcmStream {
@@ -72,16 +89,7 @@ private:
 bool OggStreaming() { return true; }
 
 std::unique_ptr<PcmStream> OpenOggStream(const std::string& path, OggInfo& info, std::string& error) {
-    auto stream = std::make_unique<OggStream>();
-    if (!stream->Open(path, info)) {
-        error = "not an Ogg Vorbis file";
-        return nullptr;
-    }
-    if (info.rate != SoftMixer::kRate || (info.channels != 1 && info.channels != 2)) {
-        error = "not 44100 Hz mono or stereo";
-        return nullptr;
-    }
-    return stream;
+    return OpenChecked<OggStream>(path, info, error);
 }
 #elif defined(__EMSCRIPTEN__)
 namespace {
@@ -138,16 +146,7 @@ private:
 bool OggStreaming() { return true; }
 
 std::unique_ptr<PcmStream> OpenOggStream(const std::string& path, OggInfo& info, std::string& error) {
-    auto stream = std::make_unique<StbOggStream>();
-    if (!stream->Open(path, info)) {
-        error = "not an Ogg Vorbis file";
-        return nullptr;
-    }
-    if (info.rate != SoftMixer::kRate || (info.channels != 1 && info.channels != 2)) {
-        error = "not 44100 Hz mono or stereo";
-        return nullptr;
-    }
-    return stream;
+    return OpenChecked<StbOggStream>(path, info, error);
 }
 #else
 bool OggStreaming() { return false; }
