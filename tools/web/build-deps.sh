@@ -64,11 +64,14 @@ cmake_lib() {
 }
 
 # Not built into the browser's SDL: the C library's iconv, whose character tables alone were a
-# sixth of the program's download (SDL's own converter does the UTF-8 the game needs), and the
-# drivers a page never uses (USB game controllers, the dummy and disk devices, offscreen video).
+# sixth of the program's download (SDL's own converter does the UTF-8 the game needs), the
+# drivers a page never uses (USB game controllers, the dummy and disk devices, offscreen video),
+# and the surface code for formats the game never has (YUV, run-length colour keys, palettes,
+# RGB565). The software renderer stays: it is the page's way to draw where WebGL is missing.
 cmake_lib sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF \
     -DSDL_SYSTEM_ICONV=OFF -DSDL_HIDAPI=OFF -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF -DSDL_DUMMYVIDEO=OFF \
-    -DSDL_OFFSCREEN=OFF
+    -DSDL_OFFSCREEN=OFF \
+    "-DCMAKE_C_FLAGS=-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_1=0 -DSDL_HAVE_BLIT_N_RGB565=0"
 
 cmake_lib sdl2_mixer libsdl2-mixer -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON -DSDL2MIXER_VENDORED=OFF \
     -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF \

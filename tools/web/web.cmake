@@ -99,10 +99,11 @@ add_custom_command(OUTPUT ${_web_later_outputs}
 foreach(wav IN LISTS _web_wavs)
   get_filename_component(name "${wav}" NAME_WE)
   set(ogg "${_web_stage}/sounds/${name}.ogg")
-  # Quality 3 (about 110 kbit/s for stereo) keeps the synthesised clips clean at a tenth of the WAV size.
+  # Quality 1: against the WAV files it keeps the level above 8 kHz as quality 3 did (1 dB down at
+  # the worst clip) at 106 kB for the fifteen where 3 took 127 kB (docs/web.md).
   add_custom_command(OUTPUT "${ogg}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${_web_stage}/sounds"
-    COMMAND "${SKYHEN_SOX}" -q "${wav}" -C 3 "${ogg}"
+    COMMAND "${SKYHEN_SOX}" -q "${wav}" -C 1 "${ogg}"
     DEPENDS "${wav}" VERBATIM)
   list(APPEND _web_outputs "${ogg}")
 endforeach()
