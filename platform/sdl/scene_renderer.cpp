@@ -5,7 +5,9 @@
 
 #include <SDL.h>
 #ifndef __EMSCRIPTEN__
-#include <SDL_image.h>
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
 #endif
 
 #include "platform/core/engine.h"
@@ -698,7 +700,37 @@ bool SavePng(SDL_Renderer*, int, int, const std::string& file, std::string& erro
     return false;
 }
 #else
+namespace {
+// SDL_image's PNG writer, loaded with the first screenshot: the library and the readers it brings
+// (TIFF, WebP, JPEG and the rest) are most of a megabyte of a window's memory, and the game draws
+// from its own baked pictures, so a session that takes no screenshot never needs it.
+using SavePngFn = int (*)(SDL_Surface*, const char*);
+SavePngFn PngWriter(std::string& error) {
+    static std::string failure;
+    static const SavePngFn writer = []() -> SavePngFn {
+        // The soname Debian's libsdl2-image-2.0-0 provides.
+        void* lib = dlopen("libSDL2_image-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* why = dlerror();
+            failure = std::string("the picture library could not be loaded: ") + (why ? why : "libSDL2_image-2.0.so.0");
+            return nullptr;
+        }
+        auto fn = reinterpret_cast<SavePngFn>(dlsym(lib, "IMG_SavePNG"));
+        if (!fn) failure = "the picture library has no IMG_SavePNG";
+        return fn;
+    }();
+    if (!writer) error = failure;
+    return writer;
+}
+}  // namespace
+
 bool SavePng(SDL_Renderer* renderer, int w, int h, const std::string& file, std::string& error) {
+    std::string missing;
+    SavePngFn savePng = PngWriter(missing);
+    if (!savePng) {
+        error = "cannot write '" + file + "' (" + missing + ")";
+        return false;
+    }
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) {
         error = SDL_GetError();
@@ -714,9 +746,9 @@ bool SavePng(SDL_Renderer* renderer, int w, int h, const std::string& file, std:
         }
     // Beside the target first: a picture cut short never takes the name of a finished one.
     if (ok)
-        ok = WriteBeside(file, error, [s, &file](const std::string& temp, std::string& why) {
-            if (IMG_SavePNG(s, temp.c_str()) == 0) return true;
-            why = "cannot write '" + file + "' (" + IMG_GetError() + ")";
+        ok = WriteBeside(file, error, [s, &file, savePng](const std::string& temp, std::string& why) {
+            if (savePng(s, temp.c_str()) == 0) return true;
+            why = "cannot write '" + file + "' (" + SDL_GetError() + ")";
             return false;
         });
     SDL_FreeSurface(s);
