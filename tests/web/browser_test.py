@@ -476,6 +476,18 @@ def wait_for_one_worker(browser, closed, timeout):
     raise Failure(f"the old page's worker did not give way to the new one within {timeout} s")
 
 
+def report(name, checks, failed):
+    """Prints what a test saw and its verdict; the exit status."""
+    for c in checks:
+        print(f"{name}: {c}")
+    if failed:
+        print(f"{name}: FAILED: {failed}", file=sys.stderr)
+        print(f"{name}: 0 passed, 1 failed")
+        return 1
+    print(f"{name}: 1 passed, 0 failed")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.strip().splitlines()[0])
     parser.add_argument("site")
@@ -779,14 +791,7 @@ def main():
         shutil.rmtree(profile, ignore_errors=True)
         shutil.rmtree(served, ignore_errors=True)
 
-    for c in checks:
-        print("browser test: " + c)
-    if failed:
-        print("browser test: FAILED: " + failed, file=sys.stderr)
-        print("browser test: 0 passed, 1 failed")
-        return 1
-    print("browser test: 1 passed, 0 failed")
-    return 0
+    return report("browser test", checks, failed)
 
 
 if __name__ == "__main__":

@@ -192,14 +192,7 @@ def main():
         shutil.rmtree(profile, ignore_errors=True)
         shutil.rmtree(service_data, ignore_errors=True)
 
-    for c in checks:
-        print("service test: " + c)
-    if failed:
-        print("service test: FAILED: " + failed, file=sys.stderr)
-        print("service test: 0 passed, 1 failed")
-        return 1
-    print("service test: 1 passed, 0 failed")
-    return 0
+    return bt.report("service test", checks, failed)
 
 
 if __name__ == "__main__":
