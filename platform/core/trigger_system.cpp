@@ -1,223 +1,359 @@
-// Box-trigger overlap tracking: the flat arrays, the grid broad phase and the enter notices.
+// Box-trigger overlap tracking: the flat arrays, the sorted grids of the broad phase and the
+// enter notices.
 #include "platform/core/trigger_system.h"
 
 #include <algorithm>
-#include <climits>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "platform/core/world.h"
 #include "platform/physics.h"
 
 namespace sky {
 
-WorldRect WorldBox(const GameObject& o, Vec2 size, Vec2 offset) {
+namespace {
+// Always inlined: returned through memory, the box would be written in two parts and read back
+// as one, which the processor cannot forward and waits for, in the broad phase's busiest loop.
+[[gnu::always_inline]] inline TriggerSystem::Box BoxOf(const GameObject& o, Vec2 size, Vec2 offset) {
     Vec3 p = o.position();
     Vec3 s = o.lossyScale();
     float cx = p.x + offset.x * s.x, cy = p.y + offset.y * s.y;
     float hw = std::abs(size.x * s.x) * 0.5f, hh = std::abs(size.y * s.y) * 0.5f;
     return {cx - hw, cx + hw, cy - hh, cy + hh};
 }
+}  // namespace
+
+WorldRect WorldBox(const GameObject& o, Vec2 size, Vec2 offset) {
+    const TriggerSystem::Box b = BoxOf(o, size, offset);
+    return {b.minx, b.maxx, b.miny, b.maxy};
+}
+
+namespace {
+
+constexpr uint32_t kUnplaced = UINT32_MAX;  // a trigger with no entry yet
+constexpr uint32_t kGone = UINT32_MAX;      // an entry whose trigger was removed
+constexpr uint64_t kUnkeyed = UINT64_MAX;   // an entry not placed yet
+
+// The levels' cells are 2^(level + kFinestExp) units square: 0.25 to 4,096. A box as wide or as
+// tall as the coarsest cell, or with an infinite side, goes in the last level, whose boxes are
+// tested against every box.
+constexpr int kFinestExp = -2;
+constexpr int kGridLevels = 15;
+constexpr int kEverywhere = kGridLevels;
+constexpr float kCoarsest = 4096.f;
+static_assert(kCoarsest == static_cast<float>(1 << (kGridLevels - 1 + kFinestExp)));
+
+// A key: the level in the top 4 bits, then the row and the column, 30 bits each. Rows and
+// columns are held within [2, 2^30 - 2], so a neighbour's is always in its field.
+constexpr int kLevelShift = 60;
+constexpr int kRowShift = 30;
+constexpr uint64_t kRow = uint64_t{1} << kRowShift;
+constexpr int64_t kCellBias = int64_t{1} << 29;
+constexpr double kCellLimit = static_cast<double>(kCellBias - 2);
+
+constexpr double InverseCell(int level) {
+    double v = 1;
+    for (int e = level + kFinestExp; e > 0; --e) v *= 0.5;
+    for (int e = level + kFinestExp; e < 0; ++e) v *= 2;
+    return v;
+}
+constexpr double kInverseCell[kGridLevels] = {
+    InverseCell(0), InverseCell(1), InverseCell(2),  InverseCell(3),  InverseCell(4),
+    InverseCell(5), InverseCell(6), InverseCell(7),  InverseCell(8),  InverseCell(9),
+    InverseCell(10), InverseCell(11), InverseCell(12), InverseCell(13), InverseCell(14),
+};
+
+// floor(v / cell) at a level, biased into a key's field. Scaling by a power of two is exact in
+// double, so a box's cell is exactly the one its corner is in; the rounding uses no library call
+// (the baseline x86-64 has no rounding instruction).
+inline uint64_t CellOf(float v, int level) {
+    double q = static_cast<double>(v) * kInverseCell[level];
+    if (!(q > -kCellLimit)) q = -kCellLimit;  // NaN too
+    if (q > kCellLimit) q = kCellLimit;
+    int64_t i = static_cast<int64_t>(q);
+    i -= q < static_cast<double>(i);
+    return static_cast<uint64_t>(i + kCellBias);
+}
+
+// The finest level whose cell is wider and taller than the box (strictly, so that rounding in
+// the box's width can never hide a box wider than its cell).
+inline int LevelOf(const TriggerSystem::Box& b) {
+    const float w = b.maxx - b.minx, h = b.maxy - b.miny;
+    if (!(w < kCoarsest) || !(h < kCoarsest)) return kEverywhere;  // NaN: an infinite side
+    const float extent = std::max(w, h);
+    const int exponent = static_cast<int>((std::bit_cast<uint32_t>(extent) >> 23) & 0xff) - 126;  // frexp's
+    return std::max(0, exponent - kFinestExp);
+}
+
+inline uint64_t KeyOf(const TriggerSystem::Box& b) {
+    const int level = LevelOf(b);
+    const uint64_t key = static_cast<uint64_t>(level) << kLevelShift;
+    if (level == kEverywhere) return key;
+    return key | CellOf(b.miny, level) << kRowShift | CellOf(b.minx, level);
+}
+
+inline uint64_t LevelStart(int level) { return static_cast<uint64_t>(level) << kLevelShift; }
+
+// The box of a trigger that is not live: every comparison with NaN is false, so it meets nothing.
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr TriggerSystem::Box kNoBox{kNaN, kNaN, kNaN, kNaN};
+inline bool Real(const TriggerSystem::Box& b) { return b.minx <= b.maxx && b.miny <= b.maxy; }
+
+inline bool Overlap(const TriggerSystem::Box& a, const TriggerSystem::Box& b) {
+    return a.minx <= b.maxx && b.minx <= a.maxx && a.miny <= b.maxy && b.miny <= a.maxy;
+}
+
+// Which side of a new pair hears of it first is the one the game has always told first, so that
+// recorded runs play the same: a box 16 cells of 4 units or more across before a smaller one,
+// otherwise the one earlier in the flat arrays. The cells are counted as that grid did.
+bool ToldFirst(const TriggerSystem::Box& b) {
+    auto cell = [](float v) -> int64_t {
+        float q = v * 0.25f;
+        if (!(q > -1e9f)) return -1000000000;
+        if (q > 1e9f) return 1000000000;
+        int32_t i = static_cast<int32_t>(q);
+        return i - (q < static_cast<float>(i));
+    };
+    return cell(b.maxx) - cell(b.minx) >= 16 || cell(b.maxy) - cell(b.miny) >= 16;
+}
+
+uint64_t PairKey(uint32_t a, uint32_t b) {
+    if (a > b) std::swap(a, b);
+    return (static_cast<uint64_t>(a) << 32) | b;
+}
+
+inline size_t Hash(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32); }
+
+}  // namespace
 
 void TriggerSystem::Add(BoxTrigger* t) {
     t->serial = nextSerial_++;
     t->triggerIndex = static_cast<uint32_t>(triggers_.size());
     triggers_.push_back(t);
-    boxes_.push_back({});
-    owners_.push_back(nullptr);
-    serials_.push_back(t->serial);
+    owners_.push_back(&t->gameObject());
+    places_.push_back(kUnplaced);
+    ++unplaced_;
 }
 
 void TriggerSystem::Remove(BoxTrigger* t) {
-    uint32_t i = t->triggerIndex;
+    const uint32_t i = t->triggerIndex;
     if (i >= triggers_.size() || triggers_[i] != t) return;
-    // The last takes its place; the order of the list decides nothing (notices go by key).
-    uint32_t last = static_cast<uint32_t>(triggers_.size() - 1);
-    triggers_[i] = triggers_[last];
-    boxes_[i] = boxes_[last];
-    owners_[i] = owners_[last];
-    serials_[i] = serials_[last];
-    triggers_[i]->triggerIndex = i;
+    if (places_[i] == kUnplaced) {
+        --unplaced_;
+    } else {
+        who_[places_[i]].index = kGone;  // dropped at the next step
+        ++gone_;
+    }
+    // The last takes its place in the flat arrays (and its entry is told where it went).
+    const uint32_t last = static_cast<uint32_t>(triggers_.size() - 1);
+    if (i != last) {
+        triggers_[i] = triggers_[last];
+        owners_[i] = owners_[last];
+        places_[i] = places_[last];
+        if (places_[i] != kUnplaced) who_[places_[i]].index = i;
+        triggers_[i]->triggerIndex = i;
+    }
     triggers_.pop_back();
-    boxes_.pop_back();
     owners_.pop_back();
-    serials_.pop_back();
+    places_.pop_back();
 }
 
-void TriggerSystem::Refresh() {
-    live_.clear();
-    for (uint32_t i = 0; i < triggers_.size(); ++i) {
-        const BoxTrigger* t = triggers_[i];
-        if (!t->isLive()) continue;
-        const GameObject& o = t->gameObject();
-        WorldRect b = WorldBox(o, t->size, t->offset);
-        boxes_[i] = {b.minx, b.maxx, b.miny, b.maxy};
-        owners_[i] = &o;
-        live_.push_back(i);
+// The entries of removed triggers go, those of added ones join at the end (sorted in later).
+void TriggerSystem::Settle() {
+    if (gone_) {
+        size_t w = 0;
+        for (size_t r = 0; r < keys_.size(); ++r) {
+            if (who_[r].index == kGone) continue;
+            if (w != r) {
+                keys_[w] = keys_[r];
+                boxes_[w] = boxes_[r];
+                who_[w] = who_[r];
+                places_[who_[w].index] = static_cast<uint32_t>(w);
+            }
+            ++w;
+        }
+        keys_.resize(w);
+        boxes_.resize(w);
+        who_.resize(w);
+        gone_ = 0;
+    }
+    if (unplaced_) {
+        for (uint32_t i = 0; i < triggers_.size(); ++i)
+            if (places_[i] == kUnplaced) {
+                places_[i] = static_cast<uint32_t>(keys_.size());
+                keys_.push_back(kUnkeyed);
+                boxes_.push_back(kNoBox);
+                who_.push_back({owners_[i], i, triggers_[i]->serial});
+            }
+        unplaced_ = 0;
     }
 }
 
-static uint64_t PairKey(uint32_t a, uint32_t b) {
-    if (a > b) std::swap(a, b);
-    return (static_cast<uint64_t>(a) << 32) | b;
-}
-
-namespace {
-// A pair is kept only in the cell that holds the corner where both boxes begin, so a pair
-// touching several cells is found once. Boxes that would touch very many cells are tested
-// against everything instead.
-constexpr float kCell = 4.0f;
-constexpr int kMaxSpan = 16;
-
-// floor(v / kCell) without a library call (the baseline x86-64 has no rounding instruction),
-// held to a range every later sum fits in (NaN goes to the bottom of it).
-inline int32_t CellOf(float v) {
-    float q = v * (1.f / kCell);
-    if (!(q > -1e9f)) return -1000000000;
-    if (q > 1e9f) return 1000000000;
-    int32_t i = static_cast<int32_t>(q);
-    return i - (q < static_cast<float>(i));
-}
-inline uint64_t CellKey(int32_t cx, int32_t cy) {
-    return static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32 | static_cast<uint32_t>(cy);
-}
-inline size_t Hash(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32); }
-}  // namespace
-
-// The cells each live box touches and the extent they span; boxes too big for the grid are set
-// aside to be tested against everything.
-TriggerSystem::Grid TriggerSystem::GatherCells() {
-    large_.clear();
-    isLarge_.assign(triggers_.size(), 0);
-    cells_.clear();
-    int32_t gx0 = INT32_MAX, gx1 = INT32_MIN, gy0 = INT32_MAX, gy1 = INT32_MIN;
-    size_t refs = 0;  // cells touched, counted once per box
-    for (uint32_t i : live_) {
-        const Box& b = boxes_[i];
-        int32_t x0 = CellOf(b.minx), x1 = CellOf(b.maxx), y0 = CellOf(b.miny), y1 = CellOf(b.maxy);
-        if (int64_t{x1} - x0 >= kMaxSpan || int64_t{y1} - y0 >= kMaxSpan) {
-            isLarge_[i] = 1;
-            large_.push_back(i);
+// This step's boxes and keys, made in the flat arrays' order (mostly the order the objects were
+// made in, and so the order they lie in memory), then handed to the entries. A trigger that is
+// not live keeps its key, so its entry stays where it is; a new one takes the key of where its
+// object is, live or not.
+void TriggerSystem::Refresh() {
+    const uint32_t n = static_cast<uint32_t>(triggers_.size());
+    made_.resize(n);
+    // What a trigger reads is asked for some triggers ahead, so that it is on its way while the
+    // boxes before it are made: the trigger (its flag, object and box) and its object's transform
+    // with the flags and the parent handle just before it. A hint: a wrong guess costs only time.
+    constexpr uint32_t kAhead = 8;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            const char* t = reinterpret_cast<const char*>(triggers_[i + kAhead]);
+            __builtin_prefetch(t);
+            __builtin_prefetch(t + sizeof(BoxTrigger) - 1);
+            const char* transform = reinterpret_cast<const char*>(&owners_[i + kAhead]->transform());
+            __builtin_prefetch(transform - 56);
+            __builtin_prefetch(transform);
+            __builtin_prefetch(transform + sizeof(Transform) - 1);
+        }
+        const BoxTrigger* t = triggers_[i];
+        Made& m = made_[i];
+        const bool live = t->isLive();
+        if (!live && keys_[places_[i]] != kUnkeyed) {
+            m = {kUnkeyed, kNoBox};
             continue;
         }
-        cells_.push_back({x0, x1, y0, y1, i});
-        refs += static_cast<size_t>(x1 - x0 + 1) * static_cast<size_t>(y1 - y0 + 1);
-        gx0 = std::min(gx0, x0);
-        gx1 = std::max(gx1, x1);
-        gy0 = std::min(gy0, y0);
-        gy1 = std::max(gy1, y1);
+        const Box b = BoxOf(*owners_[i], t->size, t->offset);
+        m = {KeyOf(b), live && Real(b) ? b : kNoBox};
     }
-    // Close together: a slot for each cell of the extent, row by row. Spread out: a hash table
-    // at least twice the number of cells touched.
-    Grid g;
-    g.x0 = gx0;
-    g.y0 = gy0;
-    g.width = refs ? int64_t{gx1} - gx0 + 1 : 0;
-    const int64_t height = refs ? int64_t{gy1} - gy0 + 1 : 0;
-    g.direct = refs && g.width * height <= static_cast<int64_t>(2 * refs + 64);
-    g.size = 64;
-    if (g.direct) g.size = static_cast<size_t>(g.width * height);
-    else while (g.size < refs * 2) g.size <<= 1;
-    return g;
+    for (size_t p = 0; p < keys_.size(); ++p) {
+        const Made& m = made_[who_[p].index];
+        if (m.key != kUnkeyed) keys_[p] = m.key;
+        boxes_[p] = m.box;
+    }
 }
 
-// Calls `fn(slot)` for each cell a box touches. The counting pass (`claim`) gives a hashed cell a
-// slot, stopping at its key or at a free slot; the filling pass, where a slot's number is no
-// longer a count, only looks for the key the cell was given.
-template <class Fn>
-void TriggerSystem::ForCells(const Grid& g, const Cells& c, bool claim, Fn&& fn) {
-    if (g.direct) {
-        size_t row = static_cast<size_t>((c.y0 - g.y0) * g.width + (c.x0 - g.x0));
-        for (int32_t cy = c.y0; cy <= c.y1; ++cy, row += static_cast<size_t>(g.width))
-            for (int32_t dx = 0; dx <= c.x1 - c.x0; ++dx) fn(row + static_cast<size_t>(dx));
+// Back into key order. From one step to the next few keys change and an insertion sort does it
+// in one pass; after many changes (a scene's first step, a level's worth of boxes moved at once)
+// it hands over to a full sort.
+void TriggerSystem::Sort() {
+    const size_t n = keys_.size();
+    size_t budget = 4 * n + 64;  // entries moved before the insertion sort stops paying
+    for (size_t i = 1; i < n; ++i) {
+        if (keys_[i - 1] <= keys_[i]) continue;
+        const uint64_t key = keys_[i];
+        const Box box = boxes_[i];
+        const Who who = who_[i];
+        size_t j = i;
+        do {
+            keys_[j] = keys_[j - 1];
+            boxes_[j] = boxes_[j - 1];
+            who_[j] = who_[j - 1];
+            places_[who_[j].index] = static_cast<uint32_t>(j);
+            --j;
+        } while (j > 0 && keys_[j - 1] > key);
+        keys_[j] = key;
+        boxes_[j] = box;
+        who_[j] = who;
+        places_[who.index] = static_cast<uint32_t>(j);
+        if (i - j > budget) return SortAll();
+        budget -= i - j;
+    }
+}
+
+void TriggerSystem::SortAll() {
+    const size_t n = keys_.size();
+    std::vector<uint32_t> by(n);
+    for (uint32_t k = 0; k < n; ++k) by[k] = k;
+    std::sort(by.begin(), by.end(), [&](uint32_t a, uint32_t b) { return keys_[a] < keys_[b]; });
+    std::vector<uint64_t> keys(n);
+    std::vector<Box> boxes(n);
+    std::vector<Who> who(n);
+    for (size_t k = 0; k < n; ++k) {
+        keys[k] = keys_[by[k]];
+        boxes[k] = boxes_[by[k]];
+        who[k] = who_[by[k]];
+        places_[who[k].index] = static_cast<uint32_t>(k);
+    }
+    keys_.swap(keys);
+    boxes_.swap(boxes);
+    who_.swap(who);
+}
+
+void TriggerSystem::AddPair(size_t p, size_t q) {
+    const Who& a = who_[p];
+    const Who& b = who_[q];
+    if (a.owner == b.owner) return;
+    const bool firstA = ToldFirst(boxes_[p]), firstB = ToldFirst(boxes_[q]);
+    const bool swap = firstA != firstB ? firstB : b.index < a.index;
+    pairs_.push_back({PairKey(a.serial, b.serial), swap ? b.index : a.index, swap ? a.index : b.index});
+}
+
+// One level's entries: the boxes of each cell against each other, against the next cell of the
+// row and against the three cells above, which a second cursor finds as the walk goes. Each pair
+// of neighbouring cells is so looked at once. Mostly only the keys are read: a box only where
+// there is one to test it against.
+void TriggerSystem::PairsInLevel(size_t begin, size_t end) {
+    const uint64_t* keys = keys_.data();
+    size_t up = begin;
+    for (size_t r = begin; r < end;) {
+        const uint64_t key = keys[r];
+        size_t e = r + 1;
+        while (e < end && keys[e] == key) ++e;
+        auto against = [&](size_t q) {
+            for (size_t p = r; p < e; ++p)
+                if (Overlap(boxes_[p], boxes_[q])) AddPair(p, q);
+        };
+        for (size_t p = r; p + 1 < e; ++p)
+            for (size_t q = p + 1; q < e; ++q)
+                if (Overlap(boxes_[p], boxes_[q])) AddPair(p, q);
+        for (size_t q = e; q < end && keys[q] == key + 1; ++q) against(q);
+        const uint64_t lo = key + kRow - 1, hi = key + kRow + 1;
+        while (up < end && keys[up] < lo) ++up;
+        for (size_t q = up; q < end && keys[q] <= hi; ++q) against(q);
+        r = e;
+    }
+}
+
+// A box against the entries of a finer level: those whose corner lies in a cell from one left of
+// and below its own corner's to its far corner's, row by row, or the whole level when that is
+// fewer entries than the rows would cost to look up.
+void TriggerSystem::PairsAcross(size_t big, int level, size_t begin, size_t end) {
+    const Box& b = boxes_[big];
+    const uint64_t x0 = CellOf(b.minx, level) - 1, x1 = CellOf(b.maxx, level);
+    const uint64_t y0 = CellOf(b.miny, level) - 1, y1 = CellOf(b.maxy, level);
+    if ((y1 - y0 + 1) * 16 >= end - begin) {
+        for (size_t q = begin; q < end; ++q)
+            if (Overlap(boxes_[q], b)) AddPair(q, big);
         return;
     }
-    const size_t mask = g.size - 1;
-    for (int32_t cy = c.y0; cy <= c.y1; ++cy)
-        for (int32_t cx = c.x0; cx <= c.x1; ++cx) {
-            const uint64_t key = CellKey(cx, cy);
-            size_t slot = Hash(key) & mask;
-            if (claim) {
-                while (slots_[slot] != 0 && slotKeys_[slot] != key) slot = (slot + 1) & mask;
-                slotKeys_[slot] = key;
-            } else {
-                while (slotKeys_[slot] != key) slot = (slot + 1) & mask;
-            }
-            fn(slot);
-        }
-}
-
-// A counting sort of the boxes into their cells: counted, then each count turned into where the
-// cell's list begins (lists one after the other in slot order), then the lists filled, which
-// leaves each slot holding where its list ends. The lists hold copies of the boxes, so the tests
-// read memory in order.
-void TriggerSystem::SortIntoCells(const Grid& g) {
-    slots_.assign(g.size, 0);
-    if (!g.direct) slotKeys_.resize(std::max(slotKeys_.size(), g.size));
-    for (const Cells& c : cells_) ForCells(g, c, true, [&](size_t slot) { ++slots_[slot]; });
-    uint32_t at = 0;
-    for (uint32_t& slot : slots_) {
-        const uint32_t n = slot;
-        slot = at;
-        at += n;
-    }
-    items_.resize(at);
-    for (const Cells& c : cells_) {
-        const Item item{boxes_[c.index], c.index};
-        ForCells(g, c, false, [&](size_t slot) { items_[slots_[slot]++] = item; });
-    }
-}
-
-namespace {
-bool Overlap(const TriggerSystem::Box& a, const TriggerSystem::Box& b) {
-    return !(b.minx > a.maxx || a.minx > b.maxx || b.miny > a.maxy || a.miny > b.maxy);
-}
-}  // namespace
-
-void TriggerSystem::AddPair(uint32_t a, uint32_t b) {
-    if (owners_[a] == owners_[b]) return;
-    pairs_.push_back({PairKey(serials_[a], serials_[b]), triggers_[a], triggers_[b]});
-}
-
-// The boxes listed in one cell, (cx, cy), against each other.
-void TriggerSystem::TestCell(uint32_t begin, uint32_t end, int32_t cx, int32_t cy) {
-    for (uint32_t p = begin; p + 1 < end; ++p) {
-        const Box& a = items_[p].box;
-        for (uint32_t q = p + 1; q < end; ++q) {
-            const Box& b = items_[q].box;
-            if (!Overlap(a, b)) continue;
-            if (CellOf(std::max(a.minx, b.minx)) != cx || CellOf(std::max(a.miny, b.miny)) != cy) continue;
-            AddPair(items_[p].index, items_[q].index);
-        }
+    const uint64_t base = LevelStart(level);
+    const auto first = keys_.begin() + static_cast<ptrdiff_t>(begin), last = keys_.begin() + static_cast<ptrdiff_t>(end);
+    for (uint64_t y = y0; y <= y1; ++y) {
+        const uint64_t lo = base | y << kRowShift | x0, hi = base | y << kRowShift | x1;
+        for (size_t q = static_cast<size_t>(std::lower_bound(first, last, lo) - keys_.begin()); q < end && keys_[q] <= hi; ++q)
+            if (Overlap(boxes_[q], b)) AddPair(q, big);
     }
 }
 
 void TriggerSystem::FindPairs() {
     pairs_.clear();
-    const Grid g = GatherCells();
-    SortIntoCells(g);
-    uint32_t begin = 0;
-    for (size_t slot = 0; slot < g.size; ++slot) {
-        const uint32_t end = slots_[slot];
-        if (end - begin > 1) {
-            if (g.direct) {
-                TestCell(begin, end, static_cast<int32_t>(g.x0 + static_cast<int64_t>(slot) % g.width),
-                         static_cast<int32_t>(g.y0 + static_cast<int64_t>(slot) / g.width));
-            } else {
-                const uint64_t key = slotKeys_[slot];
-                TestCell(begin, end, static_cast<int32_t>(static_cast<uint32_t>(key >> 32)),
-                         static_cast<int32_t>(static_cast<uint32_t>(key)));
-            }
+    // Where each level's entries begin; the last level is the boxes too big for any grid.
+    size_t start[kGridLevels + 2];
+    for (int level = 0; level <= kEverywhere; ++level)
+        start[level] = static_cast<size_t>(std::lower_bound(keys_.begin(), keys_.end(), LevelStart(level)) - keys_.begin());
+    start[kEverywhere + 1] = keys_.size();
+    int finer[kGridLevels];  // the levels below this one that hold boxes
+    int finerCount = 0;
+    for (int level = 0; level < kGridLevels; ++level) {
+        if (start[level] == start[level + 1]) continue;
+        PairsInLevel(start[level], start[level + 1]);
+        for (size_t p = start[level]; finerCount && p < start[level + 1]; ++p) {
+            if (!Real(boxes_[p])) continue;
+            for (int k = 0; k < finerCount; ++k) PairsAcross(p, finer[k], start[finer[k]], start[finer[k] + 1]);
         }
-        begin = end;
+        finer[finerCount++] = level;
     }
-    for (uint32_t a : large_) {
-        for (uint32_t b : live_) {
-            // Two large boxes meet once: from the lower index.
-            if (b == a || (isLarge_[b] && b < a) || !Overlap(boxes_[a], boxes_[b])) continue;
-            AddPair(a, b);
-        }
-    }
+    const size_t everywhere = start[kEverywhere], n = keys_.size();
+    for (size_t p = everywhere; p < n; ++p)
+        for (size_t q = 0; q < n; ++q)
+            if ((q < everywhere || q > p) && Overlap(boxes_[p], boxes_[q])) AddPair(p, q);
 }
 
 bool TriggerSystem::WasOverlapping(uint64_t key) const {
@@ -242,7 +378,9 @@ void TriggerSystem::Remember(const std::vector<uint64_t>& keys) {
 }
 
 void TriggerSystem::Step() {
+    Settle();
     Refresh();
+    Sort();
     FindPairs();
     // New pairs: overlapping now but not at the previous step, told in the order of their keys.
     fresh_.clear();
@@ -255,9 +393,12 @@ void TriggerSystem::Step() {
     std::sort(fresh_.begin(), fresh_.end());
     for (const Pair& p : fresh_) {
         // Both sides are re-checked before each notice: an earlier handler may have removed one.
-        if (!p.a->isLive() || !p.b->isLive()) continue;
-        GameObject& oa = p.a->gameObject();
-        GameObject& ob = p.b->gameObject();
+        // (Triggers are only removed at the end of a frame, so the indices hold through the step.)
+        const BoxTrigger* ta = triggers_[p.a];
+        const BoxTrigger* tb = triggers_[p.b];
+        if (!ta->isLive() || !tb->isLive()) continue;
+        GameObject& oa = ta->gameObject();
+        GameObject& ob = tb->gameObject();
         ObjectRef ra = oa.ref(), rb = ob.ref();
         for (size_t c = 0; c < oa.components().size() && ra.get() && rb.get(); ++c)
             oa.components()[c]->OnTriggerEnter2D(ob);
@@ -271,12 +412,11 @@ std::vector<uint64_t> TriggerSystem::BruteForcePairs() const {
     for (size_t i = 0; i < triggers_.size(); ++i) {
         const BoxTrigger* a = triggers_[i];
         if (!a->isLive()) continue;
-        WorldRect ba = WorldBox(a->gameObject(), a->size, a->offset);
+        const Box ba = BoxOf(a->gameObject(), a->size, a->offset);
         for (size_t j = i + 1; j < triggers_.size(); ++j) {
             const BoxTrigger* b = triggers_[j];
             if (!b->isLive() || &a->gameObject() == &b->gameObject()) continue;
-            WorldRect bb = WorldBox(b->gameObject(), b->size, b->offset);
-            if (bb.minx > ba.maxx || ba.minx > bb.maxx || bb.miny > ba.maxy || ba.miny > bb.maxy) continue;
+            if (!Overlap(ba, BoxOf(b->gameObject(), b->size, b->offset))) continue;
             out.push_back(PairKey(a->serial, b->serial));
         }
     }

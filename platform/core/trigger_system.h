@@ -1,12 +1,17 @@
 // Box-trigger overlap tracking. Each pair of live triggers that begins to overlap is reported
 // once, until they separate or one stops being live.
 //
-// The boxes sit in one flat array, refreshed from the objects' transforms at each step; the
-// broad phase and the pair tests read only that array. The broad phase is a uniform grid: each
-// box is listed under the cells it touches, the lists laid out one after the other, and boxes
-// sharing a cell are tested. Cells map straight to a table when the boxes are close together
-// and through a hash when they are spread out. Linear in the boxes.
+// The broad phase is a hierarchy of grids kept sorted from one step to the next. Each box sits
+// in one cell, the one holding its lower-left corner, of the finest level whose cells are wider
+// and taller than the box (levels double in size), so a box can only meet boxes of its own level
+// in its cell and the eight around it. Every entry keeps a key (level, row, column), and the
+// entries stay in key order across steps: as boxes move, few keys change and an insertion sort
+// puts them back in a pass that reads the array front to back. The pairs of a level are then
+// found in one walk over its entries, with a second cursor on the row above; a box of a coarser
+// level looks up the finer levels' rows it covers. Every pass reads memory in order and nothing
+// is sized by the area the boxes span, so the cost stays near linear in the boxes.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +40,7 @@ public:
     // Brute-force pairs for the current boxes, sorted, for tests of the broad phase.
     std::vector<uint64_t> BruteForcePairs() const;
 
+    // Edges count as touching; a box with a NaN side overlaps nothing.
     struct Box {
         float minx, maxx, miny, maxy;
     };
@@ -42,52 +48,44 @@ public:
 private:
     struct Pair {
         uint64_t key;
-        BoxTrigger* a;
-        BoxTrigger* b;
+        uint32_t a, b;  // in the flat arrays; a is told first
         bool operator<(const Pair& o) const { return key < o.key; }
     };
-    struct Cells {
-        int32_t x0, x1, y0, y1;  // the grid cells a box touches, this step
-        uint32_t index;
-    };
-    // This step's grid: a straight table of the cells the boxes span, or a hash of them.
-    struct Grid {
-        bool direct = false;
-        int32_t x0 = 0, y0 = 0;  // the table's first cell
-        int64_t width = 0;
-        size_t size = 0;  // slots
-    };
+    void Settle();
     void Refresh();
+    void Sort();
+    void SortAll();
     void FindPairs();
-    Grid GatherCells();
-    template <class Fn>
-    void ForCells(const Grid& g, const Cells& c, bool claim, Fn&& fn);
-    void SortIntoCells(const Grid& g);
-    void TestCell(uint32_t begin, uint32_t end, int32_t cx, int32_t cy);
-    void AddPair(uint32_t a, uint32_t b);
+    void PairsInLevel(size_t begin, size_t end);
+    void PairsAcross(size_t big, int level, size_t begin, size_t end);
+    void AddPair(size_t p, size_t q);  // two entries whose boxes overlap
     // Keys of the previous step, looked up by hash: which of this step's pairs are new.
     bool WasOverlapping(uint64_t key) const;
     void Remember(const std::vector<uint64_t>& keys);
 
-    // The flat arrays, one entry per trigger, in the same order.
+    // The flat arrays, one entry per trigger, in the order triggers were added (a removed one's
+    // place taken by the last).
     std::vector<BoxTrigger*> triggers_;
-    std::vector<Box> boxes_;
-    std::vector<const GameObject*> owners_;  // two triggers of one object never pair
-    std::vector<uint32_t> serials_;
-    // This step's live boxes that fit the grid, and the rest (too big: tested against all).
-    std::vector<uint32_t> live_;
-    std::vector<uint32_t> large_;
-    std::vector<uint8_t> isLarge_;
-    std::vector<Cells> cells_;
-    // The grid: a count, then a list end, for each slot (a hashed slot is free while its count
-    // is 0); the cells' keys when hashed; the lists of boxes, one cell after another.
-    std::vector<uint32_t> slots_;
-    std::vector<uint64_t> slotKeys_;
-    struct Item {
-        Box box;
-        uint32_t index;
+    std::vector<const GameObject*> owners_;
+    std::vector<uint32_t> places_;  // each trigger's entry, or kUnplaced before its first step
+    // The entries, in key order: the key (level, row, column), the box, and whose it is. A
+    // trigger that is not live keeps its key (and so its place) with a box that overlaps nothing.
+    struct Who {
+        const GameObject* owner;  // two triggers of one object never pair
+        uint32_t index;           // in the flat arrays
+        uint32_t serial;
     };
-    std::vector<Item> items_;
+    std::vector<uint64_t> keys_;
+    std::vector<Box> boxes_;
+    std::vector<Who> who_;
+    // This step's boxes and keys in the flat arrays' order, before they go to the entries.
+    struct Made {
+        uint64_t key;
+        Box box;
+    };
+    std::vector<Made> made_;
+    size_t unplaced_ = 0;  // triggers added since the last step
+    size_t gone_ = 0;      // entries whose trigger was removed since the last step
     std::vector<Pair> pairs_;
     std::vector<uint64_t> pairKeys_;
     std::vector<Pair> fresh_;
