@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <new>
 #include <random>
+#include <vector>
 
 #include <unistd.h>
 
@@ -84,6 +85,38 @@ void BM_TriggerBroadPhase(benchmark::State& state) {
     state.counters["pairs"] = static_cast<double>(rig.engine->world().triggers().currentPairs().size());
 }
 BENCHMARK(BM_TriggerBroadPhase)->Arg(100)->Arg(1000)->Arg(10000)->Complexity()->Unit(benchmark::kMicrosecond);
+
+// The same boxes moving between the steps, as they do in play: each drifts left at its own
+// speed and wraps round its area, and one in a hundred jumps somewhere new each step (a hazard
+// made or moved back to the right). Only the steps are timed.
+void BM_TriggerBroadPhaseMoving(benchmark::State& state) {
+    Rig rig;
+    const int n = static_cast<int>(state.range(0));
+    const float spread = std::sqrt(static_cast<float>(n)) * 6;
+    rig.Populate(n, n, spread);
+    std::vector<GameObject*> objects;
+    rig.engine->world().ForEachObject([&](GameObject& o) { objects.push_back(&o); });
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> pos(-spread, spread), unit(0, 1);
+    TriggerSystem& triggers = rig.engine->world().triggers();
+    triggers.Step();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (GameObject* o : objects) {
+            if (unit(rng) < 0.01f) {
+                o->setPosition({pos(rng), pos(rng) * 0.3f, 0});
+                continue;
+            }
+            o->TranslateWorld({-o->Get<Drifter>()->speed / 60, 0, 0});
+            if (o->position().x < -spread) o->TranslateWorld({2 * spread, 0, 0});
+        }
+        state.ResumeTiming();
+        triggers.Step();
+    }
+    state.SetComplexityN(n);
+    state.counters["pairs"] = static_cast<double>(triggers.currentPairs().size());
+}
+BENCHMARK(BM_TriggerBroadPhaseMoving)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameBusyScene(benchmark::State& state) {
     Rig rig;

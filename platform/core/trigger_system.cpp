@@ -222,19 +222,26 @@ void TriggerSystem::Refresh() {
         const Box b = BoxOf(*owners_[i], t->size, t->offset);
         m = {KeyOf(b), live && Real(b) ? b : kNoBox};
     }
+    moved_.resize(n);
+    movedCount_ = 0;
     for (size_t p = 0; p < keys_.size(); ++p) {
-        const Made& m = made_[who_[p].index];
-        if (m.key != kUnkeyed) keys_[p] = m.key;
+        const uint32_t i = who_[p].index;
+        const Made& m = made_[i];
+        const bool moved = m.key != kUnkeyed && m.key != keys_[p];
+        if (moved) keys_[p] = m.key;
+        moved_[i] = moved;
+        movedCount_ += moved;
         boxes_[p] = m.box;
     }
 }
 
 // Back into key order. From one step to the next few keys change and an insertion sort does it
-// in one pass; after many changes (a scene's first step, a level's worth of boxes moved at once)
-// it hands over to a full sort.
+// in one pass; after many changes (a scene's first step, boxes jumping across the area) it hands
+// over to a merge, whose cost is linear in the entries whatever moved.
 void TriggerSystem::Sort() {
+    if (!movedCount_) return;
     const size_t n = keys_.size();
-    size_t budget = 4 * n + 64;  // entries moved before the insertion sort stops paying
+    size_t budget = n / 8 + 64;  // entries moved before the insertion sort stops paying
     for (size_t i = 1; i < n; ++i) {
         if (keys_[i - 1] <= keys_[i]) continue;
         const uint64_t key = keys_[i];
@@ -252,28 +259,47 @@ void TriggerSystem::Sort() {
         boxes_[j] = box;
         who_[j] = who;
         places_[who.index] = static_cast<uint32_t>(j);
-        if (i - j > budget) return SortAll();
+        if (i - j > budget) return MergeMoved();
         budget -= i - j;
     }
 }
 
-void TriggerSystem::SortAll() {
+// The entries whose key changed are taken out and sorted by themselves; the others are still in
+// order among themselves (an insertion sort cut short only reorders), and the two are merged
+// from the back, so no entry is written before it has been read.
+void TriggerSystem::MergeMoved() {
     const size_t n = keys_.size();
-    std::vector<uint32_t> by(n);
-    for (uint32_t k = 0; k < n; ++k) by[k] = k;
-    std::sort(by.begin(), by.end(), [&](uint32_t a, uint32_t b) { return keys_[a] < keys_[b]; });
-    std::vector<uint64_t> keys(n);
-    std::vector<Box> boxes(n);
-    std::vector<Who> who(n);
-    for (size_t k = 0; k < n; ++k) {
-        keys[k] = keys_[by[k]];
-        boxes[k] = boxes_[by[k]];
-        who[k] = who_[by[k]];
-        places_[who[k].index] = static_cast<uint32_t>(k);
+    movers_.clear();
+    size_t kept = 0;
+    for (size_t r = 0; r < n; ++r) {
+        if (moved_[who_[r].index]) {
+            movers_.push_back({keys_[r], boxes_[r], who_[r]});
+            continue;
+        }
+        if (kept != r) {
+            keys_[kept] = keys_[r];
+            boxes_[kept] = boxes_[r];
+            who_[kept] = who_[r];
+            places_[who_[kept].index] = static_cast<uint32_t>(kept);
+        }
+        ++kept;
     }
-    keys_.swap(keys);
-    boxes_.swap(boxes);
-    who_.swap(who);
+    std::sort(movers_.begin(), movers_.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    for (size_t out = n, m = movers_.size(); m > 0;) {
+        --out;
+        if (kept > 0 && keys_[kept - 1] > movers_[m - 1].key) {
+            --kept;
+            keys_[out] = keys_[kept];
+            boxes_[out] = boxes_[kept];
+            who_[out] = who_[kept];
+        } else {
+            const Entry& e = movers_[--m];
+            keys_[out] = e.key;
+            boxes_[out] = e.box;
+            who_[out] = e.who;
+        }
+        places_[who_[out].index] = static_cast<uint32_t>(out);
+    }
 }
 
 void TriggerSystem::AddPair(size_t p, size_t q) {

@@ -54,7 +54,7 @@ private:
     void Settle();
     void Refresh();
     void Sort();
-    void SortAll();
+    void MergeMoved();
     void FindPairs();
     void PairsInLevel(size_t begin, size_t end);
     void PairsAcross(size_t big, int level, size_t begin, size_t end);
@@ -84,6 +84,16 @@ private:
         Box box;
     };
     std::vector<Made> made_;
+    // Whose key changed this step (by the flat arrays' index), and how many: the entries that
+    // may be out of order. All the others still are in order.
+    std::vector<uint8_t> moved_;
+    size_t movedCount_ = 0;
+    struct Entry {
+        uint64_t key;
+        Box box;
+        Who who;
+    };
+    std::vector<Entry> movers_;
     size_t unplaced_ = 0;  // triggers added since the last step
     size_t gone_ = 0;      // entries whose trigger was removed since the last step
     std::vector<Pair> pairs_;
