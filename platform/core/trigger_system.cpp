@@ -35,6 +35,7 @@ namespace {
 constexpr uint32_t kUnplaced = UINT32_MAX;  // a trigger with no entry yet
 constexpr uint32_t kGone = UINT32_MAX;      // an entry whose trigger was removed
 constexpr uint64_t kUnkeyed = UINT64_MAX;   // an entry not placed yet
+constexpr uint64_t kAsleep = UINT64_MAX - 1;  // a trigger not live, or a box with a NaN side: after all the levels
 
 // The levels' cells are 2^(level + kFinestExp) units square: 0.25 to 4,096. A box as wide or as
 // tall as the coarsest cell, or with an infinite side, goes in the last level, whose boxes are
@@ -193,8 +194,8 @@ void TriggerSystem::Settle() {
 
 // This step's boxes and keys, made in the flat arrays' order (mostly the order the objects were
 // made in, and so the order they lie in memory), then handed to the entries. A trigger that is
-// not live keeps its key, so its entry stays where it is; a new one takes the key of where its
-// object is, live or not.
+// not live, and a box that can meet nothing, sleep after every level, where no pass reads them
+// (a scene's pooled objects wait switched off, often as many as those in play).
 void TriggerSystem::Refresh() {
     const uint32_t n = static_cast<uint32_t>(triggers_.size());
     made_.resize(n);
@@ -214,21 +215,20 @@ void TriggerSystem::Refresh() {
         }
         const BoxTrigger* t = triggers_[i];
         Made& m = made_[i];
-        const bool live = t->isLive();
-        if (!live && keys_[places_[i]] != kUnkeyed) {
-            m = {kUnkeyed, kNoBox};
+        if (!t->isLive()) {
+            m = {kAsleep, kNoBox};
             continue;
         }
         const Box b = BoxOf(*owners_[i], t->size, t->offset);
-        m = {KeyOf(b), live && Real(b) ? b : kNoBox};
+        m = Real(b) ? Made{KeyOf(b), b} : Made{kAsleep, kNoBox};
     }
     moved_.resize(n);
     movedCount_ = 0;
     for (size_t p = 0; p < keys_.size(); ++p) {
         const uint32_t i = who_[p].index;
         const Made& m = made_[i];
-        const bool moved = m.key != kUnkeyed && m.key != keys_[p];
-        if (moved) keys_[p] = m.key;
+        const bool moved = m.key != keys_[p];
+        keys_[p] = m.key;
         moved_[i] = moved;
         movedCount_ += moved;
         boxes_[p] = m.box;
@@ -339,9 +339,14 @@ void TriggerSystem::PairsInLevel(size_t begin, size_t end) {
 
 // A box against the entries of a finer level: those whose corner lies in a cell from one left of
 // and below its own corner's to its far corner's, row by row, or the whole level when that is
-// fewer entries than the rows would cost to look up.
+// fewer entries than the rows would cost to look up (or to count, for a level of a few).
 void TriggerSystem::PairsAcross(size_t big, int level, size_t begin, size_t end) {
     const Box& b = boxes_[big];
+    if (end - begin <= 16) {
+        for (size_t q = begin; q < end; ++q)
+            if (Overlap(boxes_[q], b)) AddPair(q, big);
+        return;
+    }
     const uint64_t x0 = CellOf(b.minx, level) - 1, x1 = CellOf(b.maxx, level);
     const uint64_t y0 = CellOf(b.miny, level) - 1, y1 = CellOf(b.maxy, level);
     if ((y1 - y0 + 1) * 16 >= end - begin) {
@@ -360,23 +365,22 @@ void TriggerSystem::PairsAcross(size_t big, int level, size_t begin, size_t end)
 
 void TriggerSystem::FindPairs() {
     pairs_.clear();
-    // Where each level's entries begin; the last level is the boxes too big for any grid.
+    // Where each level's entries begin; the last level is the boxes too big for any grid, and
+    // the sleeping entries come after it.
     size_t start[kGridLevels + 2];
     for (int level = 0; level <= kEverywhere; ++level)
         start[level] = static_cast<size_t>(std::lower_bound(keys_.begin(), keys_.end(), LevelStart(level)) - keys_.begin());
-    start[kEverywhere + 1] = keys_.size();
+    start[kEverywhere + 1] = static_cast<size_t>(std::lower_bound(keys_.begin(), keys_.end(), kAsleep) - keys_.begin());
     int finer[kGridLevels];  // the levels below this one that hold boxes
     int finerCount = 0;
     for (int level = 0; level < kGridLevels; ++level) {
         if (start[level] == start[level + 1]) continue;
         PairsInLevel(start[level], start[level + 1]);
-        for (size_t p = start[level]; finerCount && p < start[level + 1]; ++p) {
-            if (!Real(boxes_[p])) continue;
+        for (size_t p = start[level]; finerCount && p < start[level + 1]; ++p)
             for (int k = 0; k < finerCount; ++k) PairsAcross(p, finer[k], start[finer[k]], start[finer[k] + 1]);
-        }
         finer[finerCount++] = level;
     }
-    const size_t everywhere = start[kEverywhere], n = keys_.size();
+    const size_t everywhere = start[kEverywhere], n = start[kEverywhere + 1];
     for (size_t p = everywhere; p < n; ++p)
         for (size_t q = 0; q < n; ++q)
             if ((q < everywhere || q > p) && Overlap(boxes_[p], boxes_[q])) AddPair(p, q);

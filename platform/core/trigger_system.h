@@ -69,7 +69,7 @@ private:
     std::vector<const GameObject*> owners_;
     std::vector<uint32_t> places_;  // each trigger's entry, or kUnplaced before its first step
     // The entries, in key order: the key (level, row, column), the box, and whose it is. A
-    // trigger that is not live keeps its key (and so its place) with a box that overlaps nothing.
+    // trigger that is not live sleeps at the end with a box that overlaps nothing.
     struct Who {
         const GameObject* owner;  // two triggers of one object never pair
         uint32_t index;           // in the flat arrays
