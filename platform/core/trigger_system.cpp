@@ -161,18 +161,23 @@ void TriggerSystem::Remove(BoxTrigger* t) {
     places_.pop_back();
 }
 
+TriggerSystem::Entry TriggerSystem::Take(size_t at) const { return {keys_[at], boxes_[at], who_[at]}; }
+
+// An entry written to its place, and its trigger told where it is.
+void TriggerSystem::Put(size_t at, const Entry& e) {
+    keys_[at] = e.key;
+    boxes_[at] = e.box;
+    who_[at] = e.who;
+    places_[e.who.index] = static_cast<uint32_t>(at);
+}
+
 // The entries of removed triggers go, those of added ones join at the end (sorted in later).
 void TriggerSystem::Settle() {
     if (gone_) {
         size_t w = 0;
         for (size_t r = 0; r < keys_.size(); ++r) {
             if (who_[r].index == kGone) continue;
-            if (w != r) {
-                keys_[w] = keys_[r];
-                boxes_[w] = boxes_[r];
-                who_[w] = who_[r];
-                places_[who_[w].index] = static_cast<uint32_t>(w);
-            }
+            if (w != r) Put(w, Take(r));
             ++w;
         }
         keys_.resize(w);
@@ -244,21 +249,13 @@ void TriggerSystem::Sort() {
     size_t budget = n / 8 + 64;  // entries moved before the insertion sort stops paying
     for (size_t i = 1; i < n; ++i) {
         if (keys_[i - 1] <= keys_[i]) continue;
-        const uint64_t key = keys_[i];
-        const Box box = boxes_[i];
-        const Who who = who_[i];
+        const Entry e = Take(i);
         size_t j = i;
         do {
-            keys_[j] = keys_[j - 1];
-            boxes_[j] = boxes_[j - 1];
-            who_[j] = who_[j - 1];
-            places_[who_[j].index] = static_cast<uint32_t>(j);
+            Put(j, Take(j - 1));
             --j;
-        } while (j > 0 && keys_[j - 1] > key);
-        keys_[j] = key;
-        boxes_[j] = box;
-        who_[j] = who;
-        places_[who.index] = static_cast<uint32_t>(j);
+        } while (j > 0 && keys_[j - 1] > e.key);
+        Put(j, e);
         if (i - j > budget) return MergeMoved();
         budget -= i - j;
     }
@@ -273,32 +270,17 @@ void TriggerSystem::MergeMoved() {
     size_t kept = 0;
     for (size_t r = 0; r < n; ++r) {
         if (moved_[who_[r].index]) {
-            movers_.push_back({keys_[r], boxes_[r], who_[r]});
+            movers_.push_back(Take(r));
             continue;
         }
-        if (kept != r) {
-            keys_[kept] = keys_[r];
-            boxes_[kept] = boxes_[r];
-            who_[kept] = who_[r];
-            places_[who_[kept].index] = static_cast<uint32_t>(kept);
-        }
+        if (kept != r) Put(kept, Take(r));
         ++kept;
     }
     std::sort(movers_.begin(), movers_.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     for (size_t out = n, m = movers_.size(); m > 0;) {
         --out;
-        if (kept > 0 && keys_[kept - 1] > movers_[m - 1].key) {
-            --kept;
-            keys_[out] = keys_[kept];
-            boxes_[out] = boxes_[kept];
-            who_[out] = who_[kept];
-        } else {
-            const Entry& e = movers_[--m];
-            keys_[out] = e.key;
-            boxes_[out] = e.box;
-            who_[out] = e.who;
-        }
-        places_[who_[out].index] = static_cast<uint32_t>(out);
+        if (kept > 0 && keys_[kept - 1] > movers_[m - 1].key) Put(out, Take(--kept));
+        else Put(out, movers_[--m]);
     }
 }
 

@@ -6,7 +6,9 @@
 // and taller than the box (levels double in size), so a box can only meet boxes of its own level
 // in its cell and the eight around it. Every entry keeps a key (level, row, column), and the
 // entries stay in key order across steps: as boxes move, few keys change and an insertion sort
-// puts them back in a pass that reads the array front to back. The pairs of a level are then
+// puts them back in a pass that reads the array front to back (after many changes, the changed
+// ones are sorted apart and merged back). Triggers that are not live sleep after every level.
+// The pairs of a level are then
 // found in one walk over its entries, with a second cursor on the row above; a box of a coarser
 // level looks up the finer levels' rows it covers. Every pass reads memory in order and nothing
 // is sized by the area the boxes span, so the cost stays near linear in the boxes.
@@ -53,6 +55,9 @@ private:
     };
     void Settle();
     void Refresh();
+    struct Entry;
+    Entry Take(size_t at) const;
+    void Put(size_t at, const Entry& e);
     void Sort();
     void MergeMoved();
     void FindPairs();
