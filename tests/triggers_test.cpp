@@ -169,7 +169,9 @@ TEST_F(Triggers, BroadPhaseFindsThePairsOfThePlainTest) {
         GameObject& lost = world().CreateObject("lost");
         world().Add<BoxTrigger>(lost).size = {1, 1};
         lost.setPosition({std::numeric_limits<float>::quiet_NaN(), 0, 0});
-        for (GameObject* o : {&twice, &flat, &endless, &lost}) world().Awaken(*o);
+        GameObject& halfLost = world().CreateObject("half lost");  // NaN across, a real height
+        world().Add<BoxTrigger>(halfLost).size = {std::numeric_limits<float>::quiet_NaN(), 5};
+        for (GameObject* o : {&twice, &flat, &endless, &lost, &halfLost}) world().Awaken(*o);
 
         std::vector<uint64_t> before;
         for (int frame = 0; frame < 30; ++frame) {
@@ -214,7 +216,7 @@ TEST_F(Triggers, BroadPhaseFindsThePairsOfThePlainTest) {
         }
         ASSERT_FALSE(before.empty());
         for (GameObject* o : objects) world().Destroy(*o);
-        for (GameObject* o : {&parent, &twice, &flat, &endless, &lost}) world().Destroy(*o);
+        for (GameObject* o : {&parent, &twice, &flat, &endless, &lost, &halfLost}) world().Destroy(*o);
         Step();
         EXPECT_EQ(triggers().count(), 0);
         EXPECT_TRUE(triggers().currentPairs().empty());
@@ -222,8 +224,10 @@ TEST_F(Triggers, BroadPhaseFindsThePairsOfThePlainTest) {
 }
 
 // Touching edges count as overlapping, in every direction and at every level; a box that
-// only comes within a hair of another does not; the two sides of one object never pair.
+// only comes within a hair of another does not, nor one with a NaN side; the two sides of one
+// object never pair.
 TEST_F(Triggers, TouchingEdgesMeetAndTwoTriggersOfOneObjectDoNot) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         const char* name;
         Vec2 sizeA, sizeB;
@@ -239,6 +243,9 @@ TEST_F(Triggers, TouchingEdgesMeetAndTwoTriggersOfOneObjectDoNot) {
         {"small against large, apart", {0.1f, 0.1f}, {1000, 1000}, {500.1f, 0, 0}, false},
         {"inside a box far too big for the grid", {1, 1}, {20000, 20000}, {9000, -9000, 0}, true},
         {"a box of no size on an edge", {2, 2}, {0, 0}, {1, 0.5f, 0}, true},
+        // Nothing is the same place as NaN: such a box meets nothing, not everything.
+        {"a box at a NaN place", {2, 2}, {2, 2}, {kNaN, 0, 0}, false},
+        {"a box NaN across", {2, 2}, {kNaN, 2}, {0, 0, 0}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

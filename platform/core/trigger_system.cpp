@@ -3,9 +3,9 @@
 #include "platform/core/trigger_system.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "platform/core/world.h"
@@ -84,7 +84,9 @@ inline int LevelOf(const TriggerSystem::Box& b) {
     const float w = b.maxx - b.minx, h = b.maxy - b.miny;
     if (!(w < kCoarsest) || !(h < kCoarsest)) return kEverywhere;  // NaN: an infinite side
     const float extent = std::max(w, h);
-    const int exponent = static_cast<int>((std::bit_cast<uint32_t>(extent) >> 23) & 0xff) - 126;  // frexp's
+    uint32_t bits;  // std::bit_cast, which the browser build's library does not have
+    std::memcpy(&bits, &extent, sizeof bits);
+    const int exponent = static_cast<int>((bits >> 23) & 0xff) - 126;  // frexp's
     return std::max(0, exponent - kFinestExp);
 }
 
