@@ -10,8 +10,9 @@
 // ones are sorted apart and merged back). Triggers that are not live sleep after every level.
 // The pairs of a level are then
 // found in one walk over its entries, with a second cursor on the row above; a box of a coarser
-// level looks up the finer levels' rows it covers. Every pass reads memory in order and nothing
-// is sized by the area the boxes span, so the cost stays near linear in the boxes.
+// level looks up the finer levels' rows it covers. The passes read the arrays in order (those
+// lookups aside) and nothing is sized by the area the boxes span, so the cost stays near linear
+// in the boxes.
 #pragma once
 #include <cstddef>
 #include <cstdint>
