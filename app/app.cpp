@@ -1,7 +1,6 @@
 #include "app/app.h"
 
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <charconv>
 #include <cstdint>
@@ -25,6 +24,7 @@
 #include "platform/core/safe_input.h"
 #include "platform/core/settings_lock.h"
 #include "platform/core/settings_store.h"
+#include "platform/core/write_guard.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/headless/run_recorder.h"
 #include "platform/headless/runner.h"
@@ -105,38 +105,16 @@ std::string Unreadable(const char* flag, const std::string& file) {
 
 std::string FirstLine(const std::string& s) { return Excerpt(s.substr(0, s.find('\n')), 200); }
 
-bool SameFile(const struct stat& a, const std::filesystem::path& b) {
-    struct stat sb {};
-    return ::stat(b.c_str(), &sb) == 0 && a.st_dev == sb.st_dev && a.st_ino == sb.st_ino;
-}
-
-std::filesystem::path Canonical(const std::filesystem::path& p) {
-    std::error_code ec;
-    std::filesystem::path c = std::filesystem::weakly_canonical(std::filesystem::absolute(p, ec), ec);
-    return ec ? p : c;
-}
-
 // Why `--record` must not write `record`: it is a file this session reads (the settings store
-// with its log and index, the lock, the script, the replay). Compared by file identity, so
-// "./rec" and "rec", or a link to the file, are caught; a file not made yet by its full path.
+// with its log and index, the lock, the script, the replay), by the same test as every file the
+// game writes (platform/core/write_guard.h).
 std::string RecordTargetClash(const std::string& record, const std::string& script, const std::string& replay,
                               const std::filesystem::path& dataDir) {
-    std::vector<std::pair<std::filesystem::path, std::string>> readFiles;
-    if (!dataDir.empty()) {
-        for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm"})
-            readFiles.push_back({dataDir / name, "a settings file of the data folder"});
-        readFiles.push_back({SettingsLock::FileIn(dataDir), "the lock file of the data folder"});
-    }
-    if (!script.empty()) readFiles.push_back({script, "the --script file"});
-    if (!replay.empty()) readFiles.push_back({replay, "the --replay file"});
-    struct stat rs {};
-    bool exists = ::stat(record.c_str(), &rs) == 0;
-    std::filesystem::path target = Canonical(record);
-    for (auto& [file, what] : readFiles) {
-        if ((exists && SameFile(rs, file)) || target == Canonical(file))
-            return "--record: '" + Excerpt(record, 200) + "' is " + what + "; record to another file";
-    }
-    return {};
+    std::vector<GuardedFile> guarded = StoreFiles(dataDir);
+    if (!script.empty()) guarded.push_back({script, "the --script file"});
+    if (!replay.empty()) guarded.push_back({replay, "the --replay file"});
+    const std::string clash = WriteClash(record, guarded);
+    return clash.empty() ? std::string{} : "--record: " + clash + "; record to another file";
 }
 
 // ---- the command line -------------------------------------------------------------------
