@@ -19,7 +19,6 @@ namespace sky::service {
 namespace {
 
 using Json = nlohmann::ordered_json;
-constexpr size_t kMaxName = 16;
 constexpr int kTopMost = 100;
 
 // A client's mistake: the status and the reason it is told.
@@ -54,20 +53,6 @@ Json Object(const httplib::Request& req) {
 }
 
 }  // namespace
-
-std::string NameProblem(const std::string& name) {
-    const std::string rule = "a name is 1 to 16 letters, digits, spaces, '-', '_' or '.'";
-    if (name.empty() || name.size() > kMaxName) return rule;
-    for (size_t i = 0; i < name.size(); ++i) {
-        char c = name[i];
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
-                  c == '_' || c == '.';
-        if (!ok) return rule;
-        if (c == ' ' && (i == 0 || i + 1 == name.size() || name[i - 1] == ' '))
-            return "a name has no space at either end, nor two together";
-    }
-    return {};
-}
 
 struct Api::Impl {
     Store& store;

@@ -34,9 +34,6 @@ struct ApiConfig {
 constexpr size_t kMaxJsonBody = 4096;
 constexpr size_t kMaxRequestBody = 2u << 20;
 
-// Names a player may take: 1 to 16 letters, digits, spaces, '-', '_' or '.', with no space at
-// either end or two together. Empty when `name` is one, else why it is not.
-std::string NameProblem(const std::string& name);
 
 class Api {
 public:

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/core/safe_input.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/sqlite_stmt.h"
 
@@ -20,7 +21,7 @@ using Json = nlohmann::json;
 
 constexpr const char* kModes[] = {"main", "ufo", "daily"};
 constexpr int kBoardLimit = 100;
-constexpr size_t kMaxNameLength = 16;
+constexpr size_t kMaxNameLength = kMaxPlayerName;
 constexpr size_t kMaxReasonLength = 90;
 // What the game takes from the service: a board of 100 rows is a few kilobytes.
 constexpr size_t kMaxAnswerBytes = 256 * 1024;
@@ -732,19 +733,6 @@ BoardView RemoteGamesService::Board(const std::string& mode) const {
                 view.entries.push_back(row);
             }
     return view;
-}
-
-std::string NameProblem(const std::string& name) {
-    const std::string rule = "a name has 1 to " + std::to_string(kMaxNameLength) +
-                             " letters, digits, spaces, '-', '_' or '.'";
-    if (name.empty() || name.size() > kMaxNameLength) return rule;
-    for (size_t i = 0; i < name.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(name[i]);
-        if (!std::isalnum(c) && c != ' ' && c != '-' && c != '_' && c != '.') return rule;
-        if (c == ' ' && (i == 0 || i + 1 == name.size() || name[i - 1] == ' '))
-            return "a name has no space at either end, nor two together";
-    }
-    return {};
 }
 
 std::string RemoteGamesService::SetPlayerName(const std::string& name) {

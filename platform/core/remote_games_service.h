@@ -174,9 +174,6 @@ private:
 // The service address of a session: `--service` when given ("off" for none from now on, "none"
 // for none in this session only), otherwise the one stored by an earlier `--service`. Stored in the settings database, beside the reports.
 std::string ServiceUrlFor(SettingsStore& store, const std::string& given);
-// "" when a player may take `name` (1 to 16 letters, digits, single inner spaces, '-', '_', '.');
-// otherwise the rule it breaks.
-std::string NameProblem(const std::string& name);
 // "" when `url` may name the service (http:// or https://, a host, nothing odd); otherwise why not.
 std::string CheckServiceUrl(const std::string& url);
 // The games service a session talks to: the online one when an address is set, the local one

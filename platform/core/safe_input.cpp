@@ -73,6 +73,21 @@ std::size_t JsonTooDeepAt(std::string_view text, int limit) {
     return std::string_view::npos;
 }
 
+std::string NameProblem(const std::string& name) {
+    const std::string rule =
+        "a name is 1 to " + std::to_string(kMaxPlayerName) + " letters, digits, spaces, '-', '_' or '.'";
+    if (name.empty() || name.size() > kMaxPlayerName) return rule;
+    for (size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
+                  c == '_' || c == '.';
+        if (!ok) return rule;
+        if (c == ' ' && (i == 0 || i + 1 == name.size() || name[i - 1] == ' '))
+            return "a name has no space at either end, nor two together";
+    }
+    return {};
+}
+
 int LineOfOffset(std::string_view text, std::size_t offset) {
     int line = 1;
     for (std::size_t i = 0; i < offset && i < text.size(); ++i) line += text[i] == '\n';

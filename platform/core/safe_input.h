@@ -28,6 +28,12 @@ std::size_t JsonTooDeepAt(std::string_view text, int limit = kMaxJsonDepth);
 // 1-based line number of byte `offset` of `text`.
 int LineOfOffset(std::string_view text, std::size_t offset);
 
+// The names a player may take, on the games service and in the game alike: 1 to
+// kMaxPlayerName letters, digits, spaces, '-', '_' or '.', with no space at either end or two
+// together. Empty when `name` is one, else the rule it breaks.
+constexpr std::size_t kMaxPlayerName = 16;
+std::string NameProblem(const std::string& name);
+
 // Opens `file` for reading only if it is a regular file (a folder, a FIFO or a device is
 // refused without blocking). Returns nullptr with `error` set to "cannot be read (why)" or
 // "is not a regular file" (the caller adds the file name).
