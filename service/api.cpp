@@ -19,6 +19,9 @@ namespace sky::service {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// The play scene, the UFO stage and the day's seed: the modes a run is issued for, and the boards.
+bool KnownMode(const std::string& mode) { return mode == "main" || mode == "ufo" || mode == "daily"; }
 constexpr int kTopMost = 100;
 
 // A client's mistake: the status and the reason it is told.
@@ -106,7 +109,7 @@ struct Api::Impl {
 
     static std::string Mode(const Json& body) {
         auto it = body.find("mode");
-        if (it == body.end() || !it->is_string() || (*it != "main" && *it != "ufo" && *it != "daily"))
+        if (it == body.end() || !it->is_string() || !KnownMode(it->get<std::string>()))
             throw Refusal{400, "expected \"mode\": \"main\", \"ufo\" or \"daily\""};
         return *it;
     }
@@ -271,7 +274,7 @@ struct Api::Impl {
     }
 
     static std::string Board(const std::string& mode) {
-        if (mode != "main" && mode != "ufo" && mode != "daily") throw Refusal{404, "no board is called that: main, ufo or daily"};
+        if (!KnownMode(mode)) throw Refusal{404, "no board is called that: main, ufo or daily"};
         return mode;
     }
 };

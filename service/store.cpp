@@ -419,7 +419,7 @@ std::optional<Job> Store::TakeJob(int leaseSeconds, int maxAttempts) {
     return j;
 }
 
-bool Store::Finish(const Job& job, const Outcome& o, const std::string& verifier) {
+bool Store::Finish(const Job& job, const Verdict& o, const std::string& verifier) {
     Lease l = Take();
     pqxx::work w(*l);
     pqxx::result r = w.exec_prepared("job_finish", job.run, std::string(o.verified ? "verified" : "rejected"), o.score,
@@ -452,11 +452,11 @@ int Store::ForgetUnusedRuns() {
     return static_cast<int>(r.affected_rows());
 }
 
-void Store::WaitForWork(std::chrono::milliseconds timeout) {
+bool Store::WaitForWork(std::chrono::milliseconds timeout) {
     std::lock_guard<std::mutex> lock(listenM_);
     long ms = static_cast<long>(timeout.count());
     try {
-        listener_->c.await_notification(ms / 1000, (ms % 1000) * 1000);
+        return listener_->c.await_notification(ms / 1000, (ms % 1000) * 1000) > 0;
     } catch (const std::exception&) {
         // The listener lost the database: wait out the time, and listen again on a new one.
         std::this_thread::sleep_for(timeout);
@@ -466,6 +466,7 @@ void Store::WaitForWork(std::chrono::milliseconds timeout) {
             listener_ = std::move(fresh);
         } catch (const std::exception&) {
         }
+        return true;  // what was announced meanwhile went unheard: look once
     }
 }
 

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "service/verifier.h"
+
 namespace sky::service {
 
 struct Player {
@@ -25,11 +27,7 @@ struct Player {
     std::string name;
 };
 
-struct IssuedRun {
-    std::string run;
-    uint64_t seed = 0;
-    std::string mode;
-};
+using IssuedRun = RunTicket;
 
 struct RunState {
     std::string status;  // "issued", "pending", "verified", "rejected"
@@ -58,14 +56,6 @@ struct Job {
     int attempt = 0;
 };
 
-struct Outcome {
-    bool verified = false;
-    int score = 0;
-    std::string outcome;
-    bool assisted = false;
-    long frames = 0;
-    std::string reason;
-};
 
 enum class Submitted { Queued, NoSuchRun, NotYours, AlreadySubmitted };
 
@@ -107,14 +97,15 @@ public:
     // The oldest run waiting whose lease is free, leased now; nothing when there is none.
     std::optional<Job> TakeJob(int leaseSeconds, int maxAttempts);
     // Stores a verdict, if the lease is still this job's; false when another worker took it.
-    bool Finish(const Job& job, const Outcome& outcome, const std::string& verifier);
+    bool Finish(const Job& job, const Verdict& outcome, const std::string& verifier);
     // Refuses the runs that stopped a verifier `maxAttempts` times (a run that kills its
     // verifier must not come back for ever). Returns how many.
     int RetireStuck(int maxAttempts);
     // Lets go of runs issued a month ago and never submitted. Returns how many.
     int ForgetUnusedRuns();
-    // Waits up to `timeout` for a submission from any process.
-    void WaitForWork(std::chrono::milliseconds timeout);
+    // Waits up to `timeout` for a submission from any process; true when one was announced (or
+    // the wait could not listen, so one may have gone unheard).
+    bool WaitForWork(std::chrono::milliseconds timeout);
 
 private:
     Store() = default;

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/headless/run_recorder.h"
+
 namespace sky {
 class Engine;
 class Registry;
@@ -25,11 +27,8 @@ struct RunRules;
 
 namespace sky::service {
 
-struct Issued {
-    std::string run;
-    uint64_t seed = 0;
-    std::string mode;
-};
+// A run as the service issued it: the recorder's own ticket.
+using Issued = RunTicket;
 
 struct Verdict {
     bool verified = false;

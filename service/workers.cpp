@@ -39,7 +39,8 @@ void Workers::Stop() {
 
 void Workers::Listen() {
     while (!stop_) {
-        store_.WaitForWork(std::chrono::milliseconds(500));
+        // Only an announcement wakes the workers; between them each looks on its own each second.
+        if (!store_.WaitForWork(std::chrono::milliseconds(500))) continue;
         {
             std::lock_guard<std::mutex> lock(m_);
             ++wakeups_;
@@ -66,16 +67,15 @@ void Workers::Work() {
             if (!o_.quiet) std::cerr << "skyhen-service: the queue: " << Said(e) << "\n";
         }
         if (!job) {
-            // Nothing waiting: sleep until a submission is announced (or the listener's round).
+            // Nothing waiting: sleep until a submission is announced, or a second.
             std::unique_lock<std::mutex> lock(m_);
             long seen = wakeups_;
-            wake_.wait_for(lock, std::chrono::seconds(2), [&] { return stop_ || wakeups_ != seen; });
+            wake_.wait_for(lock, std::chrono::seconds(1), [&] { return stop_ || wakeups_ != seen; });
             continue;
         }
-        Verdict v = verifier_.Verify(job->recording, {job->run, job->seed, job->mode});
-        Outcome o{v.verified, v.score, v.outcome, v.assisted, v.frames, v.reason};
+        const Verdict v = verifier_.Verify(job->recording, {job->run, job->seed, job->mode});
         try {
-            if (store_.Finish(*job, o, o_.name)) ++done_;
+            if (store_.Finish(*job, v, o_.name)) ++done_;
         } catch (const std::exception& e) {
             // The verdict is lost with the connection; the lease runs out and the run is taken again.
             if (!o_.quiet) std::cerr << "skyhen-service: storing a verdict: " << Said(e) << "\n";
