@@ -5,9 +5,7 @@
 
 #include <SDL.h>
 #ifndef __EMSCRIPTEN__
-#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
-#endif
 #endif
 
 #include "platform/core/engine.h"

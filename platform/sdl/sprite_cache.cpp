@@ -290,9 +290,8 @@ const SpriteImage* SpriteCache::AtLevel(const std::string& name, Entry& e, int l
     if (e.tried[level]) return e.level[level].drawable() ? &e.level[level] : nullptr;
     e.tried[level] = true;
 #ifdef __EMSCRIPTEN__
-    if (PageHas(name)) {
-        std::string problem;
-        const int drawn = DrawFromPage(name, level, e.level[level], problem);
+    std::string pageProblem;
+    if (const int drawn = DrawFromPage(name, level, e.level[level], pageProblem); drawn != kNotOnPage) {
         if (drawn < 0) {
             // Not ready on the page yet: nothing this frame, asked for again the next.
             static const SpriteImage kNothing = [] {
@@ -305,7 +304,7 @@ const SpriteImage* SpriteCache::AtLevel(const std::string& name, Entry& e, int l
             return &kNothing;
         }
         if (drawn == 0) {
-            if (e.problem.empty()) e.problem = problem;
+            if (e.problem.empty()) e.problem = pageProblem;
             return nullptr;
         }
         ++decoded_;

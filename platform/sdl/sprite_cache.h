@@ -120,8 +120,9 @@ private:
     const SpriteImage& Placeholder();
 #ifdef __EMSCRIPTEN__
     // The browser's pictures come from the page, drawn from their SVG (sprite_cache_web.cpp).
-    bool PageHas(const std::string& name) const;
-    // 1 drawn, 0 failed (with `problem`), -1 not ready yet on the page (asked again next frame).
+    // 1 drawn, 0 failed (with `problem`), -1 not ready yet on the page (asked again next frame),
+    // kNotOnPage when the page has no such picture (it is looked for among the files).
+    static constexpr int kNotOnPage = -2;
     int DrawFromPage(const std::string& name, int level, SpriteImage& img, std::string& problem);
 #endif
     void Release(SpriteImage& img);

@@ -11,15 +11,10 @@
 
 namespace sky::sdl {
 
-bool SpriteCache::PageHas(const std::string& name) const {
-    PageArtFacts facts;
-    return FindPageArt(name, facts);
-}
-
 int SpriteCache::DrawFromPage(const std::string& name, int level, SpriteImage& img, std::string& problem) {
     PageArtFacts facts;
     img = SpriteImage{};
-    if (!FindPageArt(name, facts)) return 0;
+    if (!FindPageArt(name, facts)) return kNotOnPage;
     if (facts.pending) return -1;
     if (facts.flat) {
         // One colour throughout: a filled rectangle draws it, as the baked single pixel would.

@@ -99,15 +99,23 @@ bool TiledPicture::AddBand(SDL_Renderer* renderer, const uint32_t* rows, int y0,
 }
 
 void TiledPicture::Draw(SDL_Renderer* renderer, const SDL_Rect& src, int x, int y, SDL_Color mod) const {
+    // A column is stretched sideways as it is drawn, and a stretched copy that crosses the
+    // output's edge costs SDL a scratch surface the size of the whole copy: columns are cut to
+    // the output first (their rows map one to one, so the pixels are the same).
+    SDL_Rect output;
+    SDL_RenderGetViewport(renderer, &output);
+    output.x = output.y = 0;
     for (const Piece& p : pieces_) {
         SDL_Rect part;
         if (!SDL_IntersectRect(&p.area, &src, &part)) continue;
         SDL_Rect from{part.x - p.area.x, part.y - p.area.y, part.w, part.h};
+        SDL_Rect to{x + part.x - src.x, y + part.y - src.y, part.w, part.h};
         if (p.column) {
-            from.x = 0;
-            from.w = 1;
+            SDL_Rect seen;
+            if (!SDL_IntersectRect(&to, &output, &seen)) continue;
+            from = {0, from.y + seen.y - to.y, 1, seen.h};
+            to = seen;
         }
-        const SDL_Rect to{x + part.x - src.x, y + part.y - src.y, part.w, part.h};
         SDL_SetTextureColorMod(p.texture, mod.r, mod.g, mod.b);
         SDL_SetTextureAlphaMod(p.texture, mod.a);
         SDL_BlendMode blend = SDL_BLENDMODE_NONE;
