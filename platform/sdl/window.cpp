@@ -78,6 +78,8 @@ public:
 private:
     bool Open();
     void Close();
+    // What quitting saves: the game hears its quit (once it has started) and the recording ends.
+    void SaveSession();
     void MakeRenderer(bool vsync);
     int RefreshRate() const;
     // Where the canvas goes in the output, and the scale it is drawn at. A new size settles
@@ -289,11 +291,15 @@ bool Window::Open() {
     SDL_ShowWindow(window_);
     GuardAgainstWindowLoss(window_);
     SaveOnDisplayLoss([this] {
-        e_.ApplicationQuit();
-        if (recorder_.isOpen()) recorder_.Finish(e_.frameCount());
+        SaveSession();
         e_.settings().Flush();
     });
     return true;
+}
+
+void Window::SaveSession() {
+    if (started_) e_.ApplicationQuit();
+    if (recorder_.isOpen()) recorder_.Finish(e_.frameCount());
 }
 
 void Window::Close() {
@@ -771,8 +777,7 @@ int Window::Finish() {
         std::cerr << buf << "\n";
     }
     over_ = true;
-    if (started_) e_.ApplicationQuit();
-    if (recorder_.isOpen()) recorder_.Finish(e_.frameCount());
+    SaveSession();
     e_.SetAudio(nullptr);
     audio_.reset();
     Close();
