@@ -339,7 +339,7 @@ bool SceneRenderer::CoversOutput(const SpriteRenderer& sr, float left, float top
         const Vec2 repeats = Repeats(m.tiling);
         img = &sprites_.Get(tex, q.w / repeats.x, q.h / repeats.y, true);
     } else {
-        img = &sprites_.Get(sr.sprite, q.w, q.h);
+        img = &sprites_.Get(sr.sprite, q.w, q.h, true);  // as the plain draw asks: tiles do
     }
     if (Channel(c.a) != 255 || img->placeholder) return false;
     return img->flat ? (img->colour >> 24) == 0xffu : (img->texture || img->tiles) && img->opaque;
