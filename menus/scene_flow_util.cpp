@@ -8,7 +8,7 @@ bool BackHasAControl() {
     for (const sky::ObjectRef& ref : sky::Objects::All()) {
         const sky::GameObject* o = ref.get();
         const auto* b = o ? o->Get<sky::Button>() : nullptr;
-        if (b && b->hotkey == "Back" && b->interactable && b->isLive()) return true;
+        if (b && b->AnswersHotkey("Back")) return true;
     }
     return false;
 }

@@ -6,6 +6,7 @@
 // own rectangle that sits there.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "platform/fields.h"
 #include "platform/object.h"
@@ -125,6 +126,9 @@ public:
     void PointerUp();
     bool held() const { return held_; }
     bool held_ = false;
+    // Whether a key or gamepad action named `action` presses it now: the one test of the window's
+    // keys and of the game's own question whether such a control is on screen.
+    bool AnswersHotkey(std::string_view action) const { return isLive() && interactable && hotkey == action; }
 
 private:
     OperationBinding clickCall_, downCall_, upCall_;

@@ -55,17 +55,17 @@ Button* InputRouter::FindHotkey(Engine& e, std::initializer_list<const char*> ho
     Button* found = nullptr;
     auto matches = [&](const Button& b) {
         for (const char* h : hotkeys)
-            if (b.hotkey == h) return true;
+            if (b.AnswersHotkey(h)) return true;
         return false;
     };
     // The last one drawn is the one on top.
     for (Canvas* c : CanvasesInOrder(e.world()))
         WalkCanvas(*c, [&](GameObject& o) {
-            if (auto* b = o.Get<Button>(); b && b->isLive() && b->interactable && matches(*b)) found = b;
+            if (auto* b = o.Get<Button>(); b && matches(*b)) found = b;
         });
     if (found) return found;
     for (Component* c : e.world().componentsInOrder())
-        if (auto* b = dynamic_cast<Button*>(c); b && b->isLive() && b->interactable && matches(*b)) return b;
+        if (auto* b = dynamic_cast<Button*>(c); b && matches(*b)) return b;
     return nullptr;
 }
 
