@@ -252,12 +252,7 @@ void LocalGamesService::Store(const AchievementReport& r) {
         sqlite3_bind_double(q.get(), 2, r.progress);
         sqlite3_bind_int64(q.get(), 3, r.firstReport);
         sqlite3_bind_int64(q.get(), 4, r.lastReport);
-        rc = sqlite3_step(q.get());
-        // A full disk: the store makes room in what its log already holds, and it is tried again.
-        if ((rc & 0xff) == SQLITE_FULL && store_.MakeRoom()) {
-            sqlite3_reset(q.get());
-            rc = sqlite3_step(q.get());
-        }
+        rc = store_.StepMakingRoom(q.get());  // a full disk: room made in what the log holds
     }
     if (rc == SQLITE_DONE)
         lastStored_[r.id] = r.lastReport;
@@ -285,12 +280,7 @@ void LocalGamesService::StoreScore(const std::string& board, long long score) {
         sqlite3_bind_text(q.get(), 1, board.data(), static_cast<int>(board.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int64(q.get(), 2, score);
         sqlite3_bind_int64(q.get(), 3, UnixNow());
-        rc = sqlite3_step(q.get());
-        // A full disk: the store makes room in what its log already holds, and it is tried again.
-        if ((rc & 0xff) == SQLITE_FULL && store_.MakeRoom()) {
-            sqlite3_reset(q.get());
-            rc = sqlite3_step(q.get());
-        }
+        rc = store_.StepMakingRoom(q.get());  // a full disk: room made in what the log holds
     }
     if (rc != SQLITE_DONE) WarnStoreOnce(sqlite3_errmsg(db));
 }

@@ -911,6 +911,15 @@ bool SettingsStore::TryFlush(bool patient, bool ignorePause) {
     return true;
 }
 
+int SettingsStore::StepMakingRoom(sqlite3_stmt* statement) {
+    int rc = sqlite3_step(statement);
+    if ((rc & 0xff) == SQLITE_FULL && MakeRoom()) {
+        sqlite3_reset(statement);
+        rc = sqlite3_step(statement);
+    }
+    return rc;
+}
+
 bool SettingsStore::MakeRoom() {
     if (!db_) return false;
     if (checkpointer_) checkpointer_->Settle();

@@ -71,6 +71,9 @@ public:
     // The disk refused to let the log grow: copies the log into the file so that the next write
     // starts it again in the room it has. False when that could not be done.
     bool MakeRoom();
+    // sqlite3_step of a write by another part of the game on this store's connection: on a full
+    // disk, room is made as above and the statement tried once more.
+    int StepMakingRoom(sqlite3_stmt* statement);
 
     bool persistent() const { return db_ != nullptr; }  // connected to its file for writing
     long writes() const { return writes_; }  // rows actually written since opening
